@@ -1,0 +1,64 @@
+#include "FakeClock.h"
+
+#include <QCoro/QCoroTask>
+#include <QtTest>
+
+using namespace plovaxen;
+using namespace std::chrono_literals;
+
+class TestClock : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fakeTimersFireInOrder() {
+        testing::FakeClock clock;
+        QStringList fired;
+        auto every15 = clock.createTimer();
+        every15->setCallback([&] { fired << QStringLiteral("tick@%1").arg((clock.now() - MonotonicTime{}) / 1s); });
+        every15->start(15s, true);
+        auto once = clock.callAfter(20s, [&] { fired << "once"; });
+        clock.advance(120s);
+        QCOMPARE(fired, (QStringList{"tick@15", "once", "tick@30", "tick@45", "tick@60", "tick@75",
+                                     "tick@90", "tick@105", "tick@120"}));
+        QCOMPARE(clock.wallNow(), QDateTime(QDate(2025, 3, 1), QTime(10, 2), Qt::UTC));
+        every15->stop();
+        clock.advance(60s);
+        QCOMPARE(fired.size(), 9);
+    }
+
+    void destroyedTimerNeverFires() {
+        testing::FakeClock clock;
+        bool fired = false;
+        auto timer = clock.callAfter(1s, [&] { fired = true; });
+        timer.reset();
+        clock.advance(2s);
+        QVERIFY(!fired);
+    }
+
+    void coroutineSleepsOnTheFakeClock() {
+        testing::FakeClock clock;
+        int step = 0;
+        auto task = [&]() -> QCoro::Task<> {
+            step = 1;
+            co_await clock.sleep(220ms);
+            step = 2;
+        }();
+        QCOMPARE(step, 1);
+        clock.advance(219ms);
+        QCOMPARE(step, 1);
+        clock.advance(1ms);
+        QCOMPARE(step, 2);
+    }
+
+    void systemClockSleeps() {
+        bool done = false;
+        auto task = [&]() -> QCoro::Task<> {
+            co_await systemClock().sleep(10ms);
+            done = true;
+        }();
+        QTRY_VERIFY(done);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClock)
+#include "tst_clock.moc"
