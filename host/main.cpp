@@ -1,4 +1,4 @@
-#include "core/logging/Log.h"
+#include "core/startup/AppEntry.h"
 
 #include <QGuiApplication>
 
@@ -6,6 +6,6 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    plovaxen::LogRoot::setLevel(plovaxen::logLevelForArguments(arguments));
+    (void)arguments;
     return 0;
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+class QWindow;
+
+namespace plovaxen {
+
+class BinaryMessenger;
+
+// The application's one entry, called by the host once its window (hidden) and messenger exist
+// and before it runs the event loop. The start-up continues asynchronously on that loop; when it
+// decides that this process has nothing to do (another instance was asked to show itself), it
+// ends the loop with exit code 0.
+void startApplication(const QStringList& arguments, QWindow* hostWindow, BinaryMessenger& messenger);
+
+}  // namespace plovaxen
