@@ -77,7 +77,8 @@ const QDateTime kTime(QDate(2025, 3, 1), QTime(10, 20, 30, 123), Qt::UTC);
 template <MappedRecord T>
 void checkRoundTrip(const T& record) {
     const QString text = toJsonText(record);
-    QCOMPARE(fromJsonText<T>(QStringView(text)), record);
+    QCOMPARE(fromJsonText<T>(text), record);
+    QCOMPARE(fromJsonText<T>(text.toUtf8()), record);
     QCOMPARE(fromJson<T>(boost::json::value(toJson(record))), record);
 }
 
