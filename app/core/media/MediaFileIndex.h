@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/time/Clock.h"
+#include "net/wire/WireRecords.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace plovaxen {
+
+// The media files of one listing, sorted by lower-case name, and whether the listing stopped
+// at its count or time limit. It travels to peers as it is.
+using MediaFileList = MediaFileListDto;
+
+// Lists the media files below `folders` (in order) whose extension is in `extensions` (lower
+// case, without the dot). The walk runs on a worker thread so the event loop keeps serving;
+// back on the loop the ids go into mediaFileIdCache(). Call it on the event loop; `clock`
+// must outlive the task and its now() must be callable from the worker.
+QCoro::Task<MediaFileList> listMediaFiles(QSet<QString> extensions, QStringList folders,
+                                          const Clock& clock = systemClock());
+
+// The real path of the file behind an id from an earlier listing, or none when the id is
+// unknown or the file no longer is a plain regular file with an allowed extension inside one of
+// `folders` (symbolic links resolved). Throws FileSystemError "Exists failed", naming the
+// folder, when the system cannot tell whether a configured folder exists. Call it on the event
+// loop.
+std::optional<QString> resolveMediaFile(const QSet<QString>& extensions, const QString& fileId,
+                                        const QStringList& folders);
+
+}  // namespace plovaxen

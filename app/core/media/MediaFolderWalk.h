@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/time/Clock.h"
+#include "net/wire/WireRecords.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <vector>
+
+namespace plovaxen {
+
+inline constexpr qsizetype maxListedMediaFiles = 2000;
+inline constexpr std::chrono::microseconds maxMediaListingTime{5'000'000};
+
+struct WalkedMediaFile {
+    QString path;  // as the walk reported it; its id is the file's id
+    MediaFileDto file;
+};
+
+struct MediaFolderWalk {
+    std::vector<WalkedMediaFile> files;  // in the order the walk found them
+    bool truncated = false;              // stopped at the count or time limit
+};
+
+// Walks the folders in order, depth first, for regular files with an allowed extension. It
+// stops at maxListedMediaFiles files or once more than maxMediaListingTime has passed on the
+// clock. A configured folder may itself be a symbolic link; links inside it are neither listed
+// nor entered. Names that are not valid UTF-8 and files with an execute bit are skipped; a
+// folder or directory that cannot be read is skipped; a file whose status cannot be read is
+// listed without size and time.
+// Blocks on the file system: run it on a worker. Only clock.now() is called, from that worker.
+MediaFolderWalk walkMediaFolders(const QSet<QString>& extensions, const QStringList& folders, const Clock& clock);
+
+}  // namespace plovaxen
