@@ -1,0 +1,28 @@
+# The language files under assets/i18n are the one source of every text: the build checks them
+# against en.json, generates the typed text table from en.json and compiles all of them into the
+# library as resources under :/i18n, so the program finds them without an install step.
+set(PLOVAXEN_I18N_ASSETS ${PROJECT_SOURCE_DIR}/assets/i18n)
+set(PLOVAXEN_I18N_TOOLS ${PROJECT_SOURCE_DIR}/tools/i18n)
+set(PLOVAXEN_I18N_OUTPUT ${CMAKE_BINARY_DIR}/generated/i18n)
+file(GLOB PLOVAXEN_I18N_TEXT_FILES CONFIGURE_DEPENDS ${PLOVAXEN_I18N_ASSETS}/*.json)
+
+add_custom_command(
+  OUTPUT ${PLOVAXEN_I18N_OUTPUT}/TranslationTable.h ${PLOVAXEN_I18N_OUTPUT}/TranslationKeys.cpp
+  COMMAND Python3::Interpreter ${PLOVAXEN_I18N_TOOLS}/generate_tables.py
+          --english ${PLOVAXEN_I18N_ASSETS}/en.json
+          --arguments ${PLOVAXEN_I18N_TOOLS}/arguments.json
+          --output-dir ${PLOVAXEN_I18N_OUTPUT}
+          ${PLOVAXEN_I18N_TEXT_FILES}
+  DEPENDS ${PLOVAXEN_I18N_TOOLS}/generate_tables.py ${PLOVAXEN_I18N_TOOLS}/textcheck.py
+          ${PLOVAXEN_I18N_TOOLS}/arguments.json ${PLOVAXEN_I18N_TEXT_FILES}
+  COMMENT "Checking the text files and generating the text table"
+  VERBATIM)
+
+target_sources(plovaxen-app PRIVATE
+  ${PLOVAXEN_I18N_OUTPUT}/TranslationTable.h ${PLOVAXEN_I18N_OUTPUT}/TranslationKeys.cpp)
+target_include_directories(plovaxen-app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+
+qt_add_resources(plovaxen-app plovaxen_i18n_texts
+  PREFIX /i18n
+  BASE ${PLOVAXEN_I18N_ASSETS}
+  FILES ${PLOVAXEN_I18N_TEXT_FILES})
