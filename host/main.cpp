@@ -1,11 +1,52 @@
+#include "EntryArguments.h"
+#include "HostWindow.h"
+#include "TerminationSignals.h"
+#include "channel/HostMethodHandler.h"
+#include "core/channel/LocalBinaryMessenger.h"
 #include "core/startup/AppEntry.h"
+#include "core/time/Clock.h"
+#include "platform/linux/LinuxHostBackends.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
+#include <QPointer>
+
+using namespace plovaxen;
 
 int main(int argc, char** argv) {
+    // Taken before Qt sees them: the application gets exactly what it was started with.
+    const QStringList arguments = entryArguments(argc, argv);
     QGuiApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    (void)arguments;
-    return 0;
+    // The application decides when the process ends, not the last window it closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    const auto endLoop = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, endLoop);
+
+    QPointer<HostWindow> window = new HostWindow;
+    window->create();
+    if (!window->handle()) {
+        delete window;
+        return 1;
+    }
+
+    LocalBinaryMessenger messenger;
+    LinuxHostBackends backends(QDBusConnection::sessionBus(), systemClock());
+    HostMethodHandler handler(messenger, window, backends.backends(), systemClock());
+    // The host lives as long as its window: closing or destroying it ends the process.
+    const auto windowGone = [&handler, endLoop] {
+        handler.shutdown();
+        endLoop();
+    };
+    QObject::connect(window, &HostWindow::nativeWindowDestroyed, &app, windowGone);
+    QObject::connect(window, &QObject::destroyed, &app, windowGone);
+
+    startApplication(arguments, window, messenger);
+    const int exitCode = QCoreApplication::exec();
+    handler.shutdown();
+    delete window;
+    return exitCode;
 }

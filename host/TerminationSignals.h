@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace plovaxen {
+
+// Turns SIGINT and SIGTERM into a Qt signal on the event loop (through a self-pipe), so the
+// process can end its loop cleanly instead of dying mid-write. One instance at a time; the
+// previous signal dispositions come back when it is destroyed.
+class TerminationSignals final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+    // False when the pipe or the handlers could not be set up (the default dispositions stay).
+    bool isActive() const { return notifier_ != nullptr; }
+
+Q_SIGNALS:
+    void received(int signalNumber);
+
+private:
+    void drain();
+
+    int pipe_[2] = {-1, -1};
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace plovaxen

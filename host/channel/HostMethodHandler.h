@@ -1,0 +1,84 @@
+#pragma once
+
+#include "backends/HostBackends.h"
+#include "channel/MediaStateGatherer.h"
+#include "core/channel/BinaryMessenger.h"
+#include "core/channel/MethodCallHandler.h"
+#include "core/time/Clock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+
+#include <map>
+
+namespace plovaxen {
+
+// The host's one method channel. Every call is answered exactly once: at once, or when its
+// back-end finishes, or with its shutdown error when the host shuts down first.
+//
+// | method                        | argument         | reply                                        |
+// | centerWindow                  | ignored          | bool                                         |
+// | isAppWindowOnTop              | ignored          | bool, or not implemented where undecidable   |
+// | mediaPlayPause, mediaNext,    | ignored          | true, or error windowsApiError               |
+// |   mediaPrevious, mediaVolumeUp,                  |                                              |
+// |   mediaVolumeDown, mediaMute,                    |                                              |
+// |   toggleFullScreen            |                  | (toggleFullScreen: not implemented without   |
+// |                               |                  |  key injection)                              |
+// | getMediaState                 | ignored          | state map, or error windowDestroyed          |
+// | openFile                      | {"path": string} | bool, or error badArguments                  |
+// | getNetworkInterfaceAddresses  | ignored          | list of maps, or null                        |
+// | anything else                 |                  | not implemented                              |
+//
+// The error code "windowsApiError" is kept for a failed media key because the application and
+// its peers know it by that name; on Linux its message names the desktop service that failed.
+class HostMethodHandler final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr auto kChannel = "plovaxen.velmor/windows";
+    static constexpr auto kActionFailedCode = "windowsApiError";
+    static constexpr auto kBadArgumentsCode = "badArguments";
+    static constexpr auto kBadArgumentsMessage = "openFile requires a non-empty path";
+    static constexpr auto kWindowDestroyedCode = "windowDestroyed";
+    static constexpr auto kWindowDestroyedMessage = "Window destroyed before media state was available";
+    static constexpr Millis kMediaStateTimeout{2000};
+
+    // Installs itself on `messenger` under kChannel.
+    HostMethodHandler(BinaryMessenger& messenger, QWindow* window, HostBackends backends, Clock& clock);
+    ~HostMethodHandler() override;
+
+    // Removes the channel and fails every call still waiting for its back-end. Idempotent.
+    void shutdown();
+
+    int pendingCalls() const { return int(pending_.size()); }
+
+private:
+    struct Pending {
+        MethodResponse response;
+        QString shutdownCode;
+        QString shutdownMessage;
+    };
+
+    void handle(const MethodCall& call, MethodResponse response);
+    void centerWindow(MethodResponse response);
+    void isAppWindowOnTop(MethodResponse response);
+    void runAction(MethodResponse response, QCoro::Task<ActionOutcome> action);
+    QCoro::Task<> answerAction(int id, QCoro::Task<ActionOutcome> action);
+    void getMediaState(MethodResponse response);
+    void openFile(const QVariant& arguments, MethodResponse response);
+    void getNetworkInterfaceAddresses(MethodResponse response);
+
+    int park(MethodResponse response, QString shutdownCode, QString shutdownMessage);
+    std::optional<MethodResponse> take(int id);
+
+    BinaryMessenger& messenger_;
+    QPointer<QWindow> window_;
+    HostBackends backends_;
+    MediaStateGatherer mediaState_;
+    std::map<int, Pending> pending_;
+    int nextId_ = 1;
+    bool shutDown_ = false;
+};
+
+}  // namespace plovaxen

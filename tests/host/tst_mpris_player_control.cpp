@@ -1,0 +1,227 @@
+#include "PrivateSessionBus.h"
+#include "WaitForTask.h"
+#include "platform/linux/MprisPlayerControl.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
+#include <QtTest>
+
+using namespace plovaxen;
+
+namespace {
+
+const QString kPath = "/org/mpris/MediaPlayer2";
+const QString kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+
+// The transport part of a media player, as a player publishes it on the bus: PlayPause really
+// toggles PlaybackStatus and announces the change.
+class PlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+
+public:
+    PlayerAdaptor(QObject* parent, QDBusConnection connection, QString status)
+        : QDBusAbstractAdaptor(parent), connection_(std::move(connection)), status_(std::move(status)) {}
+
+    QString playbackStatus() const { return status_; }
+    QStringList received;
+
+    void setStatus(const QString& status) {
+        status_ = status;
+        QDBusMessage changed = QDBusMessage::createSignal(kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+        changed << kPlayerInterface << QVariantMap{{"PlaybackStatus", status_}} << QStringList{};
+        connection_.send(changed);
+    }
+
+public Q_SLOTS:
+    void PlayPause() {
+        received << "PlayPause";
+        setStatus(status_ == "Playing" ? "Paused" : "Playing");
+    }
+    void Previous() { received << "Previous"; }
+    void Next() { received << "Next"; }
+
+private:
+    QDBusConnection connection_;
+    QString status_;
+};
+
+// A player that knows no transport commands at all: every call fails on the bus.
+class MuteAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+
+public:
+    explicit MuteAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    QString playbackStatus() const { return "Playing"; }
+};
+
+// One player process: its own bus connection holding org.mpris.MediaPlayer2.<name>.
+class FixturePlayer {
+public:
+    FixturePlayer(testing::PrivateSessionBus& bus, const QString& name, const QString& status, bool broken = false)
+        : connection_(bus.connect("player-" + name)), busName_("org.mpris.MediaPlayer2." + name) {
+        if (broken)
+            new MuteAdaptor(&object_);
+        else
+            adaptor_ = new PlayerAdaptor(&object_, connection_, status);
+        connection_.registerObject(kPath, &object_, QDBusConnection::ExportAdaptors);
+        registered_ = connection_.registerService(busName_);
+    }
+    ~FixturePlayer() { quit(); }
+
+    void quit() {
+        connection_.unregisterService(busName_);
+        connection_.unregisterObject(kPath);
+    }
+    bool isRegistered() const { return registered_; }
+    PlayerAdaptor& adaptor() { return *adaptor_; }
+
+private:
+    QDBusConnection connection_;
+    QString busName_;
+    QObject object_;
+    PlayerAdaptor* adaptor_ = nullptr;
+    bool registered_ = false;
+};
+
+MprisPlayer candidate(const QString& name, PlaybackStatus status, quint64 activity) {
+    return {name, ":1." + name, status, activity};
+}
+
+}  // namespace
+
+#define REQUIRE_BUS() \
+    if (!bus_->isRunning()) QSKIP(qPrintable("No private session bus: " + bus_->error()))
+
+class TestMprisPlayerControl : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testing::PrivateSessionBus> bus_;
+    std::unique_ptr<MprisPlayerControl> control_;
+    int generation_ = 0;
+
+    ActionOutcome send(PlayerCommand command) { return testing::waitForTask(control_->send(command)); }
+    PlaybackStatus status() { return testing::waitForTask(control_->playbackStatus()); }
+    quint64 activityOf(const QString& busName) {
+        for (const MprisPlayer& player : testing::waitForTask(control_->players()))
+            if (player.busName == busName) return player.lastActivity;
+        return 0;
+    }
+
+private Q_SLOTS:
+    void choiceFollowsPlayingThenActivityThenName_data() {
+        QTest::addColumn<QList<MprisPlayer>>("players");
+        QTest::addColumn<int>("chosen");
+        using enum PlaybackStatus;
+        QTest::newRow("none") << QList<MprisPlayer>{} << -1;
+        QTest::newRow("only one") << QList<MprisPlayer>{candidate("a", Stopped, 0)} << 0;
+        QTest::newRow("playing beats recent") << QList<MprisPlayer>{candidate("a", Paused, 9), candidate("b", Playing, 1)} << 1;
+        QTest::newRow("recent of two playing")
+            << QList<MprisPlayer>{candidate("a", Playing, 3), candidate("b", Playing, 7), candidate("c", Paused, 9)} << 1;
+        QTest::newRow("most recent when none plays")
+            << QList<MprisPlayer>{candidate("a", Paused, 2), candidate("b", Stopped, 5), candidate("c", Unknown, 0)} << 1;
+        QTest::newRow("name order when never seen")
+            << QList<MprisPlayer>{candidate("a", Paused, 0), candidate("b", Paused, 0)} << 0;
+        QTest::newRow("name order among playing")
+            << QList<MprisPlayer>{candidate("a", Paused, 4), candidate("b", Playing, 0), candidate("c", Playing, 0)} << 1;
+    }
+    void choiceFollowsPlayingThenActivityThenName() {
+        QFETCH(QList<MprisPlayer>, players);
+        QFETCH(int, chosen);
+        const std::optional<qsizetype> choice = chooseMprisPlayer(players);
+        QCOMPARE(choice ? int(*choice) : -1, chosen);
+    }
+
+    void initTestCase() { bus_ = std::make_unique<testing::PrivateSessionBus>(); }
+    void cleanupTestCase() { bus_.reset(); }
+    // A fresh control for every test, so no activity carries over.
+    void init() {
+        if (bus_->isRunning())
+            control_ = std::make_unique<MprisPlayerControl>(bus_->connect(QString("control-%1").arg(++generation_)));
+    }
+    void cleanup() { control_.reset(); }
+
+    void withoutPlayerKeysFail() {
+        REQUIRE_BUS();
+        QCOMPARE(send(PlayerCommand::PlayPause),
+                 ActionOutcome::failed("MPRIS PlayPause failed: no media player is running"));
+        QCOMPARE(status(), PlaybackStatus::Unknown);
+    }
+
+    void playPauseReallyTogglesThePlayer() {
+        REQUIRE_BUS();
+        FixturePlayer player(*bus_, "alpha", "Paused");
+        QVERIFY(player.isRegistered());
+        QCOMPARE(status(), PlaybackStatus::Paused);
+        QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
+        QCOMPARE(status(), PlaybackStatus::Playing);
+        QCOMPARE(send(PlayerCommand::Next), ActionOutcome::done());
+        QCOMPARE(send(PlayerCommand::Previous), ActionOutcome::done());
+        QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
+        QCOMPARE(status(), PlaybackStatus::Paused);
+        QCOMPARE(player.adaptor().received, (QStringList{"PlayPause", "Next", "Previous", "PlayPause"}));
+    }
+
+    void keysReachThePlayingPlayer() {
+        REQUIRE_BUS();
+        FixturePlayer alpha(*bus_, "alpha", "Paused");
+        FixturePlayer beta(*bus_, "beta", "Playing");
+        QCOMPARE(send(PlayerCommand::Next), ActionOutcome::done());
+        QCOMPARE(beta.adaptor().received, QStringList{"Next"});
+        QCOMPARE(alpha.adaptor().received, QStringList{});
+        QCOMPARE(status(), PlaybackStatus::Playing);
+    }
+
+    void keysReachTheLastActivePlayer() {
+        REQUIRE_BUS();
+        FixturePlayer alpha(*bus_, "alpha", "Stopped");
+        FixturePlayer beta(*bus_, "beta", "Stopped");
+        // Nothing changed yet: the first by name.
+        QCOMPARE(send(PlayerCommand::Previous), ActionOutcome::done());
+        QCOMPARE(alpha.adaptor().received, QStringList{"Previous"});
+
+        alpha.adaptor().setStatus("Paused");
+        beta.adaptor().setStatus("Paused");
+        QTRY_VERIFY(activityOf("org.mpris.MediaPlayer2.beta") > activityOf("org.mpris.MediaPlayer2.alpha"));
+        QCOMPARE(send(PlayerCommand::Next), ActionOutcome::done());
+        QCOMPARE(beta.adaptor().received, QStringList{"Next"});
+
+        alpha.adaptor().setStatus("Stopped");
+        QTRY_VERIFY(activityOf("org.mpris.MediaPlayer2.alpha") > activityOf("org.mpris.MediaPlayer2.beta"));
+        QCOMPARE(send(PlayerCommand::Next), ActionOutcome::done());
+        QCOMPARE(alpha.adaptor().received, (QStringList{"Previous", "Next"}));
+    }
+
+    void playerThatLeftIsNotChosen() {
+        REQUIRE_BUS();
+        FixturePlayer alpha(*bus_, "alpha", "Playing");
+        FixturePlayer beta(*bus_, "beta", "Paused");
+        alpha.quit();
+        QTRY_COMPARE(testing::waitForTask(control_->players()).size(), 1);
+        QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
+        QCOMPARE(beta.adaptor().received, QStringList{"PlayPause"});
+    }
+
+    void refusalByThePlayerIsReported() {
+        REQUIRE_BUS();
+        FixturePlayer broken(*bus_, "broken", "Playing", true);
+        const ActionOutcome outcome = send(PlayerCommand::Next);
+        QCOMPARE(outcome.kind, ActionOutcome::Kind::Failed);
+        QVERIFY2(outcome.failure.startsWith("MPRIS Next failed: org.mpris.MediaPlayer2.broken answered "),
+                 qPrintable(outcome.failure));
+    }
+
+    void withoutSessionBusKeysFail() {
+        MprisPlayerControl detached(QDBusConnection("no-such-connection"));
+        QCOMPARE(testing::waitForTask(detached.send(PlayerCommand::Next)),
+                 ActionOutcome::failed("MPRIS Next failed: there is no D-Bus session bus"));
+        QCOMPARE(testing::waitForTask(detached.playbackStatus()), PlaybackStatus::Unknown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMprisPlayerControl)
+#include "tst_mpris_player_control.moc"
