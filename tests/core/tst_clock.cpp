@@ -6,6 +6,18 @@
 using namespace plovaxen;
 using namespace std::chrono_literals;
 
+namespace {
+
+// Coroutines are free functions: a lambda's captures would die with the temporary lambda
+// while the coroutine is still suspended.
+QCoro::Task<> sleepThenStep(Clock& clock, std::chrono::milliseconds delay, int& step) {
+    step = 1;
+    co_await clock.sleep(delay);
+    step = 2;
+}
+
+}  // namespace
+
 class TestClock : public QObject {
     Q_OBJECT
 
@@ -38,11 +50,7 @@ private Q_SLOTS:
     void coroutineSleepsOnTheFakeClock() {
         testing::FakeClock clock;
         int step = 0;
-        auto task = [&]() -> QCoro::Task<> {
-            step = 1;
-            co_await clock.sleep(220ms);
-            step = 2;
-        }();
+        auto task = sleepThenStep(clock, 220ms, step);
         QCOMPARE(step, 1);
         clock.advance(219ms);
         QCOMPARE(step, 1);
@@ -51,12 +59,9 @@ private Q_SLOTS:
     }
 
     void systemClockSleeps() {
-        bool done = false;
-        auto task = [&]() -> QCoro::Task<> {
-            co_await systemClock().sleep(10ms);
-            done = true;
-        }();
-        QTRY_VERIFY(done);
+        int step = 0;
+        auto task = sleepThenStep(systemClock(), 10ms, step);
+        QTRY_COMPARE(step, 2);
     }
 };
 

@@ -7,19 +7,26 @@ namespace {
 
 class QtClockTimer final : public ClockTimer {
 public:
-    QtClockTimer() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { fire(); });
+    QtClockTimer() : timer_(new QTimer) {
+        timer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { fire(); });
+    }
+    // The owner may drop the timer from inside its own callback (a coroutine resumed by it
+    // ends); the QTimer is therefore released only once its signal has returned.
+    ~QtClockTimer() override {
+        timer_->stop();
+        QObject::disconnect(timer_, nullptr, nullptr, nullptr);
+        timer_->deleteLater();
     }
     void start(Millis interval, bool repeating) override {
-        timer_.setSingleShot(!repeating);
-        timer_.start(interval);
+        timer_->setSingleShot(!repeating);
+        timer_->start(interval);
     }
-    void stop() override { timer_.stop(); }
-    bool isActive() const override { return timer_.isActive(); }
+    void stop() override { timer_->stop(); }
+    bool isActive() const override { return timer_->isActive(); }
 
 private:
-    QTimer timer_;
+    QTimer* timer_;
 };
 
 class SystemClock final : public Clock {

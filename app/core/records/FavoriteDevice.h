@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/records/DeviceType.h"
+#include "core/records/MediaAction.h"
+#include "core/records/RecordTraits.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace plovaxen {
+
+// A paired or saved peer as this instance stores it. The allow flags say what the peer may do
+// here; the remote flags what the peer lets us do there. Build one with designated
+// initialisers: every flag defaults to true, hideDevice to false, pairId and editedAlias to null.
+struct FavoriteDevice {
+    static constexpr std::string_view recordName = "FavoriteDevice";
+    static constexpr std::array<std::string_view, 13> optionalFields{
+        "pairId",            "allowPlayback",       "allowVolume",         "allowOpenUrl",
+        "allowOpenFile",     "allowFullScreen",     "remoteAllowPlayback", "remoteAllowVolume",
+        "remoteAllowOpenUrl", "remoteAllowOpenFile", "remoteAllowFullScreen", "hideDevice",
+        "editedAlias"};
+
+    QString id;  // our own id for the entry; the peer sends it back as its pair id
+    QString fingerprint;
+    QString ip;
+    int port = 0;
+    QString alias;
+    DeviceType deviceType = DeviceType::unknown;
+    std::optional<QString> deviceModel;
+    std::optional<QString> pairId;  // the peer's id for us; null while not paired
+    bool allowPlayback = true;
+    bool allowVolume = true;
+    bool allowOpenUrl = true;
+    bool allowOpenFile = true;
+    bool allowFullScreen = true;
+    bool remoteAllowPlayback = true;
+    bool remoteAllowVolume = true;
+    bool remoteAllowOpenUrl = true;
+    bool remoteAllowOpenFile = true;
+    bool remoteAllowFullScreen = true;
+    bool hideDevice = false;
+    std::optional<QString> editedAlias;
+
+    bool operator==(const FavoriteDevice&) const = default;
+};
+BOOST_DESCRIBE_STRUCT(FavoriteDevice, (),
+                      (id, fingerprint, ip, port, alias, deviceType, deviceModel, pairId, allowPlayback,
+                       allowVolume, allowOpenUrl, allowOpenFile, allowFullScreen, remoteAllowPlayback,
+                       remoteAllowVolume, remoteAllowOpenUrl, remoteAllowOpenFile, remoteAllowFullScreen,
+                       hideDevice, editedAlias))
+static_assert(fieldListsNameMembers<FavoriteDevice>());
+
+// The name shown to the user: the edited alias when set, else the peer's own alias.
+QString displayName(const FavoriteDevice& device);
+
+// Whether the peer may run `action` here (local flags).
+bool allows(const FavoriteDevice& device, MediaAction action);
+bool allows(const FavoriteDevice& device, MediaPermission permission);
+
+// Whether the peer accepts `action` from us (remote flags).
+bool remoteAllows(const FavoriteDevice& device, MediaAction action);
+bool remoteAllows(const FavoriteDevice& device, MediaPermission permission);
+
+}  // namespace plovaxen
