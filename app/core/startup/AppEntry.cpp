@@ -1,5 +1,6 @@
 #include "core/startup/AppEntry.h"
 
+#include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
 #include "core/startup/StartUp.h"
 
@@ -35,7 +36,8 @@ QCoro::Task<> startUp(QStringList arguments) {
 
 }  // namespace
 
-void startApplication(const QStringList& arguments, QWindow* /*hostWindow*/, BinaryMessenger& /*messenger*/) {
+void startApplication(const QStringList& arguments, QWindow* /*hostWindow*/, BinaryMessenger& messenger) {
+    setHostMessenger(&messenger);
     // Queued, so that an early decision to exit reaches a running event loop.
     QMetaObject::invokeMethod(qApp, [arguments] { startUp(arguments); }, Qt::QueuedConnection);
 }
