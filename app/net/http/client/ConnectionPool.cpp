@@ -36,8 +36,6 @@ ConnectionPool::~ConnectionPool() {
     }
 }
 
-QString ConnectionPool::keyOf(const QString& host, int port) { return host + u':' + QString::number(port); }
-
 int ConnectionPool::connectionCount() const {
     int count = 0;
     for (const auto& [key, endpoint] : endpoints_) count += int(endpoint.slots.size());
@@ -53,14 +51,14 @@ void ConnectionPool::submit(const std::shared_ptr<PendingExchange>& exchange, co
     exchange->cancelSubscription = cancel.onCancel([this, weak] {
         if (auto exchange = weak.lock()) abandon(exchange);
     });
-    if (!tryServe(exchange)) endpoints_[keyOf(exchange->wire.host, exchange->wire.port)].waiting.push_back(exchange);
+    if (!tryServe(exchange)) endpoints_[FingerprintCache::keyOf(exchange->wire.host, exchange->wire.port)].waiting.push_back(exchange);
 }
 
 // Starts the exchange on a connection, or answers false when it has to wait. Opening or
 // starting is the last thing it does: either may report back at once and change the pool.
 bool ConnectionPool::tryServe(const std::shared_ptr<PendingExchange>& exchange) {
     const auto& wire = exchange->wire;
-    auto& endpoint = endpoints_[keyOf(wire.host, wire.port)];
+    auto& endpoint = endpoints_[FingerprintCache::keyOf(wire.host, wire.port)];
     if (!exchange->retriedOnFreshConnection) {
         while (auto* idle = mostRecentIdle(endpoint)) {
             if (pinPolicy_(idle->connection->fingerprint(), wire.host, wire.port)) {
@@ -155,7 +153,7 @@ void ConnectionPool::onFailed(HttpsConnection* connection, PeerRequestFailure fa
         // request never reached it, and one new connection is tried, as browsers do.
         if (reused && !replyStarted && failure.kind() == Kind::ConnectionError && !exchange->retriedOnFreshConnection) {
             exchange->retriedOnFreshConnection = true;
-            endpoints_[keyOf(exchange->wire.host, exchange->wire.port)].waiting.push_front(exchange);
+            endpoints_[FingerprintCache::keyOf(exchange->wire.host, exchange->wire.port)].waiting.push_front(exchange);
         } else {
             exchange->fail(std::move(failure));
         }
@@ -164,7 +162,7 @@ void ConnectionPool::onFailed(HttpsConnection* connection, PeerRequestFailure fa
 }
 
 void ConnectionPool::abandon(const std::shared_ptr<PendingExchange>& exchange) {
-    auto endpoint = endpoints_.find(keyOf(exchange->wire.host, exchange->wire.port));
+    auto endpoint = endpoints_.find(FingerprintCache::keyOf(exchange->wire.host, exchange->wire.port));
     if (endpoint != endpoints_.end()) {
         auto& waiting = endpoint->second.waiting;
         std::erase(waiting, exchange);
@@ -172,11 +170,11 @@ void ConnectionPool::abandon(const std::shared_ptr<PendingExchange>& exchange) {
             if (slot->exchange != exchange) continue;
             // A half-done exchange leaves the connection out of step: it cannot be reused.
             removeSlot(slot->connection);
-            schedulePump();
             break;
         }
     }
     exchange->fail(cancelledFailure(*exchange, QStringLiteral("cancelled")));
+    schedulePump();
 }
 
 ConnectionPool::Slot* ConnectionPool::mostRecentIdle(Endpoint& endpoint) {

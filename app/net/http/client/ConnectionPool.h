@@ -66,7 +66,6 @@ private:
     void onReplied(HttpsConnection* connection, PeerResponse response, bool reusable);
     void onFailed(HttpsConnection* connection, PeerRequestFailure failure);
 
-    static QString keyOf(const QString& host, int port);
 
     Clock& clock_;
     Settings settings_;

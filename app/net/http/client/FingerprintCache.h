@@ -33,6 +33,9 @@ public:
     void pruneExpired();
     bool accepts(const QString& fingerprint, const QString& host, int port);
 
+    // The last certificate each endpoint presented in a handshake. Later handshakes and the
+    // clearing of a full map change it at any time, so a reply is checked against its own
+    // PeerResponse::peerFingerprint, never against this record.
     void recordObserved(const QString& fingerprint, const QString& host, int port);
     std::optional<QString> observedFor(const QString& host, int port) const;
 

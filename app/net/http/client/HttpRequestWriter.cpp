@@ -53,7 +53,8 @@ WireRequest writeHttpRequest(const PeerRequest& request) {
     wire.host = url.host().toLower();
     wire.port = url.port(443);
     wire.head = verb == http::verb::head;
-    const auto authority = url.host(QUrl::FullyEncoded).toLatin1() + ':' + QByteArray::number(wire.port);
+    const auto hostText = url.host(QUrl::FullyEncoded).toLatin1();
+    const auto authority = (hostText.contains(':') ? '[' + hostText + ']' : hostText) + ':' + QByteArray::number(wire.port);
     const auto path = url.path(QUrl::FullyEncoded).isEmpty() ? QByteArray("/") : url.path(QUrl::FullyEncoded).toLatin1();
     wire.description = QStringLiteral("%1 https://%2%3").arg(QString::fromLatin1(request.method),
                                                               QString::fromLatin1(authority), QString::fromLatin1(path));

@@ -37,8 +37,6 @@ public:
     std::optional<int> status() const;
     const char* what() const noexcept override { return what_.constData(); }
 
-    static QString kindName(Kind kind);
-
 private:
     Kind kind_;
     QString message_;
