@@ -1,6 +1,6 @@
 #include "net/http/client/HttpsConnection.h"
 
-#include "net/http/client/CertificateFingerprint.h"
+#include "net/security/Fingerprint.h"
 
 #include <QNetworkProxy>
 #include <QSslSocket>
@@ -93,7 +93,7 @@ void HttpsConnection::setKeepAlive() {
 void HttpsConnection::onEncrypted() {
     if (state_ != State::Connecting) return;
     deadline_->stop();
-    const auto fingerprint = certificateFingerprintOf(socket_->peerCertificate());
+    const auto fingerprint = fingerprintOf(socket_->peerCertificate());
     if (fingerprint.isEmpty()) {
         fail(Kind::Other, QStringLiteral("%1 presented no certificate").arg(endpoint()));
         return;

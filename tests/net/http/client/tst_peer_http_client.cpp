@@ -3,7 +3,7 @@
 #include "StalledTlsPeer.h"
 #include "TestCertificates.h"
 #include "TlsFixtureServer.h"
-#include "net/http/client/CertificateFingerprint.h"
+#include "net/security/Fingerprint.h"
 #include "net/http/client/PeerHttpClients.h"
 #include "net/http/client/PeerUrls.h"
 
@@ -64,8 +64,8 @@ private Q_SLOTS:
     }
 
     void fingerprintIsTheLowerCaseSha1OfTheDer() {
-        QCOMPARE(certificateFingerprintOf(serverA_.certificate), serverA_.fingerprint);
-        QCOMPARE(certificateFingerprintOf(QSslCertificate()), QString());
+        QCOMPARE(fingerprintOf(serverA_.certificate), serverA_.fingerprint);
+        QCOMPARE(fingerprintOf(QSslCertificate()), QString());
     }
 
     void pinDecidesBeforeAnyRequestByte_data() {
