@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/channel/HostChannelName.h"
+
 #include "backends/HostBackends.h"
 #include "channel/MediaStateGatherer.h"
 #include "core/channel/BinaryMessenger.h"
@@ -36,7 +38,7 @@ class HostMethodHandler final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr auto kChannel = "plovaxen.velmor/windows";
+    static constexpr auto kChannel = kHostChannelName;
     static constexpr auto kActionFailedCode = "windowsApiError";
     static constexpr auto kBadArgumentsCode = "badArguments";
     static constexpr auto kBadArgumentsMessage = "openFile requires a non-empty path";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/channel/HostChannelName.h"
+
 #include "core/channel/BinaryMessenger.h"
 #include "core/channel/ChannelErrors.h"
 #include "core/media/MediaControlException.h"
@@ -16,7 +18,6 @@
 namespace plovaxen {
 
 // The method channel on which the host program offers what only native code can do.
-inline constexpr auto kHostChannelName = "plovaxen.velmor/windows";
 
 // The application's only road to the machine's media functions: media keys, volume, full
 // screen and the playback state, all asked of the host over its method channel.
