@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/channel/HostChannelName.h"
+
 #include "backends/HostBackends.h"
 #include "channel/MediaStateGatherer.h"
 #include "core/channel/BinaryMessenger.h"
@@ -15,28 +17,28 @@
 namespace plovaxen {
 
 // The host's one method channel. Every call is answered exactly once: at once, or when its
-// back-end finishes, or with its shutdown error when the host shuts down first.
+// back-end finishes, or with its shutdown error when the host shuts down first. Method names
+// match exactly (case-sensitive); only openFile reads its argument.
 //
-// | method                        | argument         | reply                                        |
-// | centerWindow                  | ignored          | bool                                         |
-// | isAppWindowOnTop              | ignored          | bool, or not implemented where undecidable   |
-// | mediaPlayPause, mediaNext,    | ignored          | true, or error windowsApiError               |
-// |   mediaPrevious, mediaVolumeUp,                  |                                              |
-// |   mediaVolumeDown, mediaMute,                    |                                              |
-// |   toggleFullScreen            |                  | (toggleFullScreen: not implemented without   |
-// |                               |                  |  key injection)                              |
-// | getMediaState                 | ignored          | state map, or error windowDestroyed          |
-// | openFile                      | {"path": string} | bool, or error badArguments                  |
-// | getNetworkInterfaceAddresses  | ignored          | list of maps, or null                        |
-// | anything else                 |                  | not implemented                              |
+//   centerWindow                    true, or false without a native window
+//   isAppWindowOnTop                bool; not implemented where the desktop cannot tell
+//   mediaPlayPause, mediaNext,      true, or error windowsApiError with what failed
+//   mediaPrevious, mediaVolumeUp,
+//   mediaVolumeDown, mediaMute
+//   toggleFullScreen                the same; not implemented where keys cannot be injected
+//   getMediaState                   the state map (see MediaStateGatherer), or error
+//                                   windowDestroyed when the host shuts down first
+//   openFile {"path": string}       bool, or error badArguments without a usable path
+//   getNetworkInterfaceAddresses    list of address maps, or null when unreadable
+//   anything else                   not implemented
 //
-// The error code "windowsApiError" is kept for a failed media key because the application and
-// its peers know it by that name; on Linux its message names the desktop service that failed.
+// The code "windowsApiError" stays the name of a failed media key because the application knows
+// it by that name; on Linux its message names the desktop service that failed.
 class HostMethodHandler final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr auto kChannel = "plovaxen.velmor/windows";
+    static constexpr auto kChannel = kHostChannelName;
     static constexpr auto kActionFailedCode = "windowsApiError";
     static constexpr auto kBadArgumentsCode = "badArguments";
     static constexpr auto kBadArgumentsMessage = "openFile requires a non-empty path";

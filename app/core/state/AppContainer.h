@@ -33,9 +33,15 @@ public:
 
     template <class P>
     typename P::Value& read() {
+        return *share<P>();
+    }
+
+    // The value with shared ownership, for services that keep another service.
+    template <class P>
+    std::shared_ptr<typename P::Value> share() {
         const std::type_index key(typeid(P));
         if (auto found = values_.find(key); found != values_.end())
-            return *static_cast<typename P::Value*>(found->second.get());
+            return std::static_pointer_cast<typename P::Value>(found->second);
         if (!creating_.insert(key).second)
             throw std::logic_error(std::string("Provider depends on itself: ") + typeid(P).name());
         struct Done {
@@ -44,9 +50,8 @@ public:
             ~Done() { creating.erase(key); }
         } done{creating_, key};
         std::shared_ptr<typename P::Value> value = P::create(*this);
-        auto* raw = value.get();
-        store(key, std::move(value));
-        return *raw;
+        store(key, value);
+        return value;
     }
 
     template <class P>

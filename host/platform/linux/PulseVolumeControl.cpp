@@ -16,6 +16,8 @@ constexpr auto kDefaultSink = "@DEFAULT_SINK@";
 
 QString failure(const QString& why) { return QStringLiteral("PulseAudio failed: ") + why; }
 
+const QString kConnectionLost = QStringLiteral("the connection to the sound server was lost");
+
 QString contextError(pa_context* context) { return QString::fromUtf8(pa_strerror(pa_context_errno(context))); }
 
 // Hands a result to a waiting coroutine on a later turn of the loop, never from inside the
@@ -39,7 +41,7 @@ void onRequestState(pa_operation* operation, void* userdata) {
     const pa_operation_state_t state = pa_operation_get_state(operation);
     if (state == PA_OPERATION_RUNNING) return;
     if (state == PA_OPERATION_CANCELLED && !request->finished)
-        request->reply.error = QStringLiteral("the connection to the sound server was lost");
+        request->reply.error = kConnectionLost;
     resolveLater(std::move(request->resolve), std::move(request->reply));
     delete request;
 }
@@ -186,10 +188,10 @@ QCoro::Task<ActionOutcome> PulseVolumeControl::apply(VolumeCommand command) {
     const QString connectError = co_await connectContext();
     if (!self) co_return ActionOutcome::failed(failure(QStringLiteral("the volume control was shut down")));
     if (!connectError.isEmpty()) co_return ActionOutcome::failed(failure(connectError));
-    if (!context_) co_return ActionOutcome::failed(failure(QStringLiteral("the connection to the sound server was lost")));
+    if (!context_) co_return ActionOutcome::failed(failure(kConnectionLost));
 
     const Reply sinkReply = co_await defaultSink();
-    if (!self || !context_) co_return ActionOutcome::failed(failure(QStringLiteral("the connection to the sound server was lost")));
+    if (!self || !context_) co_return ActionOutcome::failed(failure(kConnectionLost));
     if (!sinkReply.error.isEmpty()) co_return ActionOutcome::failed(failure(sinkReply.error));
     const Sink& sink = *sinkReply.sink;
 
@@ -201,7 +203,7 @@ QCoro::Task<ActionOutcome> PulseVolumeControl::apply(VolumeCommand command) {
     if (!volumeReply.error.isEmpty()) co_return ActionOutcome::failed(failure(volumeReply.error));
     if (sink.muted) {
         if (!self || !context_)
-            co_return ActionOutcome::failed(failure(QStringLiteral("the connection to the sound server was lost")));
+            co_return ActionOutcome::failed(failure(kConnectionLost));
         const Reply unmuteReply = co_await setMute(sink, false);
         if (!unmuteReply.error.isEmpty()) co_return ActionOutcome::failed(failure(unmuteReply.error));
     }

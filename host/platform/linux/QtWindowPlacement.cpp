@@ -32,9 +32,7 @@ bool isSkipped(X11Connection& x11, X11Connection::Window window) {
     const QList<QString> state = x11.atomListProperty(window, "_NET_WM_STATE");
     if (state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN")) || state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
         return true;
-    if (isAccessoryType(x11.atomListProperty(window, "_NET_WM_WINDOW_TYPE"))) return true;
-    const std::optional<QRect> geometry = x11.rootGeometry(window);
-    return !geometry || geometry->isEmpty();
+    return isAccessoryType(x11.atomListProperty(window, "_NET_WM_WINDOW_TYPE"));
 }
 
 }  // namespace

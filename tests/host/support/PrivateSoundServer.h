@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
+
 namespace plovaxen::testing {
 
 // A PulseAudio server of the test's own with one null sink as the default output, in a private
@@ -72,11 +74,12 @@ public:
         daemon_.waitForFinished(5000);
     }
 
-    // Runs pactl against this server; its output, or a null string when it failed.
-    QString pactl(const QStringList& arguments) const {
+    // Runs pactl against this server; its output, or nothing when it failed.
+    std::optional<QString> pactl(const QStringList& arguments) const {
         QProcess process;
         process.start("pactl", QStringList{"--server", server()} + arguments);
-        if (!process.waitForFinished(10000) || process.exitCode() != 0) return {};
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return std::nullopt;
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 

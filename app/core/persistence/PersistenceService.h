@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/persistence/PreferencesStore.h"
+#include "core/settings/ThemeMode.h"
+#include "i18n/AppLocale.h"
+#include "net/security/StoredSecurityContext.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include <optional>
+
+namespace plovaxen {
+
+// Stored keys, as they appear after the "prefs." prefix.
+namespace prefkey {
+inline const QString alias = QStringLiteral("alias");
+inline const QString port = QStringLiteral("port");
+inline const QString multicastScan = QStringLiteral("multicast_scan");
+inline const QString mdnsScan = QStringLiteral("mdns_scan");
+inline const QString multicastGroup = QStringLiteral("multicast_group");
+inline const QString multicastPort = QStringLiteral("multicast_port");
+inline const QString fullNetScan = QStringLiteral("full_net_scan");
+inline const QString scanIpRange = QStringLiteral("scan_ip_range");
+inline const QString themeMode = QStringLiteral("theme_mode");
+inline const QString primaryColor = QStringLiteral("primary_color");
+inline const QString locale = QStringLiteral("locale");
+inline const QString autostart = QStringLiteral("autostart");
+inline const QString closeToTray = QStringLiteral("close_to_tray");
+inline const QString historyDepth = QStringLiteral("history_depth");
+inline const QString saveHistory = QStringLiteral("save_history");
+inline const QString blockUnpaired = QStringLiteral("block_unpaired");
+inline const QString hideUnpaired = QStringLiteral("hide_unpaired");
+inline const QString hideDeviceTypes = QStringLiteral("hide_device_types");
+inline const QString mediaFolders = QStringLiteral("media_folders");
+inline const QString mediaFileExtensions = QStringLiteral("media_file_extensions");
+inline const QString gridView = QStringLiteral("grid_view");
+inline const QString welcomeCompleted = QStringLiteral("welcome_completed");
+inline const QString version = QStringLiteral("version");
+inline const QString key = QStringLiteral("key");
+inline const QString cert = QStringLiteral("cert");
+inline const QString fingerprint = QStringLiteral("fingerprint");
+inline const QString devices = QStringLiteral("devices");
+inline const QString history = QStringLiteral("history");
+inline const QString windowDimensions = QStringLiteral("window_dimensions");
+inline const QString windowPosX = QStringLiteral("window_pos_x");
+inline const QString windowPosY = QStringLiteral("window_pos_y");
+inline const QString windowWidth = QStringLiteral("window_width");
+inline const QString windowHeight = QStringLiteral("window_height");
+inline const QString showToken = QStringLiteral("show_token");
+}  // namespace prefkey
+
+inline constexpr int kDefaultPort = 41286;
+inline constexpr int kLegacyPort = 49286;
+inline constexpr int kSchemaVersion = 2;
+inline constexpr quint32 kFirstStartPrimaryColor = 0xFF1565C0;
+inline const QString kDefaultMulticastGroup = QStringLiteral("224.0.0.192");
+inline const QString kFallbackDeviceName = QStringLiteral("My Device");
+// The identifier a second process presents to the show route to prove it is this application.
+inline const QString kDefaultShowToken = QStringLiteral("app.plovaxen.remote.win");
+
+QStringList defaultMediaFileExtensions();
+// $HOME/Videos on Linux (USERPROFILE first where it is set); empty without either variable.
+QStringList defaultMediaFolders();
+
+// A read of the stored security context found a key missing.
+class MissingSecurityContextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Typed reads and writes of every persisted key, with their defaults and range rules. Reads
+// come from memory; writes go to the file at once and throw PreferencesWriteError when the file
+// cannot be written (memory then stays as it was).
+class PersistenceService {
+public:
+    PersistenceService(PreferencesStore store, bool portMigrated);
+
+    bool portMigrated() const { return portMigrated_; }
+    PreferencesStore& store() { return store_; }
+    const PreferencesStore& store() const { return store_; }
+
+    QString deviceName() const;
+    void setDeviceName(const QString& name);
+    int port() const;
+    void setPort(int port);
+    bool multicastScan() const;
+    void setMulticastScan(bool on);
+    bool mdnsScan() const;
+    void setMdnsScan(bool on);
+    QString multicastGroup() const;
+    void setMulticastGroup(const QString& group);
+    std::optional<int> multicastPort() const;
+    void setMulticastPort(std::optional<int> port);
+    bool fullNetScan() const;
+    void setFullNetScan(bool on);
+    std::optional<QString> scanIpRange() const;
+    void setScanIpRange(const std::optional<QString>& range);
+    ThemeMode themeMode() const;
+    void setThemeMode(ThemeMode mode);
+    std::optional<QColor> primaryColor() const;
+    void setPrimaryColor(const std::optional<QColor>& color);
+    std::optional<QString> localeTag() const;  // the raw stored text
+    std::optional<AppLocale> locale() const;   // only an exact language tag of a supported locale
+    void setLocale(std::optional<AppLocale> locale);
+    bool autostart() const;
+    void setAutostart(bool on);
+    bool closeToTray() const;
+    void setCloseToTray(bool on);
+    int historyDepth() const;
+    void setHistoryDepth(int depth);
+    bool saveHistory() const;
+    void setSaveHistory(bool on);
+    bool blockUnpaired() const;
+    void setBlockUnpaired(bool on);
+    bool hideUnpaired() const;
+    void setHideUnpaired(bool on);
+    int hideDeviceTypes() const;
+    void setHideDeviceTypes(int bits);
+    QStringList mediaFolders() const;
+    void setMediaFolders(const QStringList& folders);
+    QStringList mediaFileExtensions() const;
+    void setMediaFileExtensions(const QStringList& extensions);
+    bool gridView() const;
+    void setGridView(bool on);
+    bool welcomeCompleted() const;
+    void setWelcomeCompleted(bool done);
+    QString showToken() const;
+
+    std::optional<int> version() const;
+
+    StoredSecurityContext readSecurityContext() const;
+
+    QStringList devices() const;
+    void setDevices(const QStringList& jsonTexts);
+    QStringList history() const;
+    void setHistory(const QStringList& jsonTexts);
+
+    std::optional<QString> windowDimensions() const;
+    void setWindowDimensions(const QString& jsonText);
+    struct LegacyWindowBounds {
+        std::optional<double> x, y, width, height;
+    };
+    LegacyWindowBounds legacyWindowBounds() const;
+
+    // Removes every key, in memory and in the file. Running state is not touched.
+    void reset();
+
+private:
+    bool boolOr(const QString& key, bool fallback) const;
+
+    PreferencesStore store_;
+    bool portMigrated_ = false;
+};
+
+}  // namespace plovaxen

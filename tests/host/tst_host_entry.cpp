@@ -1,0 +1,127 @@
+#include "EntryArguments.h"
+#include "HostWindow.h"
+#include "TerminationSignals.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace plovaxen;
+
+namespace {
+
+// Whether the process has a handler of its own for the signal (its SigCgt mask in /proc).
+bool catchesSignal(qint64 pid, int signalNumber) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestHostEntry : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void argumentsPassUnchanged() {
+        const char* argv[] = {"/usr/bin/plovaxen", "/startup", "-v", "two words", "Wohnzimmer-ü", ""};
+        QCOMPARE(entryArguments(6, argv), (QStringList{"/startup", "-v", "two words", "Wohnzimmer-ü", ""}));
+        QCOMPARE(entryArguments(1, argv), QStringList{});
+    }
+
+    void windowIsCreatedHiddenWithItsIdentity() {
+        HostWindow window;
+        window.create();
+        QVERIFY(window.handle());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.isExposed());
+        QCOMPARE(window.title(), QString("Plovaxen"));
+        QCOMPARE(window.objectName(), QString("PLOVAXEN-E3958AD2-8107-4832-BF98-0F9A55A8DAF6"));
+        QCOMPARE(window.geometry(), QRect(10, 10, 500, 600));
+    }
+
+    void destroyingTheNativeWindowIsAnnounced_data() {
+        QTest::addColumn<bool>("byClose");
+        QTest::newRow("destroy") << false;
+        QTest::newRow("close") << true;
+    }
+    void destroyingTheNativeWindowIsAnnounced() {
+        QFETCH(bool, byClose);
+        HostWindow window;
+        window.create();
+        QSignalSpy gone(&window, &HostWindow::nativeWindowDestroyed);
+        if (byClose)
+            window.close();
+        else
+            window.destroy();
+        QCOMPARE(gone.size(), 1);
+        QVERIFY(!window.handle());
+    }
+
+    void terminationSignalsArriveOnTheLoop_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void terminationSignalsArriveOnTheLoop() {
+        QFETCH(int, signalNumber);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before {};
+        ::sigaction(signalNumber, &ignore, &before);
+        {
+            TerminationSignals signals;
+            QVERIFY(signals.isActive());
+            QSignalSpy received(&signals, &TerminationSignals::received);
+            ::raise(signalNumber);
+            ::raise(signalNumber);
+            QTRY_COMPARE(received.size(), 2);
+            QCOMPARE(received[0][0].toInt(), signalNumber);
+        }
+        // The disposition from before comes back.
+        struct sigaction after {};
+        ::sigaction(signalNumber, nullptr, &after);
+        QVERIFY(after.sa_handler == SIG_IGN);
+        ::sigaction(signalNumber, &before, nullptr);
+    }
+
+    // The program itself, in a network namespace of its own so that nothing it starts can reach
+    // the network: a termination signal ends it with exit code 0.
+    void programEndsCleanlyOnTermination_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void programEndsCleanlyOnTermination() {
+        QFETCH(int, signalNumber);
+        QProcess probe;
+        probe.start("unshare", {"-n", "true"});
+        if (!probe.waitForFinished(5000) || probe.exitCode() != 0)
+            QSKIP("Cannot create a network namespace to run the program in");
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Nothing of the user's desktop either: no session bus, sound server or display.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(name);
+        program.setProcessEnvironment(environment);
+        program.start("unshare", {"-n", PLOVAXEN_PROGRAM, "-v"});
+        QVERIFY(program.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(program.processId(), signalNumber) || program.state() == QProcess::NotRunning,
+                                 20000);
+        ::kill(pid_t(program.processId()), signalNumber);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestHostEntry)
+#include "tst_host_entry.moc"
