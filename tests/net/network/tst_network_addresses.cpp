@@ -1,7 +1,14 @@
+#include "core/records/RecordJson.h"
+#include "core/records/RecordText.h"
 #include "net/network/InterfaceAddressRecord.h"
 #include "net/network/Ipv4Address.h"
 #include "net/network/LocalIpOrder.h"
 #include "net/network/NetworkAddresses.h"
+#include "net/network/NetworkState.h"
+#include "net/network/PlatformInterfaces.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -203,6 +210,23 @@ private Q_SLOTS:
             QCOMPARE(records->front(), (InterfaceAddressRecord{"192.168.1.20", "Wi-Fi", 7,
                                                                 records->front().prefixLength, true, true}));
         }
+    }
+
+    void networkStateRecord() {
+        const NetworkState state{{"10.0.0.5", "192.168.1.20"}, true};
+        QCOMPARE(toText(state), QStringLiteral("NetworkState(localIps: [10.0.0.5, 192.168.1.20], initialized: true)"));
+        QCOMPARE(toJsonText(state), QStringLiteral(R"({"localIps":["10.0.0.5","192.168.1.20"],"initialized":true})"));
+        QCOMPARE(fromJsonText<NetworkState>(toJsonText(state)), state);
+        QCOMPARE(NetworkState{}, (NetworkState{{}, false}));
+    }
+
+    void wifiAddressComesFromAWirelessInterface() {
+        // A stand-in for the kernel's interface folder in which the loopback is wireless.
+        QTemporaryDir sysClassNet;
+        QVERIFY(sysClassNet.isValid());
+        QCOMPARE(wifiIpv4Address(sysClassNet.path()), std::optional<QString>());
+        QVERIFY(QDir(sysClassNet.path()).mkpath(QStringLiteral("lo/phy80211")));
+        QCOMPARE(wifiIpv4Address(sysClassNet.path()), std::optional<QString>(QStringLiteral("127.0.0.1")));
     }
 
     void textForm() {
