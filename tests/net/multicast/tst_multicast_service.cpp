@@ -166,6 +166,18 @@ private Q_SLOTS:
         QCOMPARE(f.datagrams.sent.size(), std::size_t(4));
     }
 
+    void aBurstEndsQuietlyWhenTheServiceGoes() {
+        MulticastFixture f;
+        QCoro::Task<> burst = f.service->announce(true, true);
+        QCOMPARE(f.datagrams.sent.size(), std::size_t(3));
+        f.service.reset();
+        f.clock.advance(1s);
+        QVERIFY(burst.isReady());
+        QCOMPARE(f.datagrams.sent.size(), std::size_t(3));
+        QCOMPARE(f.datagrams.open, 0);
+        QVERIFY(f.app.networkLog.isEmpty());
+    }
+
     void exitIsAnnouncedEvenWhenHidden_data() {
         QTest::addColumn<bool>("discoverable");
         QTest::addColumn<bool>("serverRuns");
