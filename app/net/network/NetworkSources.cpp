@@ -1,5 +1,7 @@
 #include "net/network/NetworkSources.h"
 
+#include "core/channel/HostMessengerProvider.h"
+
 #include "core/channel/MethodChannel.h"
 #include "net/network/NetlinkConnectivityWatch.h"
 #include "net/network/PlatformInterfaces.h"
@@ -29,6 +31,16 @@ NetworkSources systemNetworkSources(BinaryMessenger* host) {
     sources.wifiAddress = [] { return wifiIpv4Address(); };
     sources.watchConnectivity = watchNetlink;
     return sources;
+}
+
+std::shared_ptr<NetworkSources> NetworkSourcesProvider::create(AppContainer& container) {
+    BinaryMessenger* host = nullptr;
+    try {
+        host = &container.read<HostMessengerProvider>();
+    } catch (const ProviderError&) {
+        // Without a host (tests, tools) the platform's own interface list serves.
+    }
+    return std::make_shared<NetworkSources>(systemNetworkSources(host));
 }
 
 }  // namespace plovaxen

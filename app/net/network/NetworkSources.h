@@ -37,9 +37,8 @@ NetworkSources systemNetworkSources(BinaryMessenger* host);
 // interface list serves alone.
 struct NetworkSourcesProvider {
     using Value = NetworkSources;
-    static std::shared_ptr<Value> create(AppContainer&) {
-        return std::make_shared<Value>(systemNetworkSources(nullptr));
-    }
+    // The host's interface list when a host runs this library, else the platform's own.
+    static std::shared_ptr<Value> create(AppContainer& container);
 };
 
 }  // namespace plovaxen
