@@ -33,12 +33,22 @@ protected:
         // The handshake only starts once the client's first bytes arrive, so the socket is
         // tracked from here: a client that never sends is held to the same time limit.
         for (auto* socket : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) {
-            if (socket->socketDescriptor() == descriptor) server_.onHandshakeStarted(socket);
+            if (socket->socketDescriptor() == descriptor) server_.trackHandshake(socket);
         }
     }
 
 private:
     HttpsServer& server_;
+};
+
+// Ends a TLS handshake that takes too long; lives and dies with its socket.
+class HttpsServer::HandshakeDeadline final : public QObject {
+public:
+    HandshakeDeadline(QSslSocket* socket, std::unique_ptr<ClockTimer> timer) : QObject(socket), timer_(std::move(timer)) {}
+    ClockTimer& timer() { return *timer_; }
+
+private:
+    std::unique_ptr<ClockTimer> timer_;
 };
 
 HttpsServer::HttpsServer(Clock& clock, HttpServerLimits limits, QObject* parent)
@@ -67,8 +77,8 @@ void HttpsServer::start(const QHostAddress& address, quint16 port, HttpRouter ro
     listener->setSslConfiguration(tls);
     // The handshake limit runs on our clock; Qt's own timer is pushed out of the way.
     listener->setHandshakeTimeout(std::numeric_limits<int>::max());
-    listener->setMaxPendingConnections(limits_.maxConnections);
-    connect(listener, &QSslServer::startedEncryptionHandshake, this, &HttpsServer::onHandshakeStarted);
+    // Admission is decided in Listener::incomingConnection; Qt must not stop accepting first.
+    listener->setMaxPendingConnections(limits_.maxConnections + 1);
     connect(listener, &QSslServer::errorOccurred, this,
             [this](QSslSocket* socket, QAbstractSocket::SocketError) { dropHandshake(socket); });
     connect(listener, &QTcpServer::pendingConnectionAvailable, this, &HttpsServer::acceptPending);
@@ -90,7 +100,7 @@ void HttpsServer::stop() {
     if (listener_) {
         listener_->close();
         listener_->disconnect(this);
-        for (auto& [socket, timer] : std::exchange(handshakes_, {})) {
+        for (const auto& [socket, deadline] : std::exchange(handshakes_, {})) {
             socket->disconnect(this);
             socket->abort();
             socket->deleteLater();
@@ -114,23 +124,23 @@ int HttpsServer::connectionCount() const { return int(handshakes_.size() + conne
 
 bool HttpsServer::admitsConnection() const { return connectionCount() < limits_.maxConnections; }
 
-void HttpsServer::onHandshakeStarted(QSslSocket* socket) {
+void HttpsServer::trackHandshake(QSslSocket* socket) {
     if (handshakes_.contains(socket)) return;
-    auto timer = clock_.createTimer();
-    timer->setCallback([this, socket] {
+    // The deadline is a child of the socket: a dropped socket takes its timer along when it is
+    // deleted later, so no timer is destroyed from inside its own callback.
+    auto* deadline = new HandshakeDeadline(socket, clock_.createTimer());
+    deadline->timer().setCallback([this, socket] {
         log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(addressText(socket->peerAddress())));
         dropHandshake(socket);
     });
-    timer->start(limits_.handshakeTimeout, false);
-    handshakes_.emplace(socket, std::move(timer));
+    deadline->timer().start(limits_.handshakeTimeout, false);
+    handshakes_.emplace(socket, deadline);
     connect(socket, &QObject::destroyed, this, [this, socket] { handshakes_.erase(socket); });
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { dropHandshake(socket); });
 }
 
 void HttpsServer::dropHandshake(QSslSocket* socket) {
-    const auto found = handshakes_.find(socket);
-    if (found == handshakes_.end()) return;
-    handshakes_.erase(found);
+    if (handshakes_.erase(socket) == 0) return;
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
@@ -140,7 +150,10 @@ void HttpsServer::acceptPending() {
     while (listener_ && listener_->hasPendingConnections()) {
         auto* socket = qobject_cast<QSslSocket*>(listener_->nextPendingConnection());
         if (!socket) continue;
-        handshakes_.erase(socket);
+        if (const auto found = handshakes_.find(socket); found != handshakes_.end()) {
+            delete found->second;
+            handshakes_.erase(found);
+        }
         socket->disconnect(this);
         auto* connection = new HttpConnection(socket, router_, clock_, limits_, this);
         connections_.push_back(connection);

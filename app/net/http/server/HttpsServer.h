@@ -57,9 +57,10 @@ public:
 
 private:
     class Listener;
+    class HandshakeDeadline;
 
     bool admitsConnection() const;
-    void onHandshakeStarted(QSslSocket* socket);
+    void trackHandshake(QSslSocket* socket);
     void dropHandshake(QSslSocket* socket);
     void acceptPending();
     void removeConnection(HttpConnection* connection);
@@ -69,7 +70,7 @@ private:
     Logger log_{QStringLiteral("Server")};
     Listener* listener_ = nullptr;
     std::shared_ptr<const HttpRouter> router_;
-    std::unordered_map<QSslSocket*, std::unique_ptr<ClockTimer>> handshakes_;
+    std::unordered_map<QSslSocket*, HandshakeDeadline*> handshakes_;
     std::vector<HttpConnection*> connections_;
 };
 

@@ -10,6 +10,7 @@
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace plovaxen {
