@@ -1,6 +1,6 @@
 #include "net/mdns/MdnsAdvertisement.h"
 
-#include "net/mdns/Ipv4Address.h"
+#include "net/network/Ipv4Address.h"
 
 namespace plovaxen {
 
@@ -22,7 +22,7 @@ QString advertisedServiceName(const QString& deviceName) {
 QString ip4Hint(const QStringList& localIps) {
     QString hint;
     for (const QString& ip : localIps) {
-        if (!tryParseIPv4(ip)) continue;
+        if (!ipv4ToInt(ip)) continue;
         const qsizetype length = hint.size() + (hint.isEmpty() ? 0 : 1) + ip.size();
         if (length > kMaxIp4HintLength) break;
         if (!hint.isEmpty()) hint += QLatin1Char(',');

@@ -7,18 +7,18 @@ namespace plovaxen {
 namespace {
 
 // The index of the first parsable local address whose top `bits` bits match `address`.
-std::optional<int> firstLocalMatch(Ipv4 address, const QStringList& localIps, int bits) {
+std::optional<int> firstLocalMatch(quint32 address, const QStringList& localIps, int bits) {
     const int shift = 32 - bits;
     for (int i = 0; i < localIps.size(); ++i) {
-        const auto local = tryParseIPv4(localIps[i]);
+        const auto local = ipv4ToInt(localIps[i]);
         if (local && (*local >> shift) == (address >> shift)) return i;
     }
     return std::nullopt;
 }
 
 bool sameAddress(QStringView candidate, const QString& known) {
-    const auto a = tryParseIPv4(candidate);
-    const auto b = tryParseIPv4(known);
+    const auto a = ipv4ToInt(candidate);
+    const auto b = ipv4ToInt(known);
     return a && b ? *a == *b : candidate == known;
 }
 
@@ -26,7 +26,7 @@ bool sameAddress(QStringView candidate, const QString& known) {
 
 int scoreAddress(QStringView candidate, const QStringList& localIps, const std::optional<QString>& knownIp) {
     if (knownIp && sameAddress(candidate, *knownIp)) return 1000;
-    const auto address = tryParseIPv4(candidate);
+    const auto address = ipv4ToInt(candidate);
     if (!address) return 0;
     if (const auto i = firstLocalMatch(*address, localIps, 24)) return 900 - *i;
     if (const auto i = firstLocalMatch(*address, localIps, 16)) return 700 - *i;
@@ -35,7 +35,7 @@ int scoreAddress(QStringView candidate, const QStringList& localIps, const std::
     return 0;
 }
 
-bool isUsableAddressHint(Ipv4 address, const QStringList& localIps, bool allowLoopback) {
+bool isUsableAddressHint(quint32 address, const QStringList& localIps, bool allowLoopback) {
     if (isLoopbackIPv4(address)) return allowLoopback;
     return isPrivateIPv4(address) || isLinkLocalIPv4(address) || firstLocalMatch(address, localIps, 24).has_value();
 }
@@ -53,9 +53,9 @@ QStringList rankCandidates(const MdnsResolvedService& service, const QStringList
     };
     std::vector<Ranked> ranked;
     for (const QString& text : offered) {
-        const auto address = tryParseIPv4(text);
+        const auto address = ipv4ToInt(text);
         if (!address || !isUsableAddressHint(*address, localIps, allowLoopback)) continue;
-        const QString ip = ipv4Text(*address);
+        const QString ip = intToIpv4(*address);
         if (std::any_of(ranked.begin(), ranked.end(), [&](const Ranked& r) { return r.ip == ip; })) continue;
         ranked.push_back({ip, scoreAddress(ip, localIps, knownIp)});
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/mdns/Ipv4Address.h"
+#include "net/network/Ipv4Address.h"
 #include "net/mdns/MdnsResolvedService.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ int scoreAddress(QStringView candidate, const QStringList& localIps, const std::
 // Whether an address that a service names may be contacted: the addresses come from
 // whoever answers on the local link, so only private, link-local and this machine's own
 // /24 subnets qualify; loopback only when `allowLoopback`.
-bool isUsableAddressHint(Ipv4 address, const QStringList& localIps, bool allowLoopback);
+bool isUsableAddressHint(quint32 address, const QStringList& localIps, bool allowLoopback);
 
 // The addresses to try for `service`, best first: the TXT `ip4` items, then the host
 // addresses, each once and in canonical form, usable hints only, ordered by scoreAddress (ties

@@ -181,8 +181,8 @@ std::optional<Device> MdnsService::knownAt(const QString& fingerprint, int port,
     if (fingerprint.isEmpty()) return std::nullopt;
     const std::optional<Device> device = hooks_.findByFingerprint(fingerprint);
     if (!device || device->port != port) return std::nullopt;
-    const auto address = tryParseIPv4(device->ip);
-    if (!address || !candidates.contains(ipv4Text(*address))) return std::nullopt;
+    const auto address = ipv4ToInt(device->ip);
+    if (!address || !candidates.contains(intToIpv4(*address))) return std::nullopt;
     return device;
 }
 

@@ -8,7 +8,7 @@ class TestMdnsCandidates : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void tryParseIPv4_data() {
+    void ipv4ToInt_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("canonical");  // empty: no address
         QTest::newRow("plain") << "192.168.1.7" << "192.168.1.7";
@@ -29,12 +29,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << "";
     }
 
-    void tryParseIPv4() {
+    void ipv4ToInt() {
         QFETCH(QString, text);
         QFETCH(QString, canonical);
-        const auto address = plovaxen::tryParseIPv4(text);
+        const auto address = plovaxen::ipv4ToInt(text);
         QCOMPARE(address.has_value(), !canonical.isEmpty());
-        if (address) QCOMPARE(ipv4Text(*address), canonical);
+        if (address) QCOMPARE(intToIpv4(*address), canonical);
     }
 
     void scoreAddress_data() {
