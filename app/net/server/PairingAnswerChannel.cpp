@@ -1,0 +1,46 @@
+#include "net/server/PairingAnswerChannel.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace plovaxen {
+
+class PairingAnswerChannel::ClosedAwaiter {
+public:
+    explicit ClosedAwaiter(PairingAnswerChannel& channel) : channel_(channel) {}
+    bool await_ready() const noexcept { return channel_.closed_; }
+    void await_suspend(std::coroutine_handle<> handle) { channel_.waiters_.push_back(handle); }
+    void await_resume() const noexcept {}
+
+private:
+    PairingAnswerChannel& channel_;
+};
+
+PairingAnswerChannel::~PairingAnswerChannel() = default;
+
+bool PairingAnswerChannel::answer(PairingAnswer answer) {
+    if (closed_) return false;
+    answer_ = std::move(answer);
+    close();
+    return true;
+}
+
+void PairingAnswerChannel::close() {
+    if (closed_) return;
+    closed_ = true;
+    // Resumed from the event loop: the closer (a stopping server, say) finishes its own work
+    // before the waiting request goes on.
+    for (auto handle : std::exchange(waiters_, {})) QTimer::singleShot(0, this, [handle] { handle.resume(); });
+    Q_EMIT closed();
+}
+
+QCoro::Task<std::optional<PairingAnswer>> PairingAnswerChannel::waitForAnswer(Clock& clock, Millis window) {
+    // Waiters hold the channel alive through their request; the timer is dropped with this frame.
+    const auto timer = clock.callAfter(window, [this] { close(); });
+    ClosedAwaiter untilClosed(*this);
+    co_await untilClosed;
+    co_return answer_;
+}
+
+}  // namespace plovaxen

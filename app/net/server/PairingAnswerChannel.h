@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/records/FavoriteDevice.h"
+#include "core/time/Clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <coroutine>
+#include <optional>
+#include <vector>
+
+namespace plovaxen {
+
+// What was decided about one pairing request.
+struct PairingAnswer {
+    bool approved = false;
+    // The requester's entry as the user left it in the prompt. An approval takes over its local
+    // rights, hidden flag and edited name; none keeps the entry the server built.
+    std::optional<FavoriteDevice> entry;
+
+    bool operator==(const PairingAnswer&) const = default;
+};
+
+// The answer channel of one pairing request: it takes one answer and then closes. Every request
+// has a channel of its own, so an answer given to one request can never reach another one.
+// Waiters resume on a later turn of the event loop, never inside answer() or close().
+class PairingAnswerChannel final : public QObject {
+    Q_OBJECT
+
+public:
+    PairingAnswerChannel() = default;
+    ~PairingAnswerChannel() override;
+
+    // Takes the first answer and closes the channel; false (and nothing changes) once closed.
+    bool answer(PairingAnswer answer);
+    // Ends the channel without an answer (time-out, the server stopped). Closing twice is harmless.
+    void close();
+
+    bool isClosed() const { return closed_; }
+    const std::optional<PairingAnswer>& received() const { return answer_; }
+
+    // The answer, waiting at most `window` for it; none when the channel closed or the window
+    // ran out without one. The channel is closed when this returns.
+    QCoro::Task<std::optional<PairingAnswer>> waitForAnswer(Clock& clock, Millis window);
+
+Q_SIGNALS:
+    // The request is over: answered, timed out or dropped. A prompt still showing it can close.
+    void closed();
+
+private:
+    class ClosedAwaiter;
+
+    std::optional<PairingAnswer> answer_;
+    bool closed_ = false;
+    std::vector<std::coroutine_handle<>> waiters_;
+};
+
+}  // namespace plovaxen

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/records/FavoriteDevice.h"
+#include "net/server/PairingAnswerChannel.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace plovaxen {
+
+// One pairing request as the prompt shows it.
+struct PairingRequest {
+    // The requester as this instance would store it: a fresh id, its address, the rights it
+    // grants us, and the rights, hidden flag and edited name of an earlier entry for it.
+    FavoriteDevice entry;
+    // Closes when the request is over (answered, timed out, the server stopped); a prompt that
+    // still shows it should close too.
+    std::shared_ptr<PairingAnswerChannel> answers;
+};
+
+// Asks the user whether a peer may pair with this instance. The user interface installs one;
+// without it every request is declined.
+class PairingApprover {
+public:
+    virtual ~PairingApprover() = default;
+
+    // Shows the request and completes when the prompt has closed: with the user's answer, or
+    // none when it closed without one (the request then waits a while for an answer through
+    // ServerNotifier::answerPairing). Nothing is stored here: an approval is stored by the server.
+    virtual QCoro::Task<std::optional<PairingAnswer>> review(PairingRequest request) = 0;
+};
+
+}  // namespace plovaxen

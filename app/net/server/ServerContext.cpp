@@ -1,0 +1,85 @@
+#include "net/server/ServerContext.h"
+
+#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/history/HistoryProvider.h"
+#include "core/networklog/NetworkLogProvider.h"
+#include "core/notices/CommandNoticeProvider.h"
+#include "core/persistence/PersistenceProvider.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/startup/CoreProviders.h"
+#include "net/http/server/RemoteAddress.h"
+#include "net/server/MediaRouteTexts.h"
+#include "net/server/ServerNotifier.h"
+
+namespace plovaxen {
+
+ServerContext::ServerContext(AppContainer& container, ServerNotifier& notifier)
+    : container_(container), notifier_(notifier) {}
+
+Clock& ServerContext::clock() const { return container_.read<ClockProvider>(); }
+
+const ServerState& ServerContext::readState() const {
+    const auto& state = notifier_.state();
+    if (!state) throw std::logic_error("The server is not running");
+    return *state;
+}
+
+const std::optional<ServerState>& ServerContext::currentState() const { return notifier_.state(); }
+
+std::optional<ServerState> ServerContext::updateState(
+    const std::function<std::optional<ServerState>(const std::optional<ServerState>&)>& update) {
+    std::optional<ServerState> next = update(notifier_.state());
+    notifier_.setState(next);
+    return next;
+}
+
+SettingsState ServerContext::settings() const { return container_.read<SettingsProvider>().state(); }
+
+DeviceInfo ServerContext::deviceInfo() const { return container_.read<DeviceInfoProvider>().state(); }
+
+QString ServerContext::showToken() const { return container_.read<PersistenceProvider>().showToken(); }
+
+QList<FavoriteDevice> ServerContext::favoriteDevices() const {
+    return container_.read<FavoriteDevicesProvider>().state();
+}
+
+std::optional<FavoriteDevice> ServerContext::favoriteByFingerprint(const QString& fingerprint) const {
+    for (const auto& device : favoriteDevices())
+        if (device.fingerprint == fingerprint) return device;
+    return std::nullopt;
+}
+
+void ServerContext::upsertFavorite(const FavoriteDevice& entry) { container_.read<FavoriteDevicesProvider>().upsert(entry); }
+
+void ServerContext::refreshPeer(const Device& device) { container_.read<FavoriteDevicesProvider>().refreshPeer(device); }
+
+void ServerContext::networkLog(const QString& line) const { container_.read<NetworkLogProvider>().append(line); }
+
+QCoro::Task<> ServerContext::recordIncoming(const HttpRequest& request, IncomingCommand command) {
+    HistoryDetails details;
+    details.statusCode = command.statusCode;
+    details.reason = std::move(command.reason);
+    details.url = std::move(command.url);
+    details.fileId = std::move(command.fileId);
+    details.playbackState = command.predicted.playbackState;
+    details.systemMuted = command.predicted.systemMuted;
+    auto recording = container_.read<HistoryProvider>().recordIncoming(command.command, remoteAddressOf(request),
+                                                                     command.result, std::move(command.device),
+                                                                     std::move(details));
+    co_await std::move(recording);
+}
+
+void ServerContext::notifyIncoming(const FavoriteDevice& sender, MediaAction action,
+                                   const PredictedMediaState& predicted) {
+    container_.read<CommandNoticeProvider>().notifyIncoming(sender, action, predicted.playbackState,
+                                                            predicted.systemMuted);
+}
+
+void ServerContext::notifyFailure(const FavoriteDevice& sender, MediaAction action, const QString& reason,
+                                  const std::optional<QString>& code) {
+    container_.read<CommandNoticeProvider>().show(true, commandFailedText(action, displayName(sender), reason), code);
+}
+
+bool ServerContext::isDiscoverable() const { return !nearby.isDiscoverable || nearby.isDiscoverable(); }
+
+}  // namespace plovaxen
