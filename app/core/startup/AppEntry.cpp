@@ -2,6 +2,7 @@
 
 #include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
+#include "core/startup/ShellStartUp.h"
 #include "core/startup/StartUp.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ QCoro::Task<> startUp(QStringList arguments) {
         }
         runningContainer() = std::move(container);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningContainer().reset(); });
+        auto shell = runShellStartUp(*runningContainer());
+        co_await std::move(shell);
     } catch (const std::exception& error) {
         Logger("Init").severe(QStringLiteral("Start-up failed"), QString::fromUtf8(error.what()));
         QCoreApplication::exit(1);

@@ -1,0 +1,26 @@
+#include "core/startup/ShellStartUp.h"
+
+#include "core/logging/Log.h"
+#include "core/persistence/PersistenceProvider.h"
+#include "i18n/Translations.h"
+#include "net/network/NetworkStateNotifier.h"
+#include "net/server/ServerNotifier.h"
+
+namespace plovaxen {
+
+QCoro::Task<> runShellStartUp(AppContainer& container) {
+    const Logger log(QStringLiteral("Init"));
+    co_await container.read<NetworkStateProvider>().refreshNetwork();
+
+    try {
+        auto start = container.read<ServerProvider>().startFromSettings();
+        co_await std::move(start);
+    } catch (const std::exception& error) {
+        log.warning(QStringLiteral("Starting the server failed"), QString::fromUtf8(error.what()));
+    }
+
+    if (container.read<PersistenceProvider>().portMigrated())
+        log.info(currentTranslations().server().portChanged());
+}
+
+}  // namespace plovaxen
