@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/logging/Log.h"
+#include "core/records/LogEntry.h"
+#include "core/state/Notifier.h"
+
+#include <QList>
+
+namespace plovaxen {
+
+class Clock;
+
+// The lines about discovery, pairing and commands that the network log screen shows, oldest
+// first. It keeps the latest lines only, so the screen always shows what happened last; every
+// line also goes to the process log, whether or not the list still holds it.
+class NetworkLogNotifier : public Notifier<QList<LogEntry>> {
+public:
+    static constexpr qsizetype capacity = 300;
+
+    explicit NetworkLogNotifier(Clock& clock);
+
+    void append(const QString& text);
+    void clear();
+
+private:
+    Clock& clock_;
+    Logger log_{QStringLiteral("Network")};
+};
+
+}  // namespace plovaxen
