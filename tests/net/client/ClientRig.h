@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "FixturePeer.h"
 #include "TestIdentities.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/NearbyDevicesNotifier.h"
@@ -125,5 +126,27 @@ public:
     NearbyDevicesNotifier nearby;
     RemoteCommandNotifier commands;
 };
+
+// The fixture as discovery would have found it.
+inline Device deviceOf(const FixturePeer& peer, const QString& alias = QStringLiteral("Den PC")) {
+    return Device{.ip = peer.host(),
+                  .port = peer.port(),
+                  .fingerprint = peer.fingerprint(),
+                  .alias = alias,
+                  .deviceModel = QStringLiteral("Den Model"),
+                  .deviceType = DeviceType::mac};
+}
+
+// A complete pairing with the device: our entry "our-entry", the peer's id for us "their-id".
+inline FavoriteDevice pairedEntryOf(const Device& device) {
+    return FavoriteDevice{.id = QStringLiteral("our-entry"),
+                          .fingerprint = device.fingerprint,
+                          .ip = device.ip,
+                          .port = device.port,
+                          .alias = device.alias,
+                          .deviceType = device.deviceType,
+                          .deviceModel = device.deviceModel,
+                          .pairId = QStringLiteral("their-id")};
+}
 
 }  // namespace plovaxen::testing
