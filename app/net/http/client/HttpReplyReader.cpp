@@ -102,8 +102,8 @@ PeerResponse HttpReplyReader::takeResponse() {
     response.status = message.result_int();
     response.reason = QByteArray::fromStdString(std::string(message.reason()));
     for (const auto& field : message) {
-        response.headers.append({QByteArray::fromStdString(std::string(field.name_string())),
-                                 QByteArray::fromStdString(std::string(field.value()))});
+        response.headers.add(QByteArray::fromStdString(std::string(field.name_string())),
+                             QByteArray::fromStdString(std::string(field.value())));
     }
     response.body = QByteArray::fromStdString(message.body());
     return response;

@@ -23,16 +23,17 @@ bool isTokenChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
 }
 
-void checkHeader(const HttpHeader& header) {
-    const bool validName = !header.name.isEmpty() && std::all_of(header.name.begin(), header.name.end(), isTokenChar);
-    const bool validValue = std::none_of(header.value.begin(), header.value.end(),
+void checkHeader(const HttpHeaders::Field& header) {
+    const auto& [name, value] = header;
+    const bool validName = !name.isEmpty() && std::all_of(name.begin(), name.end(), isTokenChar);
+    const bool validValue = std::none_of(value.begin(), value.end(),
                                          [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     if (!validName || !validValue) {
-        refuse(QStringLiteral("Request header \"%1\" is not a valid HTTP header field").arg(QString::fromLatin1(header.name)));
+        refuse(QStringLiteral("Request header \"%1\" is not a valid HTTP header field").arg(QString::fromLatin1(name)));
     }
     for (const auto* reserved : {"Host", "Content-Length", "Transfer-Encoding", "Connection"}) {
-        if (header.name.compare(reserved, Qt::CaseInsensitive) == 0) {
-            refuse(QStringLiteral("Request header \"%1\" is set by the client itself").arg(QString::fromLatin1(header.name)));
+        if (name.compare(reserved, Qt::CaseInsensitive) == 0) {
+            refuse(QStringLiteral("Request header \"%1\" is set by the client itself").arg(QString::fromLatin1(name)));
         }
     }
 }
@@ -47,7 +48,7 @@ WireRequest writeHttpRequest(const PeerRequest& request) {
     }
     const auto verb = http::string_to_verb({request.method.constData(), size_t(request.method.size())});
     if (verb == http::verb::unknown) refuse(QStringLiteral("Unknown HTTP method \"%1\"").arg(QString::fromLatin1(request.method)));
-    for (const auto& header : request.headers) checkHeader(header);
+    for (const auto& header : request.headers.fields()) checkHeader(header);
 
     WireRequest wire;
     wire.host = url.host().toLower();
@@ -63,9 +64,9 @@ WireRequest writeHttpRequest(const PeerRequest& request) {
 
     http::request<http::string_body> message{verb, std::string_view(target.constData(), size_t(target.size())), 11};
     message.set(http::field::host, std::string_view(authority.constData(), size_t(authority.size())));
-    for (const auto& header : request.headers) {
-        message.insert(std::string_view(header.name.constData(), size_t(header.name.size())),
-                       std::string_view(header.value.constData(), size_t(header.value.size())));
+    for (const auto& [name, value] : request.headers.fields()) {
+        message.insert(std::string_view(name.constData(), size_t(name.size())),
+                       std::string_view(value.constData(), size_t(value.size())));
     }
     if (request.json) {
         message.set(http::field::content_type, "application/json");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/time/Clock.h"
-#include "net/http/client/HttpHeaders.h"
+#include "net/http/HttpTypes.h"
 
 #include <QUrl>
 

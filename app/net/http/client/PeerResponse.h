@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/http/client/HttpHeaders.h"
+#include "net/http/HttpTypes.h"
 
 #include <QString>
 

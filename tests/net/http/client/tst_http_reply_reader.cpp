@@ -106,10 +106,10 @@ private Q_SLOTS:
                  Progress::Complete);
         const auto response = reader.takeResponse();
         QCOMPARE(response.reason, QByteArray("Created"));
-        QCOMPARE(response.headers.size(), 3);
-        QCOMPARE(response.headers[0], (HttpHeader{"X-One", "1"}));
-        QCOMPARE(headerValue(response.headers, "Content-Type"), std::optional<QByteArray>("application/json"));
-        QCOMPARE(headerValue(response.headers, "Location"), std::nullopt);
+        QCOMPARE(response.headers.fields().size(), 3);
+        QCOMPARE(response.headers.fields()[0], (HttpHeaders::Field{"X-One", "1"}));
+        QCOMPARE(response.headers.value("Content-Type"), std::optional<QByteArray>("application/json"));
+        QCOMPARE(response.headers.value("Location"), std::nullopt);
     }
 
     void limitsTheHeader() {

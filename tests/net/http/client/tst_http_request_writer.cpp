@@ -76,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, headerName);
         QFETCH(QByteArray, headerValue);
         PeerRequest request{.method = method, .url = QUrl(url)};
-        if (!headerName.isEmpty()) request.headers.append({headerName, headerValue});
+        if (!headerName.isEmpty()) request.headers.add(headerName, headerValue);
         try {
             writeHttpRequest(request);
             QFAIL("the request was written");

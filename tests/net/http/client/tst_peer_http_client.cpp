@@ -134,7 +134,7 @@ private Q_SLOTS:
                                                  R"({"pairId":"p 1"})");
         const auto& response = *outcome->response;
         QCOMPARE(response.status, 200);
-        QCOMPARE(headerValue(response.headers, "x-extra"), std::optional<QByteArray>("yes"));
+        QCOMPARE(response.headers.value("x-extra"), std::optional<QByteArray>("yes"));
         QCOMPARE(response.json(), boost::json::value(boost::json::object{{"alias", "Desk"}}));
 
         // A POST without a body still says so; a GET says nothing of a body.
@@ -152,7 +152,7 @@ private Q_SLOTS:
         TlsFixtureServer server(serverA_);
         auto client = makeClient(clock, cache);
         auto request = PeerRequest::get(infoUrl(server));
-        request.headers.append(HttpHeader{"X-A", "1\r\nX-B: 2"});
+        request.headers.add("X-A", "1\r\nX-B: 2");
         auto outcome = launch(*client, request);
         QTRY_VERIFY(outcome->done);
         QCOMPARE(outcome->kind(), Kind::Other);

@@ -1,0 +1,178 @@
+#include "net/http/server/HttpsServer.h"
+
+#include "net/http/server/HttpConnection.h"
+#include "net/http/server/RemoteAddress.h"
+
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpSocket>
+
+#include <limits>
+
+namespace plovaxen {
+
+// Refuses connections beyond the limit before any TLS work is spent on them.
+class HttpsServer::Listener final : public QSslServer {
+public:
+    explicit Listener(HttpsServer& server) : server_(server) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        if (!server_.admitsConnection()) {
+            QTcpSocket refused;
+            if (refused.setSocketDescriptor(descriptor)) {
+                server_.log_.fine(QStringLiteral("Refusing a connection from %1: %2 connections are open")
+                                      .arg(addressText(refused.peerAddress()))
+                                      .arg(server_.limits_.maxConnections));
+            }
+            refused.abort();
+            return;
+        }
+        QSslServer::incomingConnection(descriptor);
+        // The handshake only starts once the client's first bytes arrive, so the socket is
+        // tracked from here: a client that never sends is held to the same time limit.
+        for (auto* socket : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) {
+            if (socket->socketDescriptor() == descriptor) server_.trackHandshake(socket);
+        }
+    }
+
+private:
+    HttpsServer& server_;
+};
+
+// Ends a TLS handshake that takes too long; lives and dies with its socket.
+class HttpsServer::HandshakeDeadline final : public QObject {
+public:
+    HandshakeDeadline(QSslSocket* socket, std::unique_ptr<ClockTimer> timer) : QObject(socket), timer_(std::move(timer)) {}
+    ClockTimer& timer() { return *timer_; }
+
+private:
+    std::unique_ptr<ClockTimer> timer_;
+};
+
+HttpsServer::HttpsServer(Clock& clock, HttpServerLimits limits, QObject* parent)
+    : QObject(parent), clock_(clock), limits_(limits) {}
+
+HttpsServer::~HttpsServer() { stop(); }
+
+void HttpsServer::start(const QHostAddress& address, quint16 port, HttpRouter router,
+                        const QSslCertificate& certificate, const QSslKey& privateKey) {
+    stop();
+    const QString where = QStringLiteral("%1:%2").arg(addressText(address)).arg(port);
+    if (certificate.isNull() || privateKey.isNull() || privateKey.type() != QSsl::PrivateKey)
+        throw HttpServerStartError(
+            QStringLiteral("Cannot start the HTTPS server on %1: the certificate or private key is missing").arg(where));
+
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(privateKey);
+    tls.setCaCertificates({});
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    // Ask every client for its certificate without judging it: peers use self-signed
+    // certificates, and the handlers compare fingerprints themselves.
+    tls.setPeerVerifyMode(QSslSocket::QueryPeer);
+
+    auto* listener = new Listener(*this);
+    listener->setSslConfiguration(tls);
+    // The handshake limit runs on our clock; Qt's own timer is pushed out of the way.
+    listener->setHandshakeTimeout(std::numeric_limits<int>::max());
+    // Admission is decided in Listener::incomingConnection; Qt must not stop accepting first.
+    listener->setMaxPendingConnections(limits_.maxConnections + 1);
+    connect(listener, &QSslServer::errorOccurred, this,
+            [this](QSslSocket* socket, QAbstractSocket::SocketError) { dropHandshake(socket); });
+    connect(listener, &QTcpServer::pendingConnectionAvailable, this, &HttpsServer::acceptPending);
+    connect(listener, &QTcpServer::newConnection, this, &HttpsServer::acceptPending);
+
+    if (!listener->listen(address, port)) {
+        const QString reason = listener->errorString();
+        delete listener;
+        throw HttpServerStartError(QStringLiteral("Cannot start the HTTPS server on %1: %2").arg(where, reason));
+    }
+    listener_ = listener;
+    router_ = std::make_shared<const HttpRouter>(std::move(router));
+    log_.fine(QStringLiteral("HTTPS server listening on %1:%2").arg(addressText(address)).arg(listener_->serverPort()));
+}
+
+void HttpsServer::stop() {
+    // Everything is released with deleteLater: stop may run inside a handler, and so inside a
+    // signal of the very objects it releases.
+    if (listener_) {
+        listener_->close();
+        listener_->disconnect(this);
+        for (const auto& [socket, deadline] : std::exchange(handshakes_, {})) {
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        }
+        listener_->deleteLater();
+        listener_ = nullptr;
+    }
+    for (auto* connection : std::exchange(connections_, {})) {
+        connection->disconnect(this);
+        connection->abort();
+        connection->setParent(nullptr);
+        connection->deleteLater();
+    }
+    router_.reset();
+}
+
+bool HttpsServer::isListening() const { return listener_ && listener_->isListening(); }
+QHostAddress HttpsServer::address() const { return listener_ ? listener_->serverAddress() : QHostAddress(); }
+quint16 HttpsServer::port() const { return listener_ ? listener_->serverPort() : 0; }
+int HttpsServer::connectionCount() const { return int(handshakes_.size() + connections_.size()); }
+
+bool HttpsServer::admitsConnection() const { return connectionCount() < limits_.maxConnections; }
+
+void HttpsServer::trackHandshake(QSslSocket* socket) {
+    if (handshakes_.contains(socket)) return;
+    // The deadline is a child of the socket: a dropped socket takes its timer along when it is
+    // deleted later, so no timer is destroyed from inside its own callback.
+    auto* deadline = new HandshakeDeadline(socket, clock_.createTimer());
+    deadline->timer().setCallback([this, socket] {
+        log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(addressText(socket->peerAddress())));
+        dropHandshake(socket);
+    });
+    deadline->timer().start(limits_.handshakeTimeout, false);
+    handshakes_.emplace(socket, deadline);
+    connect(socket, &QObject::destroyed, this, [this, socket] { handshakes_.erase(socket); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { dropHandshake(socket); });
+}
+
+void HttpsServer::dropHandshake(QSslSocket* socket) {
+    if (handshakes_.erase(socket) == 0) return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void HttpsServer::acceptPending() {
+    while (listener_ && listener_->hasPendingConnections()) {
+        auto* socket = qobject_cast<QSslSocket*>(listener_->nextPendingConnection());
+        if (!socket) continue;
+        if (const auto found = handshakes_.find(socket); found != handshakes_.end()) {
+            delete found->second;
+            handshakes_.erase(found);
+        }
+        socket->disconnect(this);
+        auto* connection = new HttpConnection(socket, router_, clock_, limits_, this);
+        connections_.push_back(connection);
+        connect(connection, &HttpConnection::finished, this, [this, connection] { removeConnection(connection); });
+        connection->start();
+    }
+}
+
+void HttpsServer::removeConnection(HttpConnection* connection) {
+    std::erase(connections_, connection);
+    connection->deleteLater();
+}
+
+std::unique_ptr<HttpsServer> serveHttps(Clock& clock, quint16 port, HttpRouter router,
+                                        const QSslCertificate& certificate, const QSslKey& privateKey,
+                                        const QHostAddress& address) {
+    auto server = std::make_unique<HttpsServer>(clock);
+    server->start(address, port, std::move(router), certificate, privateKey);
+    return server;
+}
+
+}  // namespace plovaxen

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/logging/Log.h"
+#include "core/time/Clock.h"
+#include "net/http/server/HttpRouter.h"
+#include "net/http/server/HttpServerLimits.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+class QSslSocket;
+
+namespace plovaxen {
+
+class HttpConnection;
+
+// The server could not start; the message names the address and port and says why.
+class HttpServerStartError : public std::runtime_error {
+public:
+    explicit HttpServerStartError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// An HTTPS-only server: TLS with the given certificate and key, a request parser per connection,
+// and a router that answers every request. Every client is asked for its certificate (any
+// certificate is accepted; handlers compare HttpRequest::clientFingerprint) and a client without
+// one is served all the same. Closed connections are released with deleteLater, so the clock must
+// outlive the server until the event loop has run once more.
+class HttpsServer final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HttpsServer(Clock& clock, HttpServerLimits limits = {}, QObject* parent = nullptr);
+    ~HttpsServer() override;
+
+    // Listens on address:port (port 0 picks a free one) and serves the router. A running server is
+    // stopped first. Throws HttpServerStartError, leaving the server stopped, when the identity is
+    // missing or the address cannot be bound.
+    void start(const QHostAddress& address, quint16 port, HttpRouter router, const QSslCertificate& certificate,
+               const QSslKey& privateKey);
+    // Stops listening and drops every connection at once; handlers still running finish unseen.
+    // The port is free when stop returns.
+    void stop();
+
+    bool isListening() const;
+    QHostAddress address() const;
+    quint16 port() const;
+    // Connections in the TLS handshake plus open ones.
+    int connectionCount() const;
+
+private:
+    class Listener;
+    class HandshakeDeadline;
+
+    bool admitsConnection() const;
+    void trackHandshake(QSslSocket* socket);
+    void dropHandshake(QSslSocket* socket);
+    void acceptPending();
+    void removeConnection(HttpConnection* connection);
+
+    Clock& clock_;
+    HttpServerLimits limits_;
+    Logger log_{QStringLiteral("Server")};
+    Listener* listener_ = nullptr;
+    std::shared_ptr<const HttpRouter> router_;
+    std::unordered_map<QSslSocket*, HandshakeDeadline*> handshakes_;
+    std::vector<HttpConnection*> connections_;
+};
+
+// Starts an HTTPS server on every IPv4 interface (or the given address) at the port.
+std::unique_ptr<HttpsServer> serveHttps(Clock& clock, quint16 port, HttpRouter router,
+                                        const QSslCertificate& certificate, const QSslKey& privateKey,
+                                        const QHostAddress& address = QHostAddress(QHostAddress::AnyIPv4));
+
+}  // namespace plovaxen

@@ -1,0 +1,296 @@
+#include "net/multicast/MulticastService.h"
+
+#include "net/multicast/AnnouncementPayload.h"
+#include "net/multicast/MulticastSocketOptions.h"
+#include "net/network/Ipv4Address.h"
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace plovaxen {
+namespace {
+
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+QString routeList(const QStringList& routes) {
+    return routes.isEmpty() ? QStringLiteral("no interface") : routes.join(QLatin1String(", "));
+}
+
+void noteOnce(QStringList& routes, const QString& route) {
+    if (!routes.contains(route)) routes << route;
+}
+
+}  // namespace
+
+MulticastPlatform systemMulticastPlatform() {
+    MulticastPlatform platform;
+    platform.listInterfaces = platformMulticastInterfaces;
+    platform.openAnnouncementSocket = openUdpAnnouncementSocket;
+    return platform;
+}
+
+int multicastUdpPort(const SettingsState& settings) { return settings.multicastPort.value_or(settings.port); }
+
+quint32 parseMulticastGroup(const QString& group) {
+    const std::optional<quint32> address = ipv4ToInt(group);
+    if (!address || (*address >> 28) != 0xE)
+        throw std::invalid_argument(
+            QStringLiteral("Multicast group \"%1\" is not an IPv4 multicast address").arg(group).toStdString());
+    return *address;
+}
+
+MulticastService::MulticastService(Clock& clock, MulticastHooks hooks, MulticastPlatform platform, QObject* parent)
+    : QObject(parent), clock_(clock), hooks_(std::move(hooks)), platform_(std::move(platform)) {}
+
+MulticastService::~MulticastService() = default;
+
+void MulticastService::log(const QString& line) const {
+    if (hooks_.appendNetworkLog) hooks_.appendNetworkLog(line);
+}
+
+int MulticastService::tcpPort() const { return hooks_.serverPort().value_or(hooks_.settings().port); }
+
+QByteArray MulticastService::buildPayload(bool exit) const {
+    const QString fingerprint = hooks_.ownFingerprint();
+    return exit ? buildExitPayload(fingerprint) : buildAnnouncementPayload(fingerprint, tcpPort());
+}
+
+QCoro::Task<> MulticastService::announce(bool force, bool burst) { return send(false, force, burst); }
+
+QCoro::Task<> MulticastService::announceExit() { return send(true, true, false); }
+
+QCoro::Task<> MulticastService::send(bool exit, bool force, bool burst) {
+    if (!exit) {
+        if (!hooks_.isDiscoverable() || !hooks_.serverPort()) co_return;
+        if (!force && lastAnnouncement_ && clock_.now() - *lastAnnouncement_ < kAnnouncementInterval) co_return;
+    }
+    const QPointer<MulticastService> self(this);
+    Clock& clock = clock_;
+    std::unique_ptr<AnnouncementSocket> socket;
+    QString failure;
+    try {
+        socket = platform_.openAnnouncementSocket();
+        const SettingsState settings = hooks_.settings();
+        const QByteArray payload = buildPayload(exit);
+        const quint32 group = parseMulticastGroup(settings.multicastGroup);
+        const int udpPort = multicastUdpPort(settings);
+        const int endpointPort = tcpPort();
+        const int passes = exit || !burst ? 1 : kBurstPasses;
+        const std::vector<MulticastInterface> usable = interfaces();
+        if (!exit) lastAnnouncement_ = clock_.now();
+
+        QStringList routes;
+        for (int pass = 0; pass < passes; ++pass) {
+            if (pass > 0) {
+                co_await clock.sleep(kBurstPause);
+                if (!self) co_return;
+            }
+            bool sentOnInterface = false;
+            for (const MulticastInterface& interface : usable) {
+                const qint64 sent = socket->send(payload, group, quint16(udpPort), interface.firstNonLoopbackIpv4());
+                if (sent == payload.size()) {
+                    sentOnInterface = true;
+                    noteOnce(routes, interface.name);
+                } else if (sent < 0) {
+                    log_.warning(QStringLiteral("Failed to send multicast on ") + interface.name, socket->errorString());
+                }
+            }
+            if (!sentOnInterface && socket->send(payload, group, quint16(udpPort), std::nullopt) == payload.size())
+                noteOnce(routes, QStringLiteral("default route"));
+        }
+        const QString target = settings.multicastGroup + QLatin1Char(':') + QString::number(udpPort);
+        if (exit)
+            log(QStringLiteral("[UDP] Exit announcement to %1 via %2").arg(target, routeList(routes)));
+        else
+            log(QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
+                    .arg(target, QString::number(endpointPort), routeList(routes)));
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!failure.isNull() && self) {
+        log_.warning(QStringLiteral("Failed to send multicast announcement"), failure);
+        log(QStringLiteral("[UDP] Announcement failed: ") + failure);
+    }
+}
+
+const std::vector<MulticastInterface>& MulticastService::allInterfaces() {
+    const MonotonicTime now = clock_.now();
+    if (!cachedInterfaces_ || !cachedAt_ || now - *cachedAt_ >= kInterfaceCacheLifetime) {
+        cachedInterfaces_ = platform_.listInterfaces();
+        cachedAt_ = now;
+    }
+    return *cachedInterfaces_;
+}
+
+std::vector<MulticastInterface> MulticastService::interfaces() {
+    std::vector<MulticastInterface> usable;
+    for (const MulticastInterface& interface : allInterfaces()) {
+        if (isUsableInterface(interface)) usable.push_back(interface);
+    }
+    return usable;
+}
+
+void MulticastService::clearInterfaceCache() {
+    cachedInterfaces_.reset();
+    cachedAt_.reset();
+}
+
+QCoro::Task<> MulticastService::restartListener() {
+    if (!hooks_.isDiscoverable()) co_return;
+    const bool wasRunning = co_await stopListener();
+    std::unique_ptr<QUdpSocket> socket;
+    try {
+        const SettingsState settings = hooks_.settings();
+        const int udpPort = multicastUdpPort(settings);
+        std::optional<MulticastJoinResult> joined = bindAndJoin(settings.multicastGroup, quint16(udpPort));
+        if (!joined) co_return;
+        socket = std::move(joined->socket);
+        connect(socket.get(), &QUdpSocket::readyRead, this, &MulticastService::onSocketEvent);
+        connect(socket.get(), &QUdpSocket::errorOccurred, this, &MulticastService::onListenerError);
+        socket_ = std::move(socket);
+        listening_ = true;
+        log(QStringLiteral("[UDP] %1 multicast listener on %2 via %3")
+                .arg(wasRunning ? QStringLiteral("Restarting") : QStringLiteral("Starting"), QString::number(udpPort),
+                     routeList(joined->joinedNames)));
+    } catch (const std::exception& error) {
+        if (socket) socket->close();
+        log_.warning(QStringLiteral("Failed to start multicast listener"), errorText(error));
+        log(QStringLiteral("[UDP] Listener startup failed: ") + errorText(error));
+    }
+}
+
+QCoro::Task<bool> MulticastService::stopListener() {
+    const bool wasRunning = listening_ || socket_;
+    listening_ = false;
+    if (std::unique_ptr<QUdpSocket> socket = std::move(socket_)) {
+        socket->disconnect(this);
+        socket->close();
+        // Not deleted here: this may run from inside one of the socket's own signals.
+        socket.release()->deleteLater();
+    }
+    co_return wasRunning;
+}
+
+std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& group, quint16 port) {
+    auto socket = std::make_unique<QUdpSocket>();
+    try {
+        if (!socket->bind(platform_.listenerAddress, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+            throw std::runtime_error(socket->errorString().toStdString());
+        const std::vector<MulticastInterface> usable = interfaces();
+
+        MulticastJoinResult result;
+        std::optional<quint32> groupAddress;
+        QString groupError;
+        try {
+            groupAddress = parseMulticastGroup(group);
+        } catch (const std::invalid_argument& error) {
+            groupError = errorText(error);
+        }
+        for (const MulticastInterface& interface : usable) {
+            try {
+                if (!groupAddress) throw std::invalid_argument(groupError.toStdString());
+                joinMulticastGroup(*socket, *groupAddress, interface);
+                ++result.joinedCount;
+                result.joinedNames << interface.name;
+            } catch (const std::exception& error) {
+                log_.warning(QStringLiteral("Failed to join multicast on ") + interface.name, errorText(error));
+            }
+        }
+        if (result.joinedCount == 0)
+            log_.warning(QStringLiteral("No network interfaces joined multicast group ") + group);
+        keepMulticastOnLink(*socket);
+        result.socket = std::move(socket);
+        return result;
+    } catch (const std::exception& error) {
+        socket->close();
+        log_.warning(QStringLiteral("Failed to bind socket"), errorText(error));
+        return std::nullopt;
+    }
+}
+
+void MulticastService::onSocketEvent() {
+    auto* socket = qobject_cast<QUdpSocket*>(sender());
+    if (!socket) return;
+    while (socket->hasPendingDatagrams()) {
+        QNetworkDatagram datagram = socket->receiveDatagram();
+        if (!datagram.isValid()) {
+            if (socket == socket_.get())
+                log_.warning(QStringLiteral("Failed to read multicast datagram"), socket->errorString());
+            break;
+        }
+        handleDatagram(std::move(datagram));
+    }
+}
+
+void MulticastService::onListenerError() {
+    auto* socket = qobject_cast<QUdpSocket*>(sender());
+    const QString error = socket ? socket->errorString() : QString();
+    log_.warning(QStringLiteral("Multicast listener failed"), error);
+    log(QStringLiteral("[UDP] Listener failed: ") + error);
+}
+
+bool MulticastService::acceptsSender(quint32 sender, uint interfaceIndex) {
+    if (!isPrivateIPv4(sender) && !isLinkLocalIPv4(sender) &&
+        !(platform_.acceptLoopbackSources && isLoopbackIPv4(sender)))
+        return false;
+    const std::vector<MulticastInterface>& all = allInterfaces();
+    bool arrivalKnown = false;
+    for (const MulticastInterface& interface : all) {
+        if (interface.index != int(interfaceIndex)) continue;
+        arrivalKnown = true;
+        if (interface.subnetsHold(sender)) return true;
+    }
+    if (arrivalKnown) return false;
+    // The interface it came in on is not known (yet): any of this machine's subnets will do.
+    for (const MulticastInterface& interface : all) {
+        if (interface.subnetsHold(sender)) return true;
+    }
+    return false;
+}
+
+QCoro::Task<> MulticastService::handleDatagram(QNetworkDatagram datagram) {
+    const QPointer<MulticastService> self(this);
+    const auto verifyEndpoint = hooks_.verifyEndpoint;  // kept alive across the check below
+    QString failure;
+    try {
+        bool isIpv4 = false;
+        const quint32 sender = datagram.senderAddress().toIPv4Address(&isIpv4);
+        if (!isIpv4 || !acceptsSender(sender, datagram.interfaceIndex())) {
+            log_.fine(QStringLiteral("Ignored a datagram from %1 outside this machine's local subnets")
+                          .arg(datagram.senderAddress().toString()));
+            co_return;
+        }
+        if (!throttle_.admit(sender, datagram.data(), clock_.now())) co_return;
+
+        const std::optional<ReceivedAnnouncement> announcement = parseAnnouncement(datagram.data());
+        if (!announcement ||
+            announcement->fingerprint.compare(hooks_.ownFingerprint(), Qt::CaseInsensitive) == 0)
+            co_return;
+        if (!hooks_.isDiscoverable() || !hooks_.serverPort()) co_return;
+
+        const QString address = intToIpv4(sender);
+        if (announcement->isExit()) {
+            if (hooks_.removeDevice(address, announcement->fingerprint))
+                log(QStringLiteral("[UDP] Exit announcement from ") + address);
+            co_return;
+        }
+        const std::optional<int> port = announcement->tcpPort();
+        if (!port) {
+            log(QStringLiteral("[UDP] Announcement from %1 with invalid TCP port %2").arg(address, announcement->endpoint));
+            co_return;
+        }
+        log(QStringLiteral("[UDP] Announcement from %1; TCP endpoint %1:%2").arg(address, QString::number(*port)));
+        hooks_.markSeenUdp(announcement->fingerprint);
+        if (verifyEndpoint) {
+            // Named first: g++ 12 mishandles temporaries inside a co_await expression.
+            auto verifying = verifyEndpoint(address, *port, announcement->fingerprint);
+            co_await std::move(verifying);
+        }
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!failure.isNull() && self) log(QStringLiteral("[UDP] ") + failure);
+}
+
+}  // namespace plovaxen

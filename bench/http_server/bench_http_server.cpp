@@ -1,0 +1,107 @@
+// Drives one kept-alive TLS connection to a server with a small JSON route on 127.0.0.1 and
+// prints requests per second and latency percentiles. Client and server share this process and
+// its event loop, so the figures cover both sides of each request.
+
+#include "TlsTestClient.h"
+#include "core/time/Clock.h"
+#include "net/http/server/HttpsServer.h"
+#include "net/http/server/JsonReply.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <boost/json/object.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace plovaxen;
+
+namespace {
+
+constexpr int kWarmUpRequests = 50;
+constexpr int kMaxRequests = 1'000'000;
+
+double percentile(const std::vector<qint64>& sortedNanos, double fraction) {
+    if (sortedNanos.empty()) return 0;
+    const auto index = size_t(fraction * double(sortedNanos.size() - 1) + 0.5);
+    return double(sortedNanos[index]) / 1e6;
+}
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "bench_http_server: %s\n", qPrintable(message));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    options.setApplicationDescription("Requests per second and latency of the HTTPS server over one kept-alive connection");
+    options.addHelpOption();
+    options.addOption({"requests", "Requests to time (default 5000).", "count", "5000"});
+    options.addOption({"time-limit", "Stop timing after this many seconds (default 30).", "seconds", "30"});
+    options.process(app);
+    const int requests = std::clamp(options.value("requests").toInt(), 1, kMaxRequests);
+    const qint64 timeLimitMs = std::clamp(options.value("time-limit").toLongLong(), qint64(1), qint64(3600)) * 1000;
+
+    QTemporaryDir folder;
+    QString error;
+    const auto serverIdentity = testing::generateTestIdentity(folder.path(), "server", &error);
+    const auto clientIdentity = testing::generateTestIdentity(folder.path(), "client", &error);
+    if (!serverIdentity || !clientIdentity) return fail(error);
+
+    HttpRouter router;
+    router.get("/velmor/remote/info", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
+        co_return jsonReply(200, {.body = boost::json::object{{"alias", "bench"},
+                                                              {"fingerprint", request.clientFingerprint().toStdString()},
+                                                              {"port", 41286},
+                                                              {"version", "Q10"}}});
+    });
+    HttpsServer server(systemClock());
+    try {
+        server.start(QHostAddress::LocalHost, 0, std::move(router), serverIdentity->certificate,
+                     serverIdentity->privateKey);
+    } catch (const HttpServerStartError& startError) {
+        return fail(startError.message());
+    }
+
+    testing::TlsTestClient client(clientIdentity);
+    QElapsedTimer handshake;
+    handshake.start();
+    if (!client.connectTo(server.port())) return fail("TLS connection failed");
+    const double handshakeMs = double(handshake.nsecsElapsed()) / 1e6;
+
+    const QByteArray request = "GET /velmor/remote/info?deviceId=bench HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < kWarmUpRequests; ++i) {
+        if (!client.request(request)) return fail("warm-up request failed");
+    }
+
+    std::vector<qint64> latencies;
+    latencies.reserve(size_t(requests));
+    QElapsedTimer total;
+    total.start();
+    while (int(latencies.size()) < requests && total.elapsed() < timeLimitMs) {
+        QElapsedTimer one;
+        one.start();
+        const auto reply = client.request(request);
+        if (!reply || reply->status != 200) return fail("request failed");
+        latencies.push_back(one.nsecsElapsed());
+    }
+    const double seconds = double(total.nsecsElapsed()) / 1e9;
+    std::sort(latencies.begin(), latencies.end());
+
+    std::printf("requests       %zu over one kept-alive TLS connection%s\n", latencies.size(),
+                int(latencies.size()) < requests ? " (time limit reached)" : "");
+    std::printf("handshake      %.2f ms\n", handshakeMs);
+    std::printf("throughput     %.0f requests/s\n", double(latencies.size()) / seconds);
+    std::printf("latency p50    %.3f ms\n", percentile(latencies, 0.50));
+    std::printf("latency p99    %.3f ms\n", percentile(latencies, 0.99));
+    std::printf("latency max    %.3f ms\n", percentile(latencies, 1.0));
+    server.stop();
+    return 0;
+}

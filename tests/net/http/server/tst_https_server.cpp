@@ -1,0 +1,506 @@
+#include "FakeClock.h"
+#include "TlsTestClient.h"
+#include "net/http/server/HttpsServer.h"
+#include "net/http/server/JsonReply.h"
+#include "net/http/server/RemoteAddress.h"
+#include "net/http/server/RequestBodyReader.h"
+
+#include <QCoro/QCoroSignal>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <boost/json.hpp>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+using namespace std::chrono_literals;
+
+// Holds deferred handlers until the test opens it.
+class Gate : public QObject {
+    Q_OBJECT
+
+public:
+    void open() { Q_EMIT opened(); }
+
+Q_SIGNALS:
+    void opened();
+};
+
+namespace {
+
+QByteArray get(const QByteArray& target, const QByteArray& extraFields = {}) {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraFields + "\r\n";
+}
+
+QByteArray post(const QByteArray& target, const QByteArray& body, const QByteArray& extraFields = {}) {
+    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\n" + extraFields + "\r\n" + body;
+}
+
+QByteArray chunked(const QByteArray& target, const QList<QByteArray>& chunks) {
+    QByteArray bytes = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (const auto& chunk : chunks) bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    return bytes + "0\r\n\r\n";
+}
+
+QString member(const TestHttpResponse& response, const char* name) {
+    const auto value = boost::json::parse(std::string_view(response.body.constData(), size_t(response.body.size())));
+    const auto& found = value.as_object().at(name);
+    if (found.is_string()) return QString::fromStdString(std::string(found.as_string()));
+    return QString::fromStdString(boost::json::serialize(found));
+}
+
+}  // namespace
+
+class TestHttpsServer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        QString error;
+        serverIdentity_ = generateTestIdentity(folder_.path(), "server", &error);
+        QVERIFY2(serverIdentity_, qPrintable(error));
+        clientIdentity_ = generateTestIdentity(folder_.path(), "client", &error);
+        QVERIFY2(clientIdentity_, qPrintable(error));
+    }
+
+    void init() {
+        waiting_ = 0;
+        finished_ = 0;
+        clock_ = std::make_unique<FakeClock>();
+        server_ = std::make_unique<HttpsServer>(*clock_);
+        server_->start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate,
+                       serverIdentity_->privateKey);
+        QVERIFY(server_->isListening());
+    }
+
+    void cleanup() {
+        server_.reset();
+        // Closed connections are deleted later and keep their timers until then.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clock_.reset();
+    }
+
+    void routesOverTls_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("head");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("GET route") << get("/velmor/remote/info?deviceId=abc") << false << 200
+                                   << QByteArray("{\"deviceId\":\"abc\"}");
+        QTest::newRow("HEAD on the GET route") << QByteArray("HEAD /velmor/remote/info?deviceId=abc HTTP/1.1\r\n\r\n")
+                                               << true << 200 << QByteArray();
+        QTest::newRow("path parameter") << post("/velmor/remote/media/play-pause", "{}") << false << 200
+                                        << QByteArray("{\"action\":\"play-pause\"}");
+        QTest::newRow("unknown path") << get("/velmor/remote/nothing") << false << 404
+                                      << QByteArray("{\"message\":\"Not found\"}");
+        QTest::newRow("wrong method") << post("/velmor/remote/info", "{}") << false << 404
+                                      << QByteArray("{\"message\":\"Not found\"}");
+        QTest::newRow("handler throws") << get("/fail") << false << 500
+                                        << QByteArray("{\"message\":\"Internal server error\"}");
+        QTest::newRow("handler refuses") << get("/refuse") << false << 409
+                                         << QByteArray("{\"message\":\"Blocked by another session\"}");
+    }
+    void routesOverTls() {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, head);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        const auto reply = client.request(request, head);
+        QVERIFY(reply);
+        QCOMPARE(reply->status, status);
+        QCOMPARE(reply->body, body);
+        QCOMPARE(reply->headers.value("Content-Type"), QByteArray("application/json"));
+        if (head) QCOMPARE(reply->headers.value("Content-Length"), QByteArray("18"));  // the GET body's length
+        QVERIFY(client.isConnected());
+    }
+
+    void keepAliveAndClose() {
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        for (const QByteArray action : {"next", "mute", "previous"}) {
+            const auto reply = client.request(post("/velmor/remote/media/" + action, "{}"));
+            QVERIFY(reply);
+            QCOMPARE(member(*reply, "action"), QString::fromLatin1(action));
+            QVERIFY(!reply->headers.contains("Connection"));
+        }
+        QVERIFY(client.request("HEAD /velmor/remote/info HTTP/1.1\r\n\r\n", true));
+        const auto last = client.request(get("/velmor/remote/info", "Connection: close\r\n"));
+        QVERIFY(last);
+        QCOMPARE(last->status, 200);
+        QCOMPARE(last->headers.value("Connection"), QByteArray("close"));
+        QVERIFY(client.waitForDisconnected());
+        QTRY_COMPARE(server_->connectionCount(), 0);
+
+        TlsTestClient old(clientIdentity_);
+        QVERIFY(old.connectTo(server_->port()));
+        const auto kept = old.request("GET /velmor/remote/info HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+        QVERIFY(kept);
+        QCOMPARE(kept->headers.value("Connection"), QByteArray("keep-alive"));
+        QVERIFY(old.request("GET /velmor/remote/info HTTP/1.0\r\n\r\n"));
+        QVERIFY(old.waitForDisconnected());
+    }
+
+    void pipelinedRequestsAnsweredInOrder() {
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        client.send(get("/wait") + post("/velmor/remote/media/mute", "{}") + get("/velmor/remote/info?deviceId=3"));
+        QVERIFY(!client.readResponse(false, 300));  // the first reply is deferred, so nothing may pass it
+        gate_.open();
+        const auto first = client.readResponse();
+        const auto second = client.readResponse();
+        const auto third = client.readResponse();
+        QVERIFY(first && second && third);
+        QCOMPARE(first->body, QByteArray("{\"waited\":true}"));
+        QCOMPARE(member(*second, "action"), QStringLiteral("mute"));
+        QCOMPARE(member(*third, "deviceId"), QStringLiteral("3"));
+    }
+
+    void deferredReplyStopsTheIdleClock() {
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        client.send(get("/wait"));
+        QTRY_COMPARE(waiting_, 1);
+        clock_->advance(10min);  // a user may take long to answer
+        QVERIFY(client.isConnected());
+        gate_.open();
+        const auto reply = client.readResponse();
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 200);
+
+        // Once the reply is out, the idle limit counts again from the last activity.
+        clock_->advance(29s);
+        QVERIFY(!client.waitForDisconnected(50));
+        clock_->advance(1s);
+        QVERIFY(client.waitForDisconnected());
+        QTRY_COMPARE(server_->connectionCount(), 0);
+    }
+
+    void idleConnectionAndTruncatedHeadTimeOut() {
+        TlsTestClient idle(clientIdentity_);
+        QVERIFY(idle.connectTo(server_->port()));
+        TlsTestClient truncated(clientIdentity_);
+        QVERIFY(truncated.connectTo(server_->port()));
+        truncated.send("GET /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept:");
+        QVERIFY(!truncated.readResponse(false, 200));
+        clock_->advance(29'999ms);
+        QVERIFY(!idle.waitForDisconnected(50));
+        QVERIFY(truncated.isConnected());
+        clock_->advance(1ms);
+        QVERIFY(idle.waitForDisconnected());
+        QVERIFY(truncated.waitForDisconnected());
+        QVERIFY(truncated.socket().readAll().isEmpty());  // dropped without a reply
+    }
+
+    void stopWhileAHandlerWaits() {
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        client.send(get("/wait"));
+        QTRY_COMPARE(waiting_, 1);
+        const quint16 port = server_->port();
+        server_->stop();
+        QVERIFY(!server_->isListening());
+        QCOMPARE(server_->connectionCount(), 0);
+        QVERIFY(client.waitForDisconnected());
+
+        // The port is free again at once, and the late completion finds no connection.
+        server_->start(QHostAddress::LocalHost, port, makeRouter(), serverIdentity_->certificate,
+                       serverIdentity_->privateKey);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gate_.open();
+        QTRY_COMPARE(finished_, 1);
+        TlsTestClient again(clientIdentity_);
+        QVERIFY(again.connectTo(port));
+        QVERIFY(again.request(get("/velmor/remote/info")));
+
+        // Destroying the server with a handler still waiting is as harmless.
+        again.send(get("/wait"));
+        QTRY_COMPARE(waiting_, 2);
+        server_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gate_.open();
+        QTRY_COMPARE(finished_, 2);
+    }
+
+    void declaredOversizedBodyIsRefusedAtOnce_data() {
+        QTest::addColumn<QByteArray>("length");
+        QTest::newRow("one byte over") << QByteArray("65537");
+        QTest::newRow("a terabyte") << QByteArray("1099511627776");
+    }
+    void declaredOversizedBodyIsRefusedAtOnce() {
+        QFETCH(QByteArray, length);
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        // Only the head is sent: the reply must not wait for body bytes.
+        client.send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length + "\r\n\r\n");
+        const auto reply = client.readResponse();
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 413);
+        QCOMPARE(reply->body, QByteArray("{\"message\":\"Request body too large\"}"));
+        QCOMPARE(reply->headers.value("Connection"), QByteArray("close"));
+        QVERIFY(client.waitForDisconnected());
+    }
+
+    void bodySizeLimit_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray limit(65536, 'a');
+        QTest::newRow("65536 declared") << post("/echo", limit) << 200 << QByteArray("{\"length\":65536}");
+        QTest::newRow("65537 declared") << post("/echo", limit + "a") << 413
+                                        << QByteArray("{\"message\":\"Request body too large\"}");
+        QTest::newRow("65536 chunked") << chunked("/echo", {limit.left(30000), limit.mid(30000)}) << 200
+                                       << QByteArray("{\"length\":65536}");
+        QTest::newRow("65537 chunked") << chunked("/echo", {limit.left(30000), limit.mid(30000), "a"}) << 413
+                                       << QByteArray("{\"message\":\"Request body too large\"}");
+        QTest::newRow("chunk announced over the cap")
+            << QByteArray("POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n") << 413
+            << QByteArray("{\"message\":\"Request body too large\"}");
+        QTest::newRow("broken chunk framing") << QByteArray("POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+                                              << 400 << QByteArray("{\"message\":\"Request body malformed\"}");
+        QTest::newRow("invalid UTF-8") << post("/echo", "{\"a\":\"\xc3\x28\"}") << 400
+                                       << QByteArray("{\"message\":\"Request body malformed\"}");
+        QTest::newRow("record") << post("/record", "{\"name\":\"desk\"}") << 200 << QByteArray("{\"name\":\"desk\"}");
+        QTest::newRow("record malformed") << post("/record", "[\"desk\"]") << 400
+                                          << QByteArray("{\"message\":\"Request body malformed\"}");
+    }
+    void bodySizeLimit() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        const auto reply = client.request(request);
+        QVERIFY(reply);
+        QCOMPARE(reply->status, status);
+        QCOMPARE(reply->body, body);
+        if (status == 413) QVERIFY(client.waitForDisconnected());
+        // A body read to its end leaves the connection usable.
+        if (status == 200 || request.contains("\xc3\x28")) QVERIFY(client.request(get("/velmor/remote/info")));
+    }
+
+    void bodyIsDrainedWhenTheHandlerIgnoresIt() {
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        const QByteArray head = "POST /velmor/remote/media/next HTTP/1.1\r\nContent-Length: 10\r\n\r\n";
+        client.send(head + "01234");  // the handler answers before the body is complete
+        const auto reply = client.readResponse();
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 200);
+        QVERIFY(!reply->headers.contains("Connection"));
+        client.send("56789" + get("/velmor/remote/info?deviceId=after"));
+        const auto next = client.readResponse();
+        QVERIFY(next);
+        QCOMPARE(member(*next, "deviceId"), QStringLiteral("after"));
+    }
+
+    void expectContinue() {
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        client.send("POST /echo HTTP/1.1\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n");
+        const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+        QVERIFY(client.waitUntil([&] { return client.socket().bytesAvailable() >= interim.size(); }, 10'000));
+        QCOMPARE(client.socket().read(interim.size()), interim);
+        client.send("hello");
+        const auto reply = client.readResponse();
+        QVERIFY(reply);
+        QCOMPARE(reply->body, QByteArray("{\"length\":5}"));
+    }
+
+    void malformedHeads_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("not HTTP") << QByteArray("GARBAGE\r\n\r\n");
+        QTest::newRow("request line without version") << QByteArray("GET /velmor/remote/info\r\n\r\n");
+        QTest::newRow("field without colon") << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost\r\n\r\n");
+        QTest::newRow("space before colon") << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost : x\r\n\r\n");
+        QTest::newRow("length and chunked")
+            << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n");
+        QTest::newRow("length not a number") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: abc\r\n\r\n");
+        QTest::newRow("two different lengths")
+            << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab");
+        QTest::newRow("target without slash") << QByteArray("GET velmor/remote/info HTTP/1.1\r\n\r\n");
+        QTest::newRow("bare line feeds") << QByteArray("GET /velmor/remote/info HTTP/1.1\nHost: x\n\n");
+    }
+    void malformedHeads() {
+        QFETCH(QByteArray, request);
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        const auto reply = client.request(request);
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 400);
+        QCOMPARE(reply->body, QByteArray("{\"message\":\"Bad request\"}"));
+        QCOMPARE(reply->headers.value("Connection"), QByteArray("close"));
+        QVERIFY(client.waitForDisconnected());
+    }
+
+    void headSizeLimit_data() {
+        QTest::addColumn<int>("headSize");
+        QTest::addColumn<int>("status");
+        QTest::newRow("16 KiB") << 16 * 1024 << 200;
+        QTest::newRow("16 KiB and one byte") << 16 * 1024 + 1 << 431;
+        QTest::newRow("64 KiB") << 64 * 1024 << 431;
+    }
+    void headSizeLimit() {
+        QFETCH(int, headSize);
+        QFETCH(int, status);
+        const QByteArray start = "GET /velmor/remote/info HTTP/1.1\r\nX-Fill: ";
+        const QByteArray end = "\r\n\r\n";
+        const QByteArray head = start + QByteArray(headSize - start.size() - end.size(), 'x') + end;
+        QCOMPARE(head.size(), headSize);
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        const auto reply = client.request(head);
+        QVERIFY(reply);
+        QCOMPARE(reply->status, status);
+        if (status == 431) {
+            QCOMPARE(reply->body, QByteArray("{\"message\":\"Request header fields too large\"}"));
+            QVERIFY(client.waitForDisconnected());
+        }
+    }
+
+    void clientCertificateReachesTheHandler() {
+        TlsTestClient withCertificate(clientIdentity_);
+        QVERIFY(withCertificate.connectTo(server_->port()));
+        const auto reply = withCertificate.request(get("/peer"));
+        QVERIFY(reply);
+        QCOMPARE(member(*reply, "fingerprint"), clientIdentity_->fingerprint);
+        QCOMPARE(member(*reply, "ip"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(clientIdentity_->fingerprint.size(), 40);
+        QCOMPARE(clientIdentity_->fingerprint, clientIdentity_->fingerprint.toLower());
+
+        TlsTestClient anonymous;
+        QVERIFY(anonymous.connectTo(server_->port()));
+        const auto served = anonymous.request(get("/peer"));
+        QVERIFY(served);
+        QCOMPARE(served->status, 200);
+        QCOMPARE(member(*served, "fingerprint"), QString());
+    }
+
+    void connectionLimit() {
+        std::vector<std::unique_ptr<TlsTestClient>> clients;
+        for (int i = 0; i < 256; ++i) {
+            clients.push_back(std::make_unique<TlsTestClient>());
+            QVERIFY2(clients.back()->connectTo(server_->port()), qPrintable(QString::number(i)));
+        }
+        QTRY_COMPARE(server_->connectionCount(), 256);
+
+        TlsTestClient refused;
+        QVERIFY(!refused.connectTo(server_->port()));
+        QCOMPARE(server_->connectionCount(), 256);
+        QVERIFY(clients.front()->request(get("/velmor/remote/info")));  // the admitted ones are served
+
+        clients.pop_back();
+        QTRY_COMPARE(server_->connectionCount(), 255);
+        TlsTestClient admitted;
+        QVERIFY(admitted.connectTo(server_->port()));
+        QVERIFY(admitted.request(get("/velmor/remote/info")));
+    }
+
+    void handshakeTimeout() {
+        QTcpSocket silent;  // connects but never starts TLS
+        silent.connectToHost(QHostAddress::LocalHost, server_->port());
+        QTRY_COMPARE(server_->connectionCount(), 1);
+        clock_->advance(9'999ms);
+        QTest::qWait(50);
+        QCOMPARE(silent.state(), QAbstractSocket::ConnectedState);
+        clock_->advance(1ms);
+        QTRY_COMPARE(silent.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(server_->connectionCount(), 0);
+
+        QTcpSocket plain;  // speaks HTTP to the TLS port
+        plain.connectToHost(QHostAddress::LocalHost, server_->port());
+        QTRY_COMPARE(plain.state(), QAbstractSocket::ConnectedState);
+        plain.write(get("/velmor/remote/info"));
+        QTRY_COMPARE(plain.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(server_->connectionCount(), 0);
+    }
+
+    void startFailures() {
+        HttpsServer second(*clock_);
+        const quint16 taken = server_->port();
+        try {
+            second.start(QHostAddress::LocalHost, taken, makeRouter(), serverIdentity_->certificate,
+                         serverIdentity_->privateKey);
+            QFAIL("a second server bound a port in use");
+        } catch (const HttpServerStartError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("127.0.0.1:%1").arg(taken)), error.what());
+        }
+        QVERIFY(!second.isListening());
+        QCOMPARE(second.port(), quint16(0));
+        QCOMPARE(second.connectionCount(), 0);
+
+        QTcpServer plain;  // a port held by anything else
+        QVERIFY(plain.listen(QHostAddress::LocalHost, 0));
+        QVERIFY_THROWS_EXCEPTION(HttpServerStartError,
+                                 second.start(QHostAddress::LocalHost, plain.serverPort(), makeRouter(),
+                                              serverIdentity_->certificate, serverIdentity_->privateKey));
+        QVERIFY_THROWS_EXCEPTION(HttpServerStartError,
+                                 second.start(QHostAddress::LocalHost, 0, makeRouter(), QSslCertificate(),
+                                              serverIdentity_->privateKey));
+
+        // The first server is untouched by all of this.
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(taken));
+        QVERIFY(client.request(get("/velmor/remote/info")));
+    }
+
+private:
+    HttpRouter makeRouter() {
+        HttpRouter router;
+        router.get("/velmor/remote/info", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
+            boost::json::object body{{"deviceId", request.query(u"deviceId").value_or("").toStdString()}};
+            co_return jsonReply(200, {.body = body});
+        });
+        router.post("/velmor/remote/media/:action", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
+            co_return jsonReply(200, {.body = boost::json::object{{"action", request.pathParameter("action").toStdString()}}});
+        });
+        router.post("/echo", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
+            const auto text = co_await readBodyLimited(request);
+            if (!text) co_return bodyRefusalReply(BodyRefusal::TooLarge);
+            co_return jsonReply(200, {.body = boost::json::object{{"length", text->toUtf8().size()}}});
+        });
+        router.post("/record", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
+            const auto name = co_await requireRecordBody<QString>(request, [](const boost::json::object& object) {
+                return QString::fromStdString(std::string(object.at("name").as_string()));
+            });
+            co_return jsonReply(200, {.body = boost::json::object{{"name", name.toStdString()}}});
+        });
+        router.get("/peer", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
+            co_return jsonReply(200, {.body = boost::json::object{
+                                          {"fingerprint", request.clientFingerprint().toStdString()},
+                                          {"ip", remoteAddressOf(request).toStdString()}}});
+        });
+        router.get("/fail", [](const HttpRequest&) -> QCoro::Task<HttpResponse> {
+            throw std::runtime_error("handler failure");
+            co_return HttpResponse{};
+        });
+        router.get("/refuse", [](const HttpRequest&) -> QCoro::Task<HttpResponse> {
+            throw HttpError(409, "Blocked by another session");
+            co_return HttpResponse{};
+        });
+        router.get("/wait", [this](const HttpRequest&) -> QCoro::Task<HttpResponse> {
+            ++waiting_;
+            co_await qCoro(&gate_, &Gate::opened);
+            ++finished_;
+            co_return jsonReply(200, {.body = boost::json::object{{"waited", true}}});
+        });
+        return router;
+    }
+
+    QTemporaryDir folder_;
+    std::optional<TestTlsIdentity> serverIdentity_;
+    std::optional<TestTlsIdentity> clientIdentity_;
+    std::unique_ptr<FakeClock> clock_;
+    std::unique_ptr<HttpsServer> server_;
+    Gate gate_;
+    int waiting_ = 0;
+    int finished_ = 0;
+};
+
+QTEST_GUILESS_MAIN(TestHttpsServer)
+#include "tst_https_server.moc"
