@@ -21,7 +21,9 @@ QString endpointKey(const QString& ip, int port) { return ip + QLatin1Char(':') 
 
 }  // namespace
 
-std::optional<MonotonicTime> NearbyDevicesNotifier::Presence::latestSighting() const { return later(lastUdp, lastMdns); }
+std::optional<MonotonicTime> NearbyDevicesNotifier::Presence::latestSighting() const {
+    return later(lastUdp, lastMdns);
+}
 
 bool NearbyDevicesNotifier::Presence::isRecent(MonotonicTime at) const {
     const auto sighting = latestSighting();
@@ -121,7 +123,8 @@ QCoro::Task<> NearbyDevicesNotifier::refreshPaired(Device device) {
     try {
         co_await refresh(std::move(device));
     } catch (const std::exception& error) {
-        logger.warning(QStringLiteral("Refreshing the paired entry of %1 failed").arg(ip), QString::fromUtf8(error.what()));
+        logger.warning(QStringLiteral("Refreshing the paired entry of %1 failed").arg(ip),
+                       QString::fromUtf8(error.what()));
     }
 }
 
@@ -400,7 +403,8 @@ std::optional<Device> NearbyDevicesNotifier::cachedCheck(const std::optional<Dev
 void NearbyDevicesNotifier::rememberLookupStart(const QString& key, MonotonicTime at) {
     if (!lookupStarts_.contains(key) && lookupStarts_.size() >= kLookupLimit) {
         // Starts older than the reuse window no longer decide anything.
-        lookupStarts_.removeIf([&](const QHash<QString, MonotonicTime>::iterator& it) { return at - *it >= kHelloReuse; });
+        lookupStarts_.removeIf(
+            [&](const QHash<QString, MonotonicTime>::iterator& it) { return at - *it >= kHelloReuse; });
         if (lookupStarts_.size() >= kLookupLimit) {
             const auto oldest = std::min_element(lookupStarts_.begin(), lookupStarts_.end());
             lookupStarts_.erase(oldest);
@@ -430,7 +434,8 @@ QCoro::Task<> NearbyDevicesNotifier::probeAnnouncer(QString ip, int port, std::o
     if (*alive && device && state().discoverable) upsertDevice(*device);
 }
 
-std::unique_ptr<BoundedTaskRunner<CandidateResult>> NearbyDevicesNotifier::probeKnownDevices(const QList<Device>& devices) {
+std::unique_ptr<BoundedTaskRunner<CandidateResult>> NearbyDevicesNotifier::probeKnownDevices(
+    const QList<Device>& devices) {
     std::vector<BoundedTaskRunner<CandidateResult>::Job> jobs;
     const auto alive = alive_;
     for (const auto& device : devices) {

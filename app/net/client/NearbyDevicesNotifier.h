@@ -154,7 +154,8 @@ private:
     // Never throws: a failure is logged.
     QCoro::Task<> refreshPaired(Device device);
     void refreshPairedInBackground(const Device& device);
-    std::optional<Device> cachedCheck(const std::optional<Device>& device, const std::optional<QString>& expected) const;
+    std::optional<Device> cachedCheck(const std::optional<Device>& device,
+                                      const std::optional<QString>& expected) const;
     void rememberLookupStart(const QString& key, MonotonicTime at);
     void log(const QString& line) const;
 

@@ -7,7 +7,7 @@
 #include "net/client/NearbyDevicesNotifier.h"
 #include "net/client/PairingConfirmation.h"
 #include "net/client/PeerClient.h"
-#include "net/client/PeerRoutePaths.h"
+#include "net/http/server/ApiRoute.h"
 #include "net/client/RequestErrors.h"
 #include "net/client/ToastSink.h"
 #include "net/http/client/FingerprintCache.h"
@@ -95,7 +95,7 @@ QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, Canc
     log(QStringLiteral("[TCP] Sending /PAIR to %1, %2").arg(device.alias, device.ip));
     toast(currentTranslations().pairingStatus().requestSent(name), false);
 
-    auto request = PeerRequest::post(deviceUrl(peerpath::pair, device), toJson(body));
+    auto request = PeerRequest::post(deviceUrl(QString(apiRoutePath(ApiRoute::pair)), device), toJson(body));
     std::optional<PeerResponse> response;
     std::optional<PeerRequestFailure> failure;
     std::optional<QString> otherError;
@@ -164,7 +164,8 @@ QCoro::Task<> PairingRequester::handleReply(const Device& device, FavoriteDevice
     try {
         reply = fromJson<PairDto>(response.json());
     } catch (const RecordDecodeError& error) {
-        log(QStringLiteral("[TCP] Invalid pairing response from %1: %2").arg(device.alias, QString::fromUtf8(error.what())));
+        log(QStringLiteral("[TCP] Invalid pairing response from %1: %2")
+                .arg(device.alias, QString::fromUtf8(error.what())));
     }
     if (!reply || reply->pairId.isEmpty()) {
         toast(invalid, true);

@@ -3,7 +3,7 @@
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "net/client/PairedDevices.h"
-#include "net/client/PeerRoutePaths.h"
+#include "net/http/server/ApiRoute.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PeerHttpClient.h"
 #include "net/http/client/PeerRequestFailure.h"
@@ -33,7 +33,7 @@ QCoro::Task<std::optional<Device>> PeerClient::probeDevice(bool announce, QStrin
             query.append({QStringLiteral("port"), QString::number(server->port)});
     }
     if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
-    auto request = PeerRequest::get(peerUrl(peerpath::info, ip, port, query));
+    auto request = PeerRequest::get(peerUrl(QString(apiRoutePath(ApiRoute::info)), ip, port, query));
     const CancelToken cancel;
     const auto alive = alive_;
     try {
@@ -51,7 +51,8 @@ QCoro::Task<std::optional<Device>> PeerClient::hello(std::optional<QString> expe
     if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
     const QString endpoint = ip + QLatin1Char(':') + QString::number(port);
     log(QStringLiteral("[TCP] Sending /HELLO to ") + endpoint);
-    auto request = PeerRequest::post(peerUrl(peerpath::hello, ip, port), toJson(ownRegisterDto(expectedFingerprint, ip)));
+    auto request = PeerRequest::post(peerUrl(QString(apiRoutePath(ApiRoute::hello)), ip, port),
+                                     toJson(ownRegisterDto(expectedFingerprint, ip)));
     const CancelToken cancel;
     const auto alive = alive_;
     QString failure;

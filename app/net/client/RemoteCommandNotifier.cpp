@@ -4,7 +4,7 @@
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "i18n/Translations.h"
-#include "net/client/PeerRoutePaths.h"
+#include "net/http/server/ApiRoute.h"
 #include "net/client/RemoteCommandErrors.h"
 #include "net/client/RequestErrors.h"
 #include "net/http/client/FingerprintCache.h"
@@ -86,7 +86,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendOpenUrl(Device device, QString url)
     Command command{
         .action = MediaAction::openUrl,
         .logName = QStringLiteral("OPEN-URL"),
-        .url = deviceUrl(peerpath::openUrl, device),
+        .url = deviceUrl(QString(apiRoutePath(ApiRoute::openUrl)), device),
         .body = [url](const QString& pairId, qint64 ts) {
             return toJson(OpenUrlDto{.pairId = pairId, .url = url, .ts = ts});
         },
@@ -99,7 +99,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendOpenFile(QString fileId, QString fi
     Command command{
         .action = MediaAction::openFile,
         .logName = QStringLiteral("OPEN-FILE"),
-        .url = deviceUrl(peerpath::openFile, device),
+        .url = deviceUrl(QString(apiRoutePath(ApiRoute::openFile)), device),
         .body = [fileId](const QString& pairId, qint64 ts) {
             return toJson(OpenFileDto{.pairId = pairId, .fileId = fileId, .ts = ts});
         },
@@ -178,7 +178,8 @@ QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device d
     const BusyScope busy(*this);
     expectFingerprintOf(device);
     log(QStringLiteral("[TCP] Sending /MEDIA:files to %1, %2").arg(device.alias, device.ip));
-    auto request = PeerRequest::get(deviceUrl(peerpath::mediaFiles, device, {{QStringLiteral("pairId"), *entry->pairId}}));
+    const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};
+    auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaFiles)), device, query));
     request.receiveTimeout = kMediaFilesReplyTimeout;
     request.bodyLimit = kMediaFileListBodyLimit;
     const CancelToken cancel;
@@ -203,7 +204,8 @@ QCoro::Task<PeerMediaStateResult> RemoteCommandNotifier::fetchPeerMediaState(Dev
     const auto entry = findCompletePairing(hooks_.paired.list(), device.fingerprint);
     if (!entry) co_return PeerMediaStateResult{std::nullopt, false};
     expectFingerprintOf(device);
-    auto request = PeerRequest::get(deviceUrl(peerpath::mediaState, device, {{QStringLiteral("pairId"), *entry->pairId}}));
+    const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};
+    auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaState)), device, query));
     Clock& clock = clock_;
     const CancelToken cancel;
     try {
