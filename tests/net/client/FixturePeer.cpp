@@ -115,8 +115,8 @@ void FixturePeer::onReadyRead(QSslSocket* socket) {
 }
 
 void FixturePeer::write(QSslSocket* socket, int status, const QByteArray& body) {
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\n" +
+                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
 }
 
 void FixturePeer::answerHeld(int status, const QByteArray& body) {

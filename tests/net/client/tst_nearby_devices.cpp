@@ -347,6 +347,46 @@ private Q_SLOTS:
         QCOMPARE(rig.nearby.lookupCount(), NearbyDevicesNotifier::kLookupLimit);
     }
 
+    // An announcing peer is probed back unless it is already known at that address and port
+    // (with the fingerprint it gave, when it gave one).
+    void announcersAreProbedBackWhenNotKnownThere_data() {
+        QTest::addColumn<int>("knownPort");  // 0: nothing known at the address
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("probed");
+        const auto peer = peerDevice(1);
+        QTest::newRow("unknown") << 0 << QString() << true;
+        QTest::newRow("known") << 41286 << QString() << false;
+        QTest::newRow("known, same fingerprint") << 41286 << peer.fingerprint.toUpper() << false;
+        QTest::newRow("known, other fingerprint") << 41286 << peerDevice(2).fingerprint << true;
+        QTest::newRow("known on another port") << 41287 << QString() << true;
+    }
+
+    void announcersAreProbedBackWhenNotKnownThere() {
+        QFETCH(int, knownPort);
+        QFETCH(QString, expected);
+        QFETCH(bool, probed);
+        NearbyRig rig;
+        auto peer = peerDevice(1);
+        if (knownPort) {
+            auto known = peer;
+            known.port = knownPort;
+            rig.nearby.upsertDevice(known);
+        }
+        auto answer = peer;
+        answer.alias = QStringLiteral("Announcer");
+        rig.prober.answering.insert(peer.ip, answer);
+        rig.refreshed.clear();
+        const auto expectedFingerprint = expected.isEmpty() ? std::nullopt : std::optional(expected);
+
+        auto probing = start(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
+        QVERIFY(probing->done);
+        QCOMPARE(rig.prober.probes.size(), probed ? 1 : 0);
+        if (!probed) return;
+        QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(answer));
+        // The paired entry hears of it once from the probe and once from the upsert.
+        QCOMPARE(rig.refreshed, QList<Device>({answer, answer}));
+    }
+
     void announcesOnlyWhileDiscoverable() {
         NearbyRig rig;
         auto announced = start(rig.nearby.announce());
@@ -363,9 +403,11 @@ private Q_SLOTS:
         for (int n = 1; n <= 200; ++n) devices << peerDevice(n % 250, 41000 + n);
         auto runner = rig.nearby.probeKnownDevices(devices);
         QList<CandidateResult> results;
-        auto reading = start([](BoundedTaskRunner<CandidateResult>& runner, QList<CandidateResult>& results) -> QCoro::Task<> {
+        const auto readAll = [](BoundedTaskRunner<CandidateResult>& runner,
+                                QList<CandidateResult>& results) -> QCoro::Task<> {
             QCORO_FOREACH(CandidateResult result, runner.results()) results << result;
-        }(*runner, results));
+        };
+        auto reading = start(readAll(*runner, results));
         rig.clock.advance(3s);
         QVERIFY(reading->done);
         QCOMPARE(results.size(), 200);

@@ -26,7 +26,9 @@ struct Treatment {
     bool silent = false;
 };
 
-boost::json::value parsed(const QByteArray& body) { return boost::json::parse(std::string_view(body.constData(), body.size())); }
+boost::json::value parsed(const QByteArray& body) {
+    return boost::json::parse(std::string_view(body.constData(), body.size()));
+}
 
 }  // namespace
 
@@ -41,7 +43,7 @@ class TestRemoteCommands : public QObject {
 
     // Starts one of the three commands the way the screens call them.
     std::shared_ptr<TaskOutcome<bool>> send(ClientRig& rig, const QString& kind, const Device& device) {
-        if (kind == "open-url") return start(rig.commands.sendOpenUrl(device, QStringLiteral("https://example.org/v?a=1&b=2")));
+        if (kind == "open-url") return start(rig.commands.sendOpenUrl(device, "https://example.org/v?a=1&b=2"));
         if (kind == "open-file") return start(rig.commands.sendOpenFile("f-17", "Holiday.mkv", device));
         const auto action = mediaActionFromRouteSegment(kind);
         return start(rig.commands.sendMediaAction(*action, device, MediaHistoryPlaybackState::playing, true));
@@ -179,7 +181,8 @@ private Q_SLOTS:
                 sent->rethrow();
             } catch (const RemoteCommandError& error) {
                 QVERIFY2(error.message().startsWith(text), qPrintable(error.message()));
-                if (treatment.silent) QVERIFY2(error.message().contains("within 10000 ms"), qPrintable(error.message()));
+                if (treatment.silent)
+                    QVERIFY2(error.message().contains("within 10000 ms"), qPrintable(error.message()));
             }
         }
         QCOMPARE(rig.history.size(), 1);

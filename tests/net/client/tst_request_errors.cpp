@@ -15,7 +15,8 @@ namespace {
 
 // A failure as the HTTP client reports it: a status of -1 means no reply arrived.
 PeerRequestFailure failure(Kind kind, int status, const QByteArray& body) {
-    if (status < 0) return PeerRequestFailure(kind, QStringLiteral("No TLS connection to 10.0.0.7:41286 within 2000 ms"));
+    if (status < 0)
+        return PeerRequestFailure(kind, QStringLiteral("No TLS connection to 10.0.0.7:41286 within 2000 ms"));
     return PeerRequestFailure(Kind::BadStatus, QStringLiteral("the peer answered %1").arg(status),
                               PeerRequestFailure::Reply{status, decodeReplyBody(body)});
 }

@@ -72,7 +72,8 @@ private Q_SLOTS:
         FakeClock clock;
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        auto outcome = start(askRunningInstanceToShow(silent.serverPort(), tlsIdentityOf(testIdentity(0)), kToken, clock));
+        const auto identity = tlsIdentityOf(testIdentity(0));
+        auto outcome = start(askRunningInstanceToShow(silent.serverPort(), identity, kToken, clock));
         QTRY_VERIFY(silent.hasPendingConnections());
         QTest::qWait(20);
         QVERIFY(!outcome->done);
