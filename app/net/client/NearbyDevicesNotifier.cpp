@@ -448,9 +448,9 @@ std::unique_ptr<BoundedTaskRunner<CandidateResult>> NearbyDevicesNotifier::probe
 }
 
 QCoro::Task<> NearbyDevicesNotifier::announce(bool force, bool burst) {
-    if (!state().discoverable) co_return;
-    auto announcement = hooks_.announce;
-    co_await announcement(force, burst);
+    if (!state().discoverable || !announcer_) co_return;
+    auto announcer = announcer_;
+    co_await announcer(force, burst);
 }
 
 // --- scans ---------------------------------------------------------------------------------

@@ -32,9 +32,10 @@ struct NearbyDevicesHooks {
     std::function<bool()> serverRunning;
     // Brings the peer's paired entry (if any) up to date with what it reported.
     std::function<QCoro::Task<>(Device peer)> refreshPeer;
-    // Sends the UDP multicast announcement of this instance.
-    std::function<QCoro::Task<>(bool force, bool burst)> announce;
 };
+
+// Sends the UDP multicast announcement of this instance.
+using Announcer = std::function<QCoro::Task<>(bool force, bool burst)>;
 
 // One probed address and the peer that answered there, if any.
 struct CandidateResult {
@@ -88,8 +89,10 @@ public:
     std::optional<MonotonicTime> lastSeen(const Device& device, MonotonicTime at) const;
     bool isDueForProbe(const Device& device, MonotonicTime at) const;
 
-    // The UDP announcement, while discoverable.
+    // The UDP announcement, while discoverable. The multicast service installs the announcer
+    // once it exists (it needs this notifier first); until then announcing does nothing.
     QCoro::Task<> announce(bool force = false, bool burst = true);
+    void setAnnouncer(Announcer announcer) { announcer_ = std::move(announcer); }
 
     // Forgets every device (after this instance's server came back under a new name or port).
     void resetDevices();
@@ -163,6 +166,7 @@ private:
     PeerProber& prober_;
     NetworkLogNotifier& networkLog_;
     NearbyDevicesHooks hooks_;
+    Announcer announcer_;
     Logger logger_{QStringLiteral("NearbyDevices")};
 
     QHash<QString, MonotonicTime> tcpSightings_;  // by address

@@ -63,10 +63,6 @@ public:
                          refreshed << peer;
                          co_return;
                      },
-                     .announce = [this](bool, bool) -> QCoro::Task<> {
-                         ++announcements;
-                         co_return;
-                     },
                  }),
           commands(clock, clients, cache, networkLog, peerClient, nearby, confirmation, toasts,
                    RemoteCommandHooks{
@@ -118,7 +114,6 @@ public:
     QList<FavoriteDevice> paired;
     QList<Device> refreshed;
     QList<OutgoingCommandRecord> history;
-    int announcements = 0;
     ScriptedConfirmation confirmation;
     RecordedToasts toasts;
     PeerHttpClients clients;

@@ -70,10 +70,6 @@ struct NearbyRig {
                                          refreshed << peer;
                                          co_return;
                                      },
-                                     .announce = [this](bool force, bool burst) -> QCoro::Task<> {
-                                         announcements.append({force, burst});
-                                         co_return;
-                                     },
                                  }};
 
     // Adds the device as if it had answered a probe, and lets it keep answering.
@@ -387,8 +383,14 @@ private Q_SLOTS:
         QCOMPARE(rig.refreshed, QList<Device>({answer, answer}));
     }
 
-    void announcesOnlyWhileDiscoverable() {
+    void announcesThroughTheInstalledAnnouncer() {
         NearbyRig rig;
+        auto early = start(rig.nearby.announce());
+        QVERIFY(early->done);
+        rig.nearby.setAnnouncer([&rig](bool force, bool burst) -> QCoro::Task<> {
+            rig.announcements.append({force, burst});
+            co_return;
+        });
         auto announced = start(rig.nearby.announce());
         QVERIFY(announced->done);
         auto forced = start(rig.nearby.announce(true, false));
