@@ -1,5 +1,6 @@
 #include "core/logging/Log.h"
 #include "core/networklog/NetworkLogNotifier.h"
+#include "core/networklog/NetworkLogProvider.h"
 
 #include "FakeClock.h"
 
@@ -80,6 +81,18 @@ private Q_SLOTS:
         QCOMPARE(records.last().loggerName, QStringLiteral("Network"));
         QCOMPARE(records.last().level, LogLevel::Info);
         QCOMPARE(records.last().message, QStringLiteral("line 301"));
+    }
+
+    void providerStartsEmptyOnTheContainersClock() {
+        testing::FakeClock clock;
+        AppContainer container;
+        container.inject<ClockProvider>(unowned<Clock>(clock));
+        NetworkLogNotifier& log = container.read<NetworkLogProvider>();
+        QVERIFY(log.state().isEmpty());
+        clock.advance(Millis(250));
+        log.append(QStringLiteral("[TCP] ready"));
+        QCOMPARE(log.state().first().timestamp, clock.wallNow());
+        QCOMPARE(&container.read<NetworkLogProvider>(), &log);
     }
 };
 

@@ -1,0 +1,382 @@
+#include "core/history/HistoryNotifier.h"
+#include "core/history/HistoryProvider.h"
+#include "core/logging/Log.h"
+#include "core/persistence/PersistenceService.h"
+#include "core/records/FavoriteDevice.h"
+#include "core/records/RecordJson.h"
+#include "core/settings/SettingsState.h"
+
+#include "FakeClock.h"
+#include "TempStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace plovaxen;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QRegularExpression kIdForm(QStringLiteral("^[0-9a-f]{32}$"));
+
+FavoriteDevice office() {
+    return FavoriteDevice{.id = QStringLiteral("0123456789abcdef0123456789abcdef"),
+                          .fingerprint = QStringLiteral("f0"),
+                          .ip = QStringLiteral("192.168.1.20"),
+                          .port = 41286,
+                          .alias = QStringLiteral("desk-pc"),
+                          .deviceType = DeviceType::windows,
+                          .deviceModel = QStringLiteral("Windows"),
+                          .editedAlias = QStringLiteral("Office")};
+}
+
+MediaHistoryEntry storedEntry(int n) {
+    return MediaHistoryEntry{.id = QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0')),
+                             .command = MediaAction::next,
+                             .direction = MediaHistoryDirection::outgoing,
+                             .result = MediaHistoryResult::performed,
+                             .timestamp = QDateTime(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC).addSecs(n),
+                             .ip = QStringLiteral("10.0.0.%1").arg(n)};
+}
+
+// A step that holds the history queue until the fake clock passes `ms`.
+QCoro::Task<void> holdQueue(HistoryNotifier& history, testing::FakeClock& clock, int ms) {
+    return history.enqueue([&clock, ms]() -> QCoro::Task<void> { co_await clock.sleep(Millis(ms)); });
+}
+
+// Awaits `task` and notes its end in `done`, so a test can drive it with the fake clock.
+QCoro::Task<void> track(QCoro::Task<void> task, bool& done) {
+    co_await std::move(task);
+    done = true;
+}
+
+// Awaits `task` and keeps the message of its failure.
+QCoro::Task<void> catchFailure(QCoro::Task<int> task, QString& failure) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+}
+
+struct Fixture {
+    explicit Fixture(const QList<MediaHistoryEntry>& seeded = {}, int depth = 200) {
+        persistence = store.load();
+        QStringList texts;
+        for (const auto& entry : seeded) texts.append(toJsonText(entry));
+        persistence->setHistory(texts);
+        SettingsState initial;
+        initial.historyDepth = depth;
+        settings = std::make_shared<ValueNotifier<SettingsState>>(initial);
+        history = std::make_unique<HistoryNotifier>(persistence, settings, clock);
+    }
+
+    void setSettings(const std::function<void(SettingsState&)>& change) {
+        SettingsState next = settings->state();
+        change(next);
+        settings->set(next);
+    }
+
+    // Records a command sent to a peer and waits for it.
+    void send(MediaAction command, const QString& fingerprint = QStringLiteral("f0"),
+              const QString& ip = QStringLiteral("192.168.1.20"), HistoryDetails details = {}) {
+        FavoriteDevice device = office();
+        device.fingerprint = fingerprint;
+        QCoro::waitFor(history->recordOutgoing(device, command, ip, MediaHistoryResult::performed, details));
+    }
+
+    QList<MediaHistoryEntry> stored() {
+        QList<MediaHistoryEntry> entries;
+        for (const QString& text : store.load()->history())
+            entries.append(fromJsonText<MediaHistoryEntry>(QStringView(text)));
+        return entries;
+    }
+
+    void markFile() {
+        QByteArray raw = store.readRaw();
+        raw.insert(raw.indexOf('{') + 1, "\"marker\":true,");
+        store.writeRaw(raw);
+    }
+    bool fileRewritten() const { return !store.readRaw().contains("\"marker\""); }
+
+    QString brokenPath() const { return store.filePath() + ".tmp"; }
+
+    testing::TempStore store;
+    testing::FakeClock clock;
+    std::shared_ptr<PersistenceService> persistence;
+    std::shared_ptr<ValueNotifier<SettingsState>> settings;
+    std::unique_ptr<HistoryNotifier> history;
+};
+
+QList<MediaHistoryEntry> seededEntries(int count) {
+    QList<MediaHistoryEntry> entries;
+    for (int n = count; n >= 1; --n) entries.append(storedEntry(n));  // newest first
+    return entries;
+}
+
+}  // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordsOutgoingCommandsNewestFirst() {
+        Fixture f;
+        f.send(MediaAction::volumeUp);
+        f.clock.advance(2s);
+        f.send(MediaAction::mute, QStringLiteral("f0"), QStringLiteral("192.168.1.20"), {.systemMuted = true});
+        const auto& list = f.history->state();
+        QCOMPARE(list.size(), 2);
+        const MediaHistoryEntry& newest = list[0];
+        QVERIFY(kIdForm.match(newest.id).hasMatch());
+        QVERIFY(newest.id != list[1].id);
+        QCOMPARE(newest, (MediaHistoryEntry{.id = newest.id,
+                                            .command = MediaAction::mute,
+                                            .direction = MediaHistoryDirection::outgoing,
+                                            .result = MediaHistoryResult::performed,
+                                            .timestamp = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 2), Qt::UTC),
+                                            .fingerprint = QStringLiteral("f0"),
+                                            .alias = QStringLiteral("Office"),
+                                            .deviceType = DeviceType::windows,
+                                            .ip = QStringLiteral("192.168.1.20"),
+                                            .systemMuted = true}));
+        QCOMPARE(list[1].command, MediaAction::volumeUp);
+        QCOMPARE(f.stored(), list);
+    }
+
+    void storesEverySixteenMembers() {
+        Fixture f;
+        f.send(MediaAction::next);
+        const QStringList texts = f.store.load()->history();
+        QCOMPARE(texts.size(), 1);
+        const auto object = boost::json::parse(texts.first().toStdString()).as_object();
+        QCOMPARE(int(object.size()), 16);
+        QVERIFY(object.at("statusCode").is_null());
+        QVERIFY(object.at("playbackState").is_null());
+        QCOMPARE(object.at("count").as_int64(), 1);
+    }
+
+    void recordsIncomingCommands_data() {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("from a paired device") << true;
+        QTest::newRow("from an unknown sender") << false;
+    }
+    void recordsIncomingCommands() {
+        QFETCH(bool, known);
+        Fixture f;
+        QCoro::waitFor(f.history->recordIncoming(
+            MediaAction::openUrl, QStringLiteral("192.168.1.99"), MediaHistoryResult::ignored,
+            known ? std::optional(office()) : std::nullopt,
+            {.statusCode = 403, .reason = QStringLiteral("no-permission"), .url = QStringLiteral("https://a.example/")}));
+        const MediaHistoryEntry entry = f.history->state().value(0);
+        QCOMPARE(entry.direction, MediaHistoryDirection::incoming);
+        QCOMPARE(entry.result, MediaHistoryResult::ignored);
+        QCOMPARE(entry.ip, QStringLiteral("192.168.1.99"));
+        QCOMPARE(entry.alias, known ? std::optional<QString>("Office") : std::nullopt);
+        QCOMPARE(entry.fingerprint, known ? std::optional<QString>("f0") : std::nullopt);
+        QCOMPARE(entry.deviceType, known ? std::optional(DeviceType::windows) : std::nullopt);
+        QCOMPARE(entry.statusCode, 403);
+        QCOMPARE(entry.reason, QStringLiteral("no-permission"));
+        QCOMPARE(entry.url, QStringLiteral("https://a.example/"));
+    }
+
+    // Three volume-ups in a row to one peer: one entry that keeps the first id and counts three.
+    void repeatsFoldIntoTheNewestEntry() {
+        Fixture f;
+        f.send(MediaAction::volumeUp);
+        const QString firstId = f.history->state().first().id;
+        f.clock.advance(1s);
+        f.send(MediaAction::volumeUp);
+        f.clock.advance(1s);
+        f.send(MediaAction::volumeUp);
+        QCOMPARE(f.history->state().size(), 1);
+        const MediaHistoryEntry folded = f.history->state().first();
+        QCOMPARE(folded.count, 3);
+        QCOMPARE(folded.id, firstId);
+        QCOMPARE(folded.timestamp, QDateTime(QDate(2025, 3, 1), QTime(10, 0, 2), Qt::UTC));
+        QCOMPARE(f.stored(), f.history->state());
+    }
+
+    void onlyTheNewestEntryFolds_data() {
+        QTest::addColumn<QStringList>("fingerprints");
+        QTest::addColumn<QStringList>("ips");
+        QTest::addColumn<QList<int>>("counts");
+        QTest::newRow("A, B, A") << QStringList{"fa", "fb", "fa"} << QStringList{"1.1.1.1", "1.1.1.2", "1.1.1.1"}
+                                 << QList<int>{1, 1, 1};
+        QTest::newRow("A, A, B") << QStringList{"fa", "fa", "fb"} << QStringList{"1.1.1.1", "1.1.1.1", "1.1.1.2"}
+                                 << QList<int>{2, 1};
+        QTest::newRow("one peer, two addresses") << QStringList{"fa", "fa"} << QStringList{"1.1.1.1", "1.1.1.9"}
+                                                 << QList<int>{1, 1};
+    }
+    void onlyTheNewestEntryFolds() {
+        QFETCH(QStringList, fingerprints);
+        QFETCH(QStringList, ips);
+        QFETCH(QList<int>, counts);
+        Fixture f;
+        for (qsizetype i = 0; i < fingerprints.size(); ++i) f.send(MediaAction::volumeUp, fingerprints[i], ips[i]);
+        QList<int> actual;
+        for (const auto& entry : f.history->state()) actual.prepend(entry.count);
+        QCOMPARE(actual, counts);
+    }
+
+    void playPauseWithKnownStatesKeepsItsRows() {
+        Fixture f;
+        f.send(MediaAction::playPause, "f0", "1.1.1.1", {.playbackState = MediaHistoryPlaybackState::playing});
+        f.send(MediaAction::playPause, "f0", "1.1.1.1", {.playbackState = MediaHistoryPlaybackState::paused});
+        QCOMPARE(f.history->state().size(), 2);
+        f.send(MediaAction::playPause, "f0", "1.1.1.1");
+        f.send(MediaAction::playPause, "f0", "1.1.1.1");
+        QCOMPARE(f.history->state().size(), 3);
+        QCOMPARE(f.history->state().first().count, 2);
+    }
+
+    void theListIsCutToTheClampedDepth_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("seeded");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("5 behaves as 10") << 5 << 20 << 10;
+        QTest::newRow("5000 behaves as 1000") << 5000 << 1005 << 1000;
+        QTest::newRow("the default 200") << 200 << 250 << 200;
+        QTest::newRow("below the depth the list grows") << 200 << 3 << 4;
+    }
+    void theListIsCutToTheClampedDepth() {
+        QFETCH(int, depth);
+        QFETCH(int, seeded);
+        QFETCH(int, expected);
+        Fixture f(seededEntries(seeded), depth);
+        QCOMPARE(f.history->state().size(), seeded);  // loading trims nothing
+        f.send(MediaAction::volumeUp);
+        QCOMPARE(f.history->state().size(), expected);
+        QCOMPARE(f.history->state().first().command, MediaAction::volumeUp);
+        QCOMPARE(f.history->state().value(1), storedEntry(seeded));
+        QCOMPARE(f.stored().size(), expected);
+    }
+
+    void twelveInsertsWithDepthTenKeepTheTenNewest() {
+        Fixture f({}, 10);
+        for (int i = 1; i <= 12; ++i) f.send(MediaAction::next, "f0", QStringLiteral("10.1.1.%1").arg(i));
+        QStringList ips;
+        for (const auto& entry : f.history->state()) ips.append(*entry.ip);
+        QCOMPARE(ips.size(), 10);
+        QCOMPARE(ips.first(), QStringLiteral("10.1.1.12"));
+        QCOMPARE(ips.last(), QStringLiteral("10.1.1.3"));
+    }
+
+    void savingOffRecordsNothing() {
+        Fixture f(seededEntries(3));
+        f.setSettings([](SettingsState& s) { s.saveHistory = false; });
+        f.markFile();
+        int published = 0;
+        auto sub = f.history->listen([&](const auto&, const auto&) { ++published; });
+        f.send(MediaAction::volumeUp);
+        QCOMPARE(published, 0);
+        QVERIFY(!f.fileRewritten());
+        QCOMPARE(f.history->state(), seededEntries(3));
+
+        QCoro::waitFor(f.history->removeEntry(storedEntry(2).id));  // removing still works
+        QCOMPARE(f.history->state(), (QList<MediaHistoryEntry>{storedEntry(3), storedEntry(1)}));
+        QCOMPARE(f.stored(), f.history->state());
+    }
+
+    void removesAndClears() {
+        Fixture f(seededEntries(5));
+        QCoro::waitFor(f.history->removeWhere([](const MediaHistoryEntry& e) { return e.ip->endsWith(u'2') || e.ip->endsWith(u'4'); }));
+        QCOMPARE(f.history->state(), (QList<MediaHistoryEntry>{storedEntry(5), storedEntry(3), storedEntry(1)}));
+        QCoro::waitFor(f.history->removeEntry(QStringLiteral("no such id")));
+        QCOMPARE(f.history->state().size(), 3);
+        QCOMPARE(f.stored(), f.history->state());
+        QCoro::waitFor(f.history->clearAll());
+        QVERIFY(f.history->state().isEmpty());
+        QVERIFY(f.stored().isEmpty());
+    }
+
+    // Changes wait for the ones queued before them and each reads the list as it is then.
+    void changesRunInCallOrder() {
+        Fixture f;
+        QList<int> sizes;
+        auto sub = f.history->listen([&](const auto&, const QList<MediaHistoryEntry>& next) { sizes.append(int(next.size())); });
+        auto hold = holdQueue(*f.history, f.clock, 100);
+        bool inserted = false, cleared = false, insertedAgain = false;
+        auto insert = track(f.history->add(MediaAction::next, MediaHistoryDirection::local, MediaHistoryResult::performed), inserted);
+        auto clear = track(f.history->clearAll(), cleared);
+        auto insertAgain = track(f.history->add(MediaAction::previous, MediaHistoryDirection::local,
+                                                MediaHistoryResult::performed),
+                                 insertedAgain);
+        QVERIFY(!inserted && !cleared && !insertedAgain);
+        f.clock.advance(100ms);
+        QVERIFY(inserted && cleared && insertedAgain);
+        QCOMPARE(sizes, (QList<int>{1, 0, 1}));
+        QCOMPARE(f.history->state().first().command, MediaAction::previous);
+        QCOMPARE(f.stored(), f.history->state());
+    }
+
+    void aFailedOperationDoesNotStopTheQueue() {
+        Fixture f;
+        QString failure;
+        auto failing = catchFailure(f.history->enqueue([]() -> QCoro::Task<int> {
+                                        throw std::runtime_error("step failed");
+                                        co_return 0;
+                                    }),
+                                    failure);
+        QCOMPARE(failure, QStringLiteral("step failed"));
+        f.send(MediaAction::next);
+        QCOMPARE(f.history->state().size(), 1);
+    }
+
+    // A change that cannot be stored stays in memory and reaches the file with the next change.
+    void aFailedWriteKeepsTheHistoryInMemory() {
+        Fixture f;
+        QList<LogRecord> warnings;
+        auto token = LogRoot::addListener([&](const LogRecord& record) {
+            if (record.level == LogLevel::Warning) warnings.append(record);
+        });
+        QVERIFY(QDir().mkpath(f.brokenPath()));
+        f.send(MediaAction::volumeUp);
+        QCOMPARE(f.history->state().size(), 1);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first().loggerName, QStringLiteral("History"));
+        QVERIFY(!warnings.first().error.isEmpty());
+        QVERIFY(f.stored().isEmpty());
+
+        QVERIFY(QDir(f.brokenPath()).removeRecursively());
+        f.send(MediaAction::next);
+        QCOMPARE(f.history->state().size(), 2);
+        QCOMPARE(f.stored(), f.history->state());
+    }
+
+    void undecodableStoredEntriesAreSkippedWithAWarning() {
+        testing::TempStore store;
+        auto persistence = store.load();
+        QString sent = toJsonText(storedEntry(2));
+        sent.replace(QStringLiteral("\"outgoing\""), QStringLiteral("\"sent\""));
+        const QStringList texts{toJsonText(storedEntry(3)), sent, QStringLiteral("[]"), toJsonText(storedEntry(1))};
+        persistence->setHistory(texts);
+        QList<LogRecord> warnings;
+        auto token = LogRoot::addListener([&](const LogRecord& record) {
+            if (record.level == LogLevel::Warning) warnings.append(record);
+        });
+        testing::FakeClock clock;
+        HistoryNotifier history(persistence, std::make_shared<ValueNotifier<SettingsState>>(), clock);
+        QCOMPARE(history.state(), (QList<MediaHistoryEntry>{storedEntry(3), storedEntry(1)}));
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings[0].error.contains("direction"), qPrintable(warnings[0].error));
+        QCOMPARE(store.load()->history(), texts);
+    }
+
+    void providerReadsItsServicesFromTheContainer() {
+        Fixture f(seededEntries(2));
+        AppContainer container;
+        container.inject<PersistenceProvider>(f.persistence);
+        container.inject<ClockProvider>(unowned<Clock>(f.clock));
+        HistoryNotifier& history = container.read<HistoryProvider>();
+        QCOMPARE(history.state(), seededEntries(2));
+        QCoro::waitFor(history.add(MediaAction::mute, MediaHistoryDirection::local, MediaHistoryResult::failed));
+        QCOMPARE(history.state().first().timestamp, f.clock.wallNow());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
