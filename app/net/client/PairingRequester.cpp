@@ -51,15 +51,12 @@ QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLite
 
 PairingRequester::PairingRequester(PeerHttpClient& pairingClient, FingerprintCache& cache,
                                    NetworkLogNotifier& networkLog, PeerClient& peerClient,
-                                   NearbyDevicesNotifier& nearbyDevices, PairingConfirmation& confirmation,
-                                   ToastSink& toasts, PairedDevices paired)
+                                   NearbyDevicesNotifier& nearbyDevices, PairedDevices paired)
     : pairingClient_(pairingClient),
       cache_(cache),
       networkLog_(networkLog),
       peerClient_(peerClient),
       nearbyDevices_(nearbyDevices),
-      confirmation_(confirmation),
-      toasts_(toasts),
       paired_(std::move(paired)) {}
 
 PairingRequester::~PairingRequester() { *alive_ = false; }
@@ -67,15 +64,15 @@ PairingRequester::~PairingRequester() { *alive_ = false; }
 void PairingRequester::log(const QString& line) const { networkLog_.append(line); }
 
 void PairingRequester::toast(const QString& text, bool isError) const {
-    toasts_.showToast(text, isError ? ToastType::error : ToastType::info);
+    if (toasts_) toasts_->showToast(text, isError ? ToastType::error : ToastType::info);
 }
 
 QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, CancelToken cancel) {
     const auto alive = alive_;
-    if (confirm && confirmation_.canAsk()) {
+    if (const auto confirmation = confirmation_; confirm && confirmation && confirmation->canAsk()) {
         const auto& texts = currentTranslations().pairing();
         PairingPrompt prompt{texts.pairWith(device.alias), texts.approvalHint(), texts.sendRequest()};
-        auto asking = confirmation_.confirm(std::move(prompt));
+        auto asking = confirmation->confirm(std::move(prompt));
         const bool accepted = co_await std::move(asking);
         if (!*alive || !accepted) co_return;
     }

@@ -25,12 +25,17 @@ struct PeerResponse;
 // cancelled by the caller; it is pinned to the certificate seen in discovery. Every outcome
 // ends in a toast and a network-log line; on success the entry for the peer is stored with the
 // pair id the peer gave us.
+//
+// The interface installs the confirmation sheet and the toasts once it exists; until then
+// requests go out unasked and outcomes reach the network log only.
 class PairingRequester {
 public:
     PairingRequester(PeerHttpClient& pairingClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
-                     PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices, PairingConfirmation& confirmation,
-                     ToastSink& toasts, PairedDevices paired);
+                     PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices, PairedDevices paired);
     ~PairingRequester();
+
+    void setConfirmation(std::shared_ptr<PairingConfirmation> confirmation) { confirmation_ = std::move(confirmation); }
+    void setToastSink(std::shared_ptr<ToastSink> toasts) { toasts_ = std::move(toasts); }
 
     // With `confirm`, asks the user first (when the interface can ask). Throws nothing for the
     // outcomes of the exchange; a cancelled request ends without a toast.
@@ -48,8 +53,8 @@ private:
     NetworkLogNotifier& networkLog_;
     PeerClient& peerClient_;
     NearbyDevicesNotifier& nearbyDevices_;
-    PairingConfirmation& confirmation_;
-    ToastSink& toasts_;
+    std::shared_ptr<PairingConfirmation> confirmation_;
+    std::shared_ptr<ToastSink> toasts_;
     PairedDevices paired_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -32,18 +32,22 @@ private:
 
 RemoteCommandNotifier::RemoteCommandNotifier(Clock& clock, PeerHttpClients& clients, FingerprintCache& cache,
                                              NetworkLogNotifier& networkLog, PeerClient& peerClient,
-                                             NearbyDevicesNotifier& nearbyDevices, PairingConfirmation& confirmation,
-                                             ToastSink& toasts, RemoteCommandHooks hooks)
+                                             NearbyDevicesNotifier& nearbyDevices, RemoteCommandHooks hooks)
     : Notifier(false),
       clock_(clock),
       clients_(clients),
       cache_(cache),
       networkLog_(networkLog),
       hooks_(std::move(hooks)),
-      pairing_(clients.pairingClient(), cache, networkLog, peerClient, nearbyDevices, confirmation, toasts,
-               hooks_.paired) {}
+      pairing_(clients.pairingClient(), cache, networkLog, peerClient, nearbyDevices, hooks_.paired) {}
 
 RemoteCommandNotifier::~RemoteCommandNotifier() { *alive_ = false; }
+
+void RemoteCommandNotifier::setPairingConfirmation(std::shared_ptr<PairingConfirmation> confirmation) {
+    pairing_.setConfirmation(std::move(confirmation));
+}
+
+void RemoteCommandNotifier::setToastSink(std::shared_ptr<ToastSink> toasts) { pairing_.setToastSink(std::move(toasts)); }
 
 void RemoteCommandNotifier::log(const QString& line) const { networkLog_.append(line); }
 

@@ -62,8 +62,12 @@ public:
 
     RemoteCommandNotifier(Clock& clock, PeerHttpClients& clients, FingerprintCache& cache,
                           NetworkLogNotifier& networkLog, PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices,
-                          PairingConfirmation& confirmation, ToastSink& toasts, RemoteCommandHooks hooks);
+                          RemoteCommandHooks hooks);
     ~RemoteCommandNotifier() override;
+
+    // Installed by the interface: the sheet that asks before a pairing request, and the toasts.
+    void setPairingConfirmation(std::shared_ptr<PairingConfirmation> confirmation);
+    void setToastSink(std::shared_ptr<ToastSink> toasts);
 
     // The paired entry with a pair id for the device, after asking for a pairing (with
     // confirmation) when there is none; none when no pairing came about.

@@ -4,6 +4,7 @@
 #include "FixturePeer.h"
 #include "TestIdentities.h"
 #include "core/networklog/NetworkLogNotifier.h"
+#include "core/state/AppContainer.h"
 #include "net/client/NearbyDevicesNotifier.h"
 #include "net/client/PairingConfirmation.h"
 #include "net/client/PeerClient.h"
@@ -64,7 +65,7 @@ public:
                          co_return;
                      },
                  }),
-          commands(clock, clients, cache, networkLog, peerClient, nearby, confirmation, toasts,
+          commands(clock, clients, cache, networkLog, peerClient, nearby,
                    RemoteCommandHooks{
                        .paired =
                            PairedDevices{
@@ -82,7 +83,10 @@ public:
                            history << record;
                            co_return;
                        },
-                   }) {}
+                   }) {
+        commands.setPairingConfirmation(unowned<PairingConfirmation>(confirmation));
+        commands.setToastSink(unowned<ToastSink>(toasts));
+    }
 
     const QString& fingerprint() const { return identity_.certificateHash; }
 

@@ -213,19 +213,26 @@ private Q_SLOTS:
     }
 
     void theUserDecidesBeforeAnythingIsSent_data() {
+        QTest::addColumn<bool>("installed");
         QTest::addColumn<bool>("canAsk");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("confirmed") << true << true << true;
-        QTest::newRow("dismissed") << true << false << false;
-        QTest::newRow("nobody to ask") << false << false << true;
+        QTest::newRow("confirmed") << true << true << true << true;
+        QTest::newRow("dismissed") << true << true << false << false;
+        QTest::newRow("nobody to ask") << true << false << false << true;
+        QTest::newRow("no interface yet") << false << false << false << true;
     }
 
     void theUserDecidesBeforeAnythingIsSent() {
+        QFETCH(bool, installed);
         QFETCH(bool, canAsk);
         QFETCH(bool, answer);
         QFETCH(bool, sent);
         ClientRig rig(own());
+        if (!installed) {
+            rig.commands.setPairingConfirmation(nullptr);
+            rig.commands.setToastSink(nullptr);
+        }
         rig.confirmation.available = canAsk;
         rig.confirmation.answer = answer;
         FixturePeer fixture(peer());
@@ -235,6 +242,7 @@ private Q_SLOTS:
         QCOMPARE(rig.confirmation.prompts.size(), canAsk ? 1 : 0);
         QCOMPARE(fixture.requestsTo(kPair).size(), sent ? 1 : 0);
         QCOMPARE(rig.paired.size(), sent ? 1 : 0);
+        if (!installed) QVERIFY(rig.toasts.shown.isEmpty());
         if (!sent) {
             QVERIFY(rig.toasts.shown.isEmpty());
             QVERIFY(rig.logLines().isEmpty());
