@@ -1,0 +1,474 @@
+#include "net/client/NearbyDevicesNotifier.h"
+
+#include "core/networklog/NetworkLogNotifier.h"
+#include "net/client/PeerClient.h"
+
+#include <QCoro/QCoroAsyncGenerator>
+
+#include <algorithm>
+#include <vector>
+
+namespace plovaxen {
+namespace {
+
+std::optional<MonotonicTime> later(std::optional<MonotonicTime> a, std::optional<MonotonicTime> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::max(*a, *b);
+}
+
+QString endpointKey(const QString& ip, int port) { return ip + QLatin1Char(':') + QString::number(port); }
+
+}  // namespace
+
+std::optional<MonotonicTime> NearbyDevicesNotifier::Presence::latestSighting() const {
+    return later(lastUdp, lastMdns);
+}
+
+bool NearbyDevicesNotifier::Presence::isRecent(MonotonicTime at) const {
+    const auto sighting = latestSighting();
+    return sighting && at - *sighting <= kRecentSighting;
+}
+
+std::optional<MonotonicTime> NearbyDevicesNotifier::Presence::latestActivity() const {
+    return later(later(lastSuccess, lastProbe), latestSighting());
+}
+
+NearbyDevicesNotifier::NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog,
+                                             NearbyDevicesHooks hooks)
+    : clock_(clock),
+      prober_(prober),
+      networkLog_(networkLog),
+      hooks_(std::move(hooks)),
+      heartbeatTimer_(clock.createTimer()),
+      retryTimer_(clock.createTimer()) {
+    heartbeatTimer_->setCallback([this] { requestHeartbeat(); });
+    retryTimer_->setCallback([this] { requestHeartbeat(); });
+    heartbeatTimer_->start(kHeartbeatInterval, true);
+}
+
+NearbyDevicesNotifier::~NearbyDevicesNotifier() {
+    *alive_ = false;
+    dispose();
+}
+
+void NearbyDevicesNotifier::log(const QString& line) const { networkLog_.append(line); }
+
+// --- devices -------------------------------------------------------------------------------
+
+void NearbyDevicesNotifier::upsertDevice(const Device& device) {
+    const auto now = clock_.now();
+    tcpSightings_.insert(device.ip, now);
+    auto& record = presenceFor(device.fingerprint);
+    record.lastSuccess = now;
+    record.lastProbe = now;
+    record.failures = 0;
+    unmarkPending(device.fingerprint);
+
+    const auto& devices = state().devices;
+    const auto known = std::find_if(devices.begin(), devices.end(),
+                                    [&](const Device& other) { return other.fingerprint == device.fingerprint; });
+    if (known != devices.end() && *known == device) return;
+    if (known != devices.end() && known->ip != device.ip) {
+        const QString oldIp = known->ip;
+        tcpSightings_.remove(oldIp);
+        setState(state().withoutAddresses({oldIp}).withDevice(device));
+        refreshPairedInBackground(device);
+        log(QStringLiteral("[TCP] Updated %1, %2 => %3").arg(device.alias, oldIp, device.ip));
+        return;
+    }
+    const bool wasKnown = known != devices.end();
+    setState(state().withDevice(device));
+    refreshPairedInBackground(device);
+    log((wasKnown ? QStringLiteral("[TCP] Updated %1, %2") : QStringLiteral("[TCP] Discovered %1, %2"))
+            .arg(device.alias, device.ip));
+}
+
+bool NearbyDevicesNotifier::removeDevice(const QString& ip, const std::optional<QString>& expectedFingerprint) {
+    const auto device = state().deviceAt(ip);
+    if (!device) return false;
+    if (expectedFingerprint && expectedFingerprint->toLower() != device->fingerprint.toLower()) {
+        log(QStringLiteral("[UDP] Ignored exit announcement from %1 with mismatched fingerprint").arg(ip));
+        return false;
+    }
+    tcpSightings_.remove(ip);
+    setState(state().withoutAddresses({ip}));
+    unmarkPending(device->fingerprint);
+    presence_.remove(device->fingerprint);
+    return true;
+}
+
+std::optional<Device> NearbyDevicesNotifier::findByFingerprint(const std::optional<QString>& fingerprint) const {
+    if (!fingerprint) return std::nullopt;
+    for (const auto& device : state().devices)
+        if (device.fingerprint.compare(*fingerprint, Qt::CaseInsensitive) == 0) return device;
+    return std::nullopt;
+}
+
+bool NearbyDevicesNotifier::knowsFingerprint(const QString& fingerprint) const {
+    return std::any_of(state().devices.begin(), state().devices.end(),
+                       [&](const Device& device) { return device.fingerprint == fingerprint; });
+}
+
+void NearbyDevicesNotifier::refreshPairedInBackground(const Device& device) {
+    // Runs on by itself; nothing waits for it.
+    refreshPaired(device);
+}
+
+QCoro::Task<> NearbyDevicesNotifier::refreshPaired(Device device) {
+    // Copies, so that the step may end after the notifier.
+    auto refresh = hooks_.refreshPeer;
+    const Logger logger = logger_;
+    const QString ip = device.ip;
+    try {
+        co_await refresh(std::move(device));
+    } catch (const std::exception& error) {
+        logger.warning(QStringLiteral("Refreshing the paired entry of %1 failed").arg(ip),
+                       QString::fromUtf8(error.what()));
+    }
+}
+
+// --- presence ------------------------------------------------------------------------------
+
+NearbyDevicesNotifier::Presence& NearbyDevicesNotifier::presenceFor(const QString& fingerprint) {
+    if (auto found = presence_.find(fingerprint); found != presence_.end()) return *found;
+    if (presence_.size() >= kPresenceLimit) {
+        cleanUpPresence(clock_.now());
+        // Still full: the record of an unlisted peer that was active least recently makes room.
+        if (presence_.size() >= kPresenceLimit) {
+            auto oldest = presence_.end();
+            for (auto it = presence_.begin(); it != presence_.end(); ++it) {
+                if (knowsFingerprint(it.key())) continue;
+                if (oldest == presence_.end() || it->latestActivity() < oldest->latestActivity()) oldest = it;
+            }
+            if (oldest != presence_.end()) presence_.erase(oldest);
+        }
+    }
+    return presence_[fingerprint];
+}
+
+void NearbyDevicesNotifier::cleanUpPresence(MonotonicTime at) {
+    lastPresenceCleanup_ = at;
+    presence_.removeIf([&](const QHash<QString, Presence>::iterator& it) {
+        if (knowsFingerprint(it.key())) return false;
+        const auto sighting = it->latestSighting();
+        return !sighting || at - *sighting > kRecentSighting;
+    });
+}
+
+void NearbyDevicesNotifier::markSeen(const QString& fingerprint, PresenceSource source) {
+    if (fingerprint.isEmpty()) return;
+    const auto now = clock_.now();
+    if (!lastPresenceCleanup_ || now - *lastPresenceCleanup_ >= kPresenceCleanupSpacing) cleanUpPresence(now);
+    auto& record = presenceFor(fingerprint);
+    (source == PresenceSource::udp ? record.lastUdp : record.lastMdns) = now;
+}
+
+void NearbyDevicesNotifier::onMdnsLost(const QString& fingerprint, const QString& ip, int port) {
+    auto device = findByFingerprint(fingerprint);
+    if (!device) {
+        for (const auto& known : state().devices) {
+            if (known.ip == ip && known.port == port) {
+                device = known;
+                break;
+            }
+        }
+    }
+    const QString key = device ? device->fingerprint : fingerprint;
+    if (key.isEmpty()) return;
+    if (auto found = presence_.find(key); found != presence_.end()) found->lastMdns.reset();
+    if (!device) return;
+    pending_.insert(device->fingerprint);
+    requestHeartbeat();
+}
+
+std::optional<MonotonicTime> NearbyDevicesNotifier::lastSeen(const Device& device, MonotonicTime at) const {
+    const auto record = presence_.constFind(device.fingerprint);
+    const bool hasRecord = record != presence_.constEnd();
+    std::optional<MonotonicTime> answered;
+    if (const auto sighting = tcpSightings_.constFind(device.ip); sighting != tcpSightings_.constEnd()) {
+        answered = *sighting;
+    } else if (hasRecord) {
+        answered = record->lastSuccess;
+    }
+    if (hasRecord && record->isRecent(at)) return later(answered, record->latestSighting());
+    return answered;
+}
+
+bool NearbyDevicesNotifier::isStale(const Device& device, MonotonicTime at) const {
+    const auto seen = lastSeen(device, at);
+    return !seen || at - *seen > kStaleAfter;
+}
+
+bool NearbyDevicesNotifier::isDueForProbe(const Device& device, MonotonicTime at) const {
+    const auto record = presence_.constFind(device.fingerprint);
+    if (record == presence_.constEnd() || isStale(device, at) || !record->lastProbe) return true;
+    const auto spacing = record->isRecent(at) ? kProbeSpacingWhenSighted : kProbeSpacing;
+    return at - *record->lastProbe >= spacing;
+}
+
+void NearbyDevicesNotifier::pruneStale() {
+    const auto now = clock_.now();
+    cleanUpPresence(now);
+    QSet<QString> stale;
+    for (const auto& device : state().devices) {
+        if (!isStale(device, now)) continue;
+        stale.insert(device.ip);
+    }
+    if (stale.isEmpty()) return;
+    for (const auto& device : state().devices) {
+        if (!stale.contains(device.ip)) continue;
+        tcpSightings_.remove(device.ip);
+        presence_.remove(device.fingerprint);
+        unmarkPending(device.fingerprint);
+    }
+    setState(state().withoutAddresses(stale));
+}
+
+void NearbyDevicesNotifier::unmarkPending(const QString& fingerprint) {
+    if (pending_.remove(fingerprint) && pending_.isEmpty()) retryTimer_->stop();
+}
+
+void NearbyDevicesNotifier::resetDevices() {
+    tcpSightings_.clear();
+    presence_.clear();
+    pending_.clear();
+    retryTimer_->stop();
+    auto next = state();
+    next.devices.clear();
+    setState(std::move(next));
+}
+
+void NearbyDevicesNotifier::dispose() {
+    heartbeatTimer_->stop();
+    retryTimer_->stop();
+}
+
+// --- heartbeat -----------------------------------------------------------------------------
+
+void NearbyDevicesNotifier::requestHeartbeat() {
+    if (round_) {
+        scheduleRetry();
+        return;
+    }
+    round_ = std::make_shared<CompletionSignal>();
+    runRound(round_);
+}
+
+void NearbyDevicesNotifier::scheduleRetry() {
+    if (retryTimer_->isActive()) return;
+    const bool waiting = std::any_of(state().devices.begin(), state().devices.end(),
+                                     [&](const Device& device) { return pending_.contains(device.fingerprint); });
+    if (waiting) retryTimer_->start(kRetryDelay, false);
+}
+
+QCoro::Task<> NearbyDevicesNotifier::heartbeatRoundEnded() {
+    if (!round_) co_return;
+    const auto round = round_;
+    co_await *round;
+}
+
+QCoro::Task<> NearbyDevicesNotifier::runRound(std::shared_ptr<CompletionSignal> ended) {
+    const auto alive = alive_;
+    try {
+        co_await probeRound();
+    } catch (const std::exception& error) {
+        if (*alive) logger_.warning(QStringLiteral("Heartbeat round failed"), QString::fromUtf8(error.what()));
+    }
+    if (*alive) {
+        if (round_ == ended) round_.reset();
+        scheduleRetry();
+    }
+    ended->complete();
+}
+
+QCoro::Task<> NearbyDevicesNotifier::probeRound() {
+    if (!state().discoverable || state().scanningNow || quickScanRunning_ || !hooks_.serverRunning()) co_return;
+    pruneStale();
+    if (state().devices.isEmpty()) co_return;
+
+    const auto roundStart = clock_.now();
+    QList<Device> chosen;
+    for (const auto& device : state().devices) {
+        if (chosen.size() == kRoundSize) break;
+        if (pending_.contains(device.fingerprint)) chosen.append(device);
+    }
+    for (const auto& device : state().devices) {
+        if (chosen.size() == kRoundSize) break;
+        if (!pending_.contains(device.fingerprint) && isDueForProbe(device, roundStart)) chosen.append(device);
+    }
+    if (chosen.isEmpty()) co_return;
+
+    const auto alive = alive_;
+    std::vector<BoundedTaskRunner<RoundProbe>::Job> jobs;
+    for (const auto& device : chosen) {
+        jobs.push_back([this, alive, device, roundStart]() -> QCoro::Task<RoundProbe> {
+            if (!*alive) co_return RoundProbe{device, std::nullopt};
+            presenceFor(device.fingerprint).lastProbe = roundStart;
+            auto result = co_await checkCandidate(device.ip, device.port, device.fingerprint);
+            co_return RoundProbe{device, std::move(result.device)};
+        });
+    }
+    BoundedTaskRunner<RoundProbe> runner(kRoundSize, std::move(jobs));
+    QCORO_FOREACH(const RoundProbe& probe, runner.results()) {
+        if (!*alive || !state().discoverable) co_return;
+        handleRoundProbe(probe);
+    }
+}
+
+void NearbyDevicesNotifier::handleRoundProbe(const RoundProbe& probe) {
+    if (probe.answer) {
+        upsertDevice(*probe.answer);
+        return;
+    }
+    // Gone or replaced meanwhile (an exit announcement, a newer answer at that address).
+    const auto listed = state().deviceAt(probe.device.ip);
+    if (!listed || listed->fingerprint != probe.device.fingerprint) return;
+    auto& record = presenceFor(probe.device.fingerprint);
+    const int failures = ++record.failures;
+    const auto now = clock_.now();
+    const int tolerated = record.isRecent(now) ? 2 : 1;
+    if (failures < tolerated && !isStale(probe.device, now)) return;
+    log(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks")
+            .arg(probe.device.alias, probe.device.ip)
+            .arg(failures));
+    removeDevice(probe.device.ip);
+}
+
+// --- probes --------------------------------------------------------------------------------
+
+QCoro::Task<CandidateResult> NearbyDevicesNotifier::checkCandidate(QString ip, int port, QString fingerprint) {
+    if (!state().discoverable) co_return CandidateResult{ip, std::nullopt};
+    logger_.fine(QStringLiteral("Checking ") + ip);
+    const auto alive = alive_;
+    std::optional<QString> expected(fingerprint);
+    auto device = co_await prober_.probeDevice(false, ip, port, std::move(expected));
+    if (!*alive || !state().discoverable) co_return CandidateResult{ip, std::nullopt};
+    co_return CandidateResult{ip, std::move(device)};
+}
+
+QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::sendHello(QString ip, int port,
+                                                                     std::optional<QString> fingerprint) {
+    if (!state().discoverable) co_return std::nullopt;
+    logger_.fine(QStringLiteral("Sending /HELLO to ") + ip);
+    const auto alive = alive_;
+    auto device = co_await prober_.hello(fingerprint, ip, port);
+    if (!*alive) co_return device;
+    if (device && state().discoverable) {
+        upsertDevice(*device);
+        co_await refreshPaired(*device);
+    }
+    co_return device;
+}
+
+QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString ip, int port,
+                                                                          std::optional<QString> fingerprint,
+                                                                          bool force) {
+    if (!state().discoverable) co_return std::nullopt;
+    const QString key = endpointKey(ip, port);
+    const auto alive = alive_;
+    if (const auto inFlight = lookups_.value(key)) {
+        co_await inFlight->done;
+        if (!*alive) co_return std::nullopt;
+        co_return cachedCheck(inFlight->result, fingerprint);
+    }
+    const auto now = clock_.now();
+    if (!force) {
+        const auto known = state().deviceAt(ip);
+        const auto started = lookupStarts_.constFind(key);
+        if (known && known->port == port && started != lookupStarts_.constEnd() && now - *started < kHelloReuse)
+            co_return cachedCheck(known, fingerprint);
+    }
+    const auto lookup = std::make_shared<Lookup>();
+    lookups_.insert(key, lookup);
+    rememberLookupStart(key, now);
+    try {
+        lookup->result = co_await sendHello(ip, port, fingerprint);
+    } catch (const std::exception& error) {
+        if (*alive) logger_.warning(QStringLiteral("Verifying %1 failed").arg(key), QString::fromUtf8(error.what()));
+    }
+    if (*alive && lookups_.value(key) == lookup) lookups_.remove(key);
+    lookup->done.complete();
+    co_return lookup->result;
+}
+
+std::optional<Device> NearbyDevicesNotifier::cachedCheck(const std::optional<Device>& device,
+                                                         const std::optional<QString>& expected) const {
+    if (!device || !expected || device->fingerprint.toLower() == expected->toLower()) return device;
+    log(QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from %1: expected %2, got %3")
+            .arg(device->ip, *expected, device->fingerprint));
+    return std::nullopt;
+}
+
+void NearbyDevicesNotifier::rememberLookupStart(const QString& key, MonotonicTime at) {
+    if (!lookupStarts_.contains(key) && lookupStarts_.size() >= kLookupLimit) {
+        // Starts older than the reuse window no longer decide anything.
+        lookupStarts_.removeIf(
+            [&](const QHash<QString, MonotonicTime>::iterator& it) { return at - *it >= kHelloReuse; });
+        if (lookupStarts_.size() >= kLookupLimit) {
+            const auto oldest = std::min_element(lookupStarts_.begin(), lookupStarts_.end());
+            lookupStarts_.erase(oldest);
+        }
+    }
+    lookupStarts_.insert(key, at);
+}
+
+QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::requestDevice(QString ip, int port,
+                                                                         std::optional<QString> expectedFingerprint) {
+    if (!state().discoverable) co_return std::nullopt;
+    logger_.fine(QStringLiteral("Requesting ") + ip);
+    const auto alive = alive_;
+    auto device = co_await prober_.probeDevice(false, ip, port, expectedFingerprint);
+    if (!*alive) co_return device;
+    if (device && state().discoverable) co_await refreshPaired(*device);
+    co_return device;
+}
+
+QCoro::Task<> NearbyDevicesNotifier::probeAnnouncer(QString ip, int port, std::optional<QString> expectedFingerprint) {
+    if (!state().discoverable) co_return;
+    if (const auto known = state().deviceAt(ip); known && known->port == port) {
+        if (!expectedFingerprint || known->fingerprint.toLower() == expectedFingerprint->toLower()) co_return;
+    }
+    const auto alive = alive_;
+    const auto device = co_await requestDevice(ip, port, expectedFingerprint);
+    if (*alive && device && state().discoverable) upsertDevice(*device);
+}
+
+std::unique_ptr<BoundedTaskRunner<CandidateResult>> NearbyDevicesNotifier::probeKnownDevices(
+    const QList<Device>& devices) {
+    std::vector<BoundedTaskRunner<CandidateResult>::Job> jobs;
+    const auto alive = alive_;
+    for (const auto& device : devices) {
+        jobs.push_back([this, alive, device]() -> QCoro::Task<CandidateResult> {
+            if (!*alive) co_return CandidateResult{device.ip, std::nullopt};
+            co_return co_await checkCandidate(device.ip, device.port, device.fingerprint);
+        });
+    }
+    return std::make_unique<BoundedTaskRunner<CandidateResult>>(kKnownDeviceProbeLimit, std::move(jobs));
+}
+
+QCoro::Task<> NearbyDevicesNotifier::announce(bool force, bool burst) {
+    if (!state().discoverable || !announcer_) co_return;
+    auto announcer = announcer_;
+    co_await announcer(force, burst);
+}
+
+// --- scans ---------------------------------------------------------------------------------
+
+void NearbyDevicesNotifier::setScanning(bool scanning) {
+    auto next = state();
+    next.scanningNow = scanning;
+    setState(std::move(next));
+}
+
+void NearbyDevicesNotifier::setSweepRunning(const QString& key, bool running) {
+    auto next = state();
+    if (running) {
+        next.runningIps.insert(key);
+    } else {
+        next.runningIps.remove(key);
+    }
+    setState(std::move(next));
+}
+
+}  // namespace plovaxen

@@ -1,0 +1,33 @@
+#include "net/client/PairedDevices.h"
+
+namespace plovaxen {
+
+std::optional<FavoriteDevice> findPaired(const QList<FavoriteDevice>& entries, const QString& fingerprint) {
+    for (const auto& entry : entries)
+        if (entry.fingerprint == fingerprint) return entry;
+    return std::nullopt;
+}
+
+std::optional<FavoriteDevice> findCompletePairing(const QList<FavoriteDevice>& entries, const QString& fingerprint) {
+    auto entry = findPaired(entries, fingerprint);
+    if (entry && entry->pairId && !entry->pairId->isEmpty()) return entry;
+    return std::nullopt;
+}
+
+Device deviceFromFavorite(const FavoriteDevice& entry, const QString& ip) {
+    return Device{
+        .ip = ip,
+        .port = entry.port,
+        .fingerprint = entry.fingerprint,
+        .alias = displayName(entry),
+        .deviceModel = entry.deviceModel,
+        .deviceType = entry.deviceType,
+        .allowPlayback = entry.remoteAllowPlayback,
+        .allowVolume = entry.remoteAllowVolume,
+        .allowOpenUrl = entry.remoteAllowOpenUrl,
+        .allowOpenFile = entry.remoteAllowOpenFile,
+        .allowFullScreen = entry.remoteAllowFullScreen,
+    };
+}
+
+}  // namespace plovaxen

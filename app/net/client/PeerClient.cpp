@@ -1,0 +1,122 @@
+#include "net/client/PeerClient.h"
+
+#include "core/networklog/NetworkLogNotifier.h"
+#include "core/records/RecordJson.h"
+#include "net/client/PairedDevices.h"
+#include "net/http/server/ApiRoute.h"
+#include "net/http/client/FingerprintCache.h"
+#include "net/http/client/PeerHttpClient.h"
+#include "net/http/client/PeerRequestFailure.h"
+#include "net/http/client/PeerUrls.h"
+
+namespace plovaxen {
+
+PeerClient::PeerClient(PeerHttpClient& probeClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
+                       QString ownFingerprint, DeviceInfo deviceInfo, PeerClientHooks hooks)
+    : probeClient_(probeClient),
+      cache_(cache),
+      networkLog_(networkLog),
+      ownFingerprint_(std::move(ownFingerprint)),
+      deviceInfo_(std::move(deviceInfo)),
+      hooks_(std::move(hooks)) {}
+
+PeerClient::~PeerClient() { *alive_ = false; }
+
+void PeerClient::log(const QString& line) const { networkLog_.append(line); }
+
+QCoro::Task<std::optional<Device>> PeerClient::probeDevice(bool announce, QString ip, int port,
+                                                           std::optional<QString> expectedFingerprint) {
+    QueryParameters query{{QStringLiteral("deviceId"), ownFingerprint_}};
+    if (announce) {
+        query.append({QStringLiteral("announce"), QStringLiteral("true")});
+        if (const auto server = hooks_.runningServer())
+            query.append({QStringLiteral("port"), QString::number(server->port)});
+    }
+    if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
+    auto request = PeerRequest::get(peerUrl(QString(apiRoutePath(ApiRoute::info)), ip, port, query));
+    const CancelToken cancel;
+    const auto alive = alive_;
+    try {
+        auto response = co_await probeClient_.send(std::move(request), cancel);
+        if (!*alive) co_return std::nullopt;
+        co_return deviceFromReply(response, ip, port, expectedFingerprint);
+    } catch (const std::exception&) {
+        // A probe only asks; who does not answer properly is simply not there.
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<Device>> PeerClient::hello(std::optional<QString> expectedFingerprint, QString ip,
+                                                     int port) {
+    if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
+    const QString endpoint = ip + QLatin1Char(':') + QString::number(port);
+    log(QStringLiteral("[TCP] Sending /HELLO to ") + endpoint);
+    auto request = PeerRequest::post(peerUrl(QString(apiRoutePath(ApiRoute::hello)), ip, port),
+                                     toJson(ownRegisterDto(expectedFingerprint, ip)));
+    const CancelToken cancel;
+    const auto alive = alive_;
+    QString failure;
+    try {
+        auto response = co_await probeClient_.send(std::move(request), cancel);
+        if (!*alive) co_return std::nullopt;
+        co_return deviceFromReply(response, ip, port, expectedFingerprint);
+    } catch (const PeerRequestFailure& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (*alive) log(QStringLiteral("[TCP] Failed /HELLO to ") + endpoint + QStringLiteral(": ") + failure);
+    co_return std::nullopt;
+}
+
+std::optional<Device> PeerClient::deviceFromReply(const PeerResponse& response, const QString& ip, int port,
+                                                  const std::optional<QString>& expectedFingerprint) const {
+    const auto dto = fromJson<RegisterDto>(response.json());
+    if (expectedFingerprint && expectedFingerprint->toLower() != dto.fingerprint.toLower()) {
+        log(QStringLiteral("[TCP] Device fingerprint mismatch from %1: expected %2, got %3")
+                .arg(ip, *expectedFingerprint, dto.fingerprint));
+        return std::nullopt;
+    }
+    if (!checkPresentedFingerprint(ip, dto.fingerprint, response.peerFingerprint)) return std::nullopt;
+    auto device = Device::fromRegisterDto(dto, ip, port);
+    // The same identity, in the canonical form every comparison and store uses.
+    device.fingerprint = response.peerFingerprint;
+    return device;
+}
+
+bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const {
+    if (!presented.isEmpty() && presented.toLower() == claimed.toLower()) return true;
+    log(QStringLiteral("[TCP] Certificate fingerprint mismatch from %1: expected DTO %2, observed TLS %3")
+            .arg(ip, claimed, presented.isEmpty() ? QStringLiteral("none") : presented));
+    return false;
+}
+
+RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const {
+    const auto server = hooks_.runningServer();
+    const auto settings = server ? SettingsState{} : hooks_.settings();
+    const auto entry = favoriteFor(peerFingerprint, peerIp);
+    return RegisterDto{
+        .alias = server ? server->alias : settings.deviceName,
+        .deviceModel = deviceInfo_.deviceModel,
+        .deviceType = deviceInfo_.deviceType,
+        .fingerprint = ownFingerprint_,
+        .port = server ? server->port : settings.port,
+        .version = kProtocolVersion,
+        .allowPlayback = !entry || entry->allowPlayback,
+        .allowVolume = !entry || entry->allowVolume,
+        .allowOpenUrl = !entry || entry->allowOpenUrl,
+        .allowOpenFile = !entry || entry->allowOpenFile,
+        .allowFullScreen = !entry || entry->allowFullScreen,
+    };
+}
+
+std::optional<FavoriteDevice> PeerClient::favoriteFor(const std::optional<QString>& fingerprint,
+                                                      const QString& ip) const {
+    const auto entries = hooks_.pairedDevices();
+    if (fingerprint) return findPaired(entries, *fingerprint);
+    for (const auto& entry : entries)
+        if (entry.ip == ip) return entry;
+    return std::nullopt;
+}
+
+}  // namespace plovaxen

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/records/Device.h"
+#include "core/records/DeviceInfo.h"
+#include "core/records/FavoriteDevice.h"
+#include "core/settings/SettingsState.h"
+#include "net/wire/WireRecords.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace plovaxen {
+
+class FingerprintCache;
+class NetworkLogNotifier;
+class PeerHttpClient;
+struct PeerResponse;
+
+// The protocol marker of every RegisterDto this instance sends.
+inline const QString kProtocolVersion = QStringLiteral("Q10");
+
+// This instance's server while it runs: the name and port it presents to peers.
+struct RunningServer {
+    QString alias;
+    int port = 0;
+
+    bool operator==(const RunningServer&) const = default;
+};
+
+// What the peer client reads of the rest of the application at the moment of each request.
+struct PeerClientHooks {
+    std::function<std::optional<RunningServer>()> runningServer;
+    std::function<SettingsState()> settings;
+    std::function<QList<FavoriteDevice>()> pairedDevices;
+};
+
+// Asks who answers at an address. Both requests yield the peer, or none for any failure: no
+// answer, an error status, a reply that is not a RegisterDto, or a peer that is not the one
+// expected or not the one whose certificate carried the reply.
+class PeerProber {
+public:
+    virtual ~PeerProber() = default;
+
+    // GET info: only asks. With `announce` the peer also learns this instance's port and
+    // probes it back.
+    virtual QCoro::Task<std::optional<Device>> probeDevice(bool announce, QString ip, int port,
+                                                           std::optional<QString> expectedFingerprint) = 0;
+
+    // POST hello: introduces this instance (with the rights it grants that peer), so the peer
+    // lists it as well.
+    virtual QCoro::Task<std::optional<Device>> hello(std::optional<QString> expectedFingerprint, QString ip,
+                                                     int port) = 0;
+};
+
+// Probes and hellos over the probe client (2 s time-outs). With an expected fingerprint the
+// connection is pinned to it before the request is sent; in every case the fingerprint the
+// peer claims must be the one of the certificate its connection presented.
+class PeerClient final : public PeerProber {
+public:
+    PeerClient(PeerHttpClient& probeClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
+               QString ownFingerprint, DeviceInfo deviceInfo, PeerClientHooks hooks);
+    ~PeerClient() override;
+
+    QCoro::Task<std::optional<Device>> probeDevice(bool announce, QString ip, int port,
+                                                   std::optional<QString> expectedFingerprint) override;
+    QCoro::Task<std::optional<Device>> hello(std::optional<QString> expectedFingerprint, QString ip,
+                                             int port) override;
+
+    // This instance as it presents itself to the peer: the running server's name and port
+    // (the settings' while none runs) and the rights the peer's entry grants it (all of them
+    // for a peer without an entry).
+    RegisterDto ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const;
+
+    // The paired entry with exactly this fingerprint when one is given, else the one at `ip`.
+    std::optional<FavoriteDevice> favoriteFor(const std::optional<QString>& fingerprint, const QString& ip) const;
+
+    // Whether the fingerprint a peer claims is the one its connection presented; logs when not.
+    bool checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const;
+
+    // The peer a reply describes, checked as above; none when it does not hold.
+    std::optional<Device> deviceFromReply(const PeerResponse& response, const QString& ip, int port,
+                                          const std::optional<QString>& expectedFingerprint) const;
+
+    const QString& ownFingerprint() const { return ownFingerprint_; }
+
+private:
+    void log(const QString& line) const;
+
+    PeerHttpClient& probeClient_;
+    FingerprintCache& cache_;
+    NetworkLogNotifier& networkLog_;
+    QString ownFingerprint_;
+    DeviceInfo deviceInfo_;
+    PeerClientHooks hooks_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace plovaxen

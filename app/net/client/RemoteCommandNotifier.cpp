@@ -1,0 +1,228 @@
+#include "net/client/RemoteCommandNotifier.h"
+
+#include "core/logging/Log.h"
+#include "core/networklog/NetworkLogNotifier.h"
+#include "core/records/RecordJson.h"
+#include "i18n/Translations.h"
+#include "net/http/server/ApiRoute.h"
+#include "net/client/RemoteCommandErrors.h"
+#include "net/client/RequestErrors.h"
+#include "net/http/client/FingerprintCache.h"
+#include "net/http/client/PeerHttpClients.h"
+#include "net/http/client/PeerRequestFailure.h"
+#include "net/http/client/PeerUrls.h"
+
+namespace plovaxen {
+
+class RemoteCommandNotifier::BusyScope {
+public:
+    explicit BusyScope(RemoteCommandNotifier& owner) : owner_(owner), alive_(owner.alive_) {
+        if (++owner_.running_ == 1) owner_.setState(true);
+    }
+    ~BusyScope() {
+        if (*alive_ && --owner_.running_ == 0) owner_.setState(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    RemoteCommandNotifier& owner_;
+    std::shared_ptr<bool> alive_;
+};
+
+RemoteCommandNotifier::RemoteCommandNotifier(Clock& clock, PeerHttpClients& clients, FingerprintCache& cache,
+                                             NetworkLogNotifier& networkLog, PeerClient& peerClient,
+                                             NearbyDevicesNotifier& nearbyDevices, RemoteCommandHooks hooks)
+    : Notifier(false),
+      clock_(clock),
+      clients_(clients),
+      cache_(cache),
+      networkLog_(networkLog),
+      hooks_(std::move(hooks)),
+      pairing_(clients.pairingClient(), cache, networkLog, peerClient, nearbyDevices, hooks_.paired) {}
+
+RemoteCommandNotifier::~RemoteCommandNotifier() { *alive_ = false; }
+
+void RemoteCommandNotifier::setPairingConfirmation(std::shared_ptr<PairingConfirmation> confirmation) {
+    pairing_.setConfirmation(std::move(confirmation));
+}
+
+void RemoteCommandNotifier::setToastSink(std::shared_ptr<ToastSink> toasts) { pairing_.setToastSink(std::move(toasts)); }
+
+void RemoteCommandNotifier::log(const QString& line) const { networkLog_.append(line); }
+
+void RemoteCommandNotifier::expectFingerprintOf(const Device& device) {
+    cache_.expect(device.fingerprint, device.ip, device.port);
+}
+
+QCoro::Task<> RemoteCommandNotifier::requestPairing(Device device, bool confirm, CancelToken cancel) {
+    const BusyScope busy(*this);
+    co_await pairing_.requestPairing(std::move(device), confirm, std::move(cancel));
+}
+
+QCoro::Task<std::optional<FavoriteDevice>> RemoteCommandNotifier::ensurePaired(Device device) {
+    if (auto entry = findCompletePairing(hooks_.paired.list(), device.fingerprint)) co_return entry;
+    const auto alive = alive_;
+    const QString fingerprint = device.fingerprint;
+    co_await requestPairing(std::move(device), true, CancelToken());
+    if (!*alive) co_return std::nullopt;
+    co_return findCompletePairing(hooks_.paired.list(), fingerprint);
+}
+
+QCoro::Task<bool> RemoteCommandNotifier::sendMediaAction(MediaAction action, Device device,
+                                                         std::optional<MediaHistoryPlaybackState> playbackState,
+                                                         std::optional<bool> systemMuted) {
+    const QString segment = routeSegment(action);
+    Command command{
+        .action = action,
+        .logName = QStringLiteral("MEDIA:") + segment,
+        .url = mediaActionUrl(device, segment),
+        .body = [action](const QString& pairId, qint64 ts) {
+            return toJson(MediaActionDto{.pairId = pairId, .action = action, .ts = ts});
+        },
+        .playbackState = playbackState,
+        .systemMuted = systemMuted,
+    };
+    co_return co_await sendCommand(std::move(device), std::move(command));
+}
+
+QCoro::Task<bool> RemoteCommandNotifier::sendOpenUrl(Device device, QString url) {
+    Command command{
+        .action = MediaAction::openUrl,
+        .logName = QStringLiteral("OPEN-URL"),
+        .url = deviceUrl(QString(apiRoutePath(ApiRoute::openUrl)), device),
+        .body = [url](const QString& pairId, qint64 ts) {
+            return toJson(OpenUrlDto{.pairId = pairId, .url = url, .ts = ts});
+        },
+        .historyUrl = url,
+    };
+    co_return co_await sendCommand(std::move(device), std::move(command));
+}
+
+QCoro::Task<bool> RemoteCommandNotifier::sendOpenFile(QString fileId, QString fileName, Device device) {
+    Command command{
+        .action = MediaAction::openFile,
+        .logName = QStringLiteral("OPEN-FILE"),
+        .url = deviceUrl(QString(apiRoutePath(ApiRoute::openFile)), device),
+        .body = [fileId](const QString& pairId, qint64 ts) {
+            return toJson(OpenFileDto{.pairId = pairId, .fileId = fileId, .ts = ts});
+        },
+        .historyUrl = fileName,
+        .fileId = fileId,
+    };
+    co_return co_await sendCommand(std::move(device), std::move(command));
+}
+
+QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command command) {
+    const BusyScope busy(*this);
+    const auto alive = alive_;
+    auto pairing = ensurePaired(device);
+    const auto entry = co_await std::move(pairing);
+    if (!*alive || !entry) co_return false;
+
+    expectFingerprintOf(device);
+    const QString target = device.alias + QStringLiteral(", ") + device.ip;
+    log(QStringLiteral("[TCP] Sending /%1 to %2").arg(command.logName, target));
+    auto request = PeerRequest::post(command.url, command.body(*entry->pairId, clock_.wallNow().toMSecsSinceEpoch()));
+    request.receiveTimeout = kCommandReplyTimeout;
+    const CancelToken cancel;
+    std::optional<PeerRequestFailure> failure;
+    std::optional<QString> otherError;
+    try {
+        co_await clients_.commandClient().send(std::move(request), cancel);
+    } catch (const PeerRequestFailure& error) {
+        failure = error;
+    } catch (const std::exception& error) {
+        otherError = QString::fromUtf8(error.what());
+    }
+    if (!*alive) co_return false;
+
+    OutgoingCommandRecord entryRecord{
+        .device = *entry,
+        .command = command.action,
+        .ip = device.ip,
+        .result = MediaHistoryResult::failed,
+        .url = command.historyUrl,
+        .fileId = command.fileId,
+    };
+    if (!failure && !otherError) {
+        entryRecord.result = MediaHistoryResult::performed;
+        entryRecord.playbackState = command.playbackState;
+        entryRecord.systemMuted = command.systemMuted;
+        co_await record(std::move(entryRecord));
+        if (!*alive) co_return true;
+        log(QStringLiteral("[TCP] Dispatched /%1 to %2").arg(command.logName, target));
+        co_return true;
+    }
+    if (failure) {
+        entryRecord.reason = requestErrorCode(*failure);
+        entryRecord.statusCode = failure->status();
+    } else {
+        entryRecord.reason = QStringLiteral("request-failed");
+    }
+    co_await record(std::move(entryRecord));
+    if (failure && failure->status() == 401) throw UnpairedPeerError();
+    throw RemoteCommandError(failure ? describeRequestError(*failure) : *otherError);
+}
+
+QCoro::Task<> RemoteCommandNotifier::record(OutgoingCommandRecord entry) {
+    // The command's outcome stands whether or not the history could keep it.
+    auto recorder = hooks_.recordOutgoing;
+    try {
+        co_await recorder(std::move(entry));
+    } catch (const std::exception& error) {
+        Logger(QStringLiteral("Network")).warning(QStringLiteral("Recording a sent command failed"),
+                                                  QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device device) {
+    const auto entry = findCompletePairing(hooks_.paired.list(), device.fingerprint);
+    if (!entry) throw RemoteCommandError(currentTranslations().errors().notPaired());
+    const BusyScope busy(*this);
+    expectFingerprintOf(device);
+    log(QStringLiteral("[TCP] Sending /MEDIA:files to %1, %2").arg(device.alias, device.ip));
+    const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};
+    auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaFiles)), device, query));
+    request.receiveTimeout = kMediaFilesReplyTimeout;
+    request.bodyLimit = kMediaFileListBodyLimit;
+    const CancelToken cancel;
+    std::optional<PeerResponse> response;
+    std::optional<PeerRequestFailure> failure;
+    try {
+        response = co_await clients_.commandClient().send(std::move(request), cancel);
+    } catch (const PeerRequestFailure& error) {
+        failure = error;
+    }
+    if (failure && failure->status() == 401) throw UnpairedPeerError();
+    if (failure) throw RemoteCommandError(describeRequestError(*failure));
+    try {
+        auto list = fromJson<MediaFileListDto>(response->json());
+        co_return RemoteMediaFileList{std::move(list.files), list.truncated};
+    } catch (const RecordDecodeError& error) {
+        throw RemoteCommandError(describeRequestError(error));
+    }
+}
+
+QCoro::Task<PeerMediaStateResult> RemoteCommandNotifier::fetchPeerMediaState(Device device) {
+    const auto entry = findCompletePairing(hooks_.paired.list(), device.fingerprint);
+    if (!entry) co_return PeerMediaStateResult{std::nullopt, false};
+    expectFingerprintOf(device);
+    const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};
+    auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaState)), device, query));
+    Clock& clock = clock_;
+    const CancelToken cancel;
+    try {
+        const auto response = co_await clients_.pollClient().send(std::move(request), cancel);
+        if (response.status != 200) co_return PeerMediaStateResult{std::nullopt, true};
+        co_return PeerMediaStateResult{mediaStateFromJson(response.json(), clock), true};
+    } catch (const PeerRequestFailure& failure) {
+        co_return PeerMediaStateResult{std::nullopt, failure.reply().has_value()};
+    } catch (const RecordDecodeError&) {
+        co_return PeerMediaStateResult{std::nullopt, true};
+    } catch (const std::exception&) {
+        co_return PeerMediaStateResult{std::nullopt, false};
+    }
+}
+
+}  // namespace plovaxen

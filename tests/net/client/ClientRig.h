@@ -1,0 +1,151 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "FixturePeer.h"
+#include "TestIdentities.h"
+#include "core/networklog/NetworkLogNotifier.h"
+#include "core/state/AppContainer.h"
+#include "net/client/NearbyDevicesNotifier.h"
+#include "net/client/PairingConfirmation.h"
+#include "net/client/PeerClient.h"
+#include "net/client/RemoteCommandNotifier.h"
+#include "net/client/ToastSink.h"
+#include "net/http/client/FingerprintCache.h"
+#include "net/http/client/PeerHttpClients.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace plovaxen::testing {
+
+// The pairing sheet as a test answers it.
+class ScriptedConfirmation : public PairingConfirmation {
+public:
+    bool available = true;
+    bool answer = true;
+    QList<PairingPrompt> prompts;
+
+    bool canAsk() const override { return available; }
+    QCoro::Task<bool> confirm(PairingPrompt prompt) override {
+        prompts << prompt;
+        co_return answer;
+    }
+};
+
+class RecordedToasts : public ToastSink {
+public:
+    QList<std::pair<QString, ToastType>> shown;
+
+    void showToast(const QString& text, ToastType type) override { shown.append({text, type}); }
+};
+
+// The whole requesting side of one instance, with the paired list, the history and the user
+// interface replaced by plain records the test can read and change. Time is a fake clock, so
+// time-outs happen only when the test advances it.
+class ClientRig {
+public:
+    explicit ClientRig(const StoredSecurityContext& identity)
+        : identity_(identity),
+          clients(clock, tlsIdentityOf(identity), cache),
+          peerClient(clients.probeClient(), cache, networkLog, identity.certificateHash,
+                     DeviceInfo{DeviceType::windows, QStringLiteral("Rig Model")},
+                     PeerClientHooks{
+                         .runningServer = [this] { return server; },
+                         .settings = [this] { return settings; },
+                         .pairedDevices = [this] { return paired; },
+                     }),
+          nearby(clock, peerClient, networkLog,
+                 NearbyDevicesHooks{
+                     .serverRunning = [this] { return server.has_value(); },
+                     .refreshPeer = [this](Device peer) -> QCoro::Task<> {
+                         refreshed << peer;
+                         co_return;
+                     },
+                 }),
+          commands(clock, clients, cache, networkLog, peerClient, nearby,
+                   RemoteCommandHooks{
+                       .paired =
+                           PairedDevices{
+                               .list = [this] { return paired; },
+                               .upsert = [this](FavoriteDevice entry) -> QCoro::Task<> {
+                                   upsertPaired(std::move(entry));
+                                   co_return;
+                               },
+                               .refreshPeer = [this](Device peer) -> QCoro::Task<> {
+                                   refreshed << peer;
+                                   co_return;
+                               },
+                           },
+                       .recordOutgoing = [this](OutgoingCommandRecord record) -> QCoro::Task<> {
+                           history << record;
+                           co_return;
+                       },
+                   }) {
+        commands.setPairingConfirmation(unowned<PairingConfirmation>(confirmation));
+        commands.setToastSink(unowned<ToastSink>(toasts));
+    }
+
+    const QString& fingerprint() const { return identity_.certificateHash; }
+
+    void upsertPaired(FavoriteDevice entry) {
+        for (auto& known : paired) {
+            if (known.fingerprint == entry.fingerprint) {
+                known = std::move(entry);
+                return;
+            }
+        }
+        paired << std::move(entry);
+    }
+
+    QStringList logLines() const {
+        QStringList lines;
+        for (const auto& entry : networkLog.state()) lines << entry.log;
+        return lines;
+    }
+
+private:
+    const StoredSecurityContext& identity_;
+
+public:
+    FakeClock clock;
+    NetworkLogNotifier networkLog{clock};
+    FingerprintCache cache{clock};
+    std::optional<RunningServer> server = RunningServer{QStringLiteral("Studio"), 41286};
+    SettingsState settings;
+    QList<FavoriteDevice> paired;
+    QList<Device> refreshed;
+    QList<OutgoingCommandRecord> history;
+    ScriptedConfirmation confirmation;
+    RecordedToasts toasts;
+    PeerHttpClients clients;
+    PeerClient peerClient;
+    NearbyDevicesNotifier nearby;
+    RemoteCommandNotifier commands;
+};
+
+// The fixture as discovery would have found it.
+inline Device deviceOf(const FixturePeer& peer, const QString& alias = QStringLiteral("Den PC")) {
+    return Device{.ip = peer.host(),
+                  .port = peer.port(),
+                  .fingerprint = peer.fingerprint(),
+                  .alias = alias,
+                  .deviceModel = QStringLiteral("Den Model"),
+                  .deviceType = DeviceType::mac};
+}
+
+// A complete pairing with the device: our entry "our-entry", the peer's id for us "their-id".
+inline FavoriteDevice pairedEntryOf(const Device& device) {
+    return FavoriteDevice{.id = QStringLiteral("our-entry"),
+                          .fingerprint = device.fingerprint,
+                          .ip = device.ip,
+                          .port = device.port,
+                          .alias = device.alias,
+                          .deviceType = device.deviceType,
+                          .deviceModel = device.deviceModel,
+                          .pairId = QStringLiteral("their-id")};
+}
+
+}  // namespace plovaxen::testing

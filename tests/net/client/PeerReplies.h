@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/records/RecordJson.h"
+#include "net/wire/WireRecords.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <QByteArray>
+#include <QString>
+
+namespace plovaxen::testing {
+
+inline QByteArray jsonBytes(const boost::json::object& object) {
+    return QByteArray::fromStdString(boost::json::serialize(object));
+}
+
+// The RegisterDto a peer answers info and hello with.
+inline RegisterDto peerRegistration(const QString& fingerprint, const QString& alias = QStringLiteral("Den PC"),
+                                    int port = 41286) {
+    return RegisterDto{.alias = alias,
+                       .deviceModel = QStringLiteral("Den Model"),
+                       .deviceType = DeviceType::mac,
+                       .fingerprint = fingerprint,
+                       .port = port,
+                       .version = QStringLiteral("Q10")};
+}
+
+inline QByteArray registrationBody(const RegisterDto& dto) { return jsonBytes(toJson(dto)); }
+
+}  // namespace plovaxen::testing

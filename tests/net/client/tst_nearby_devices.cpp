@@ -1,0 +1,421 @@
+#include "FakeClock.h"
+#include "TaskOutcome.h"
+#include "core/networklog/NetworkLogNotifier.h"
+#include "net/client/NearbyDevicesNotifier.h"
+#include "net/client/PeerClient.h"
+
+#include <QCoro/QCoroAsyncGenerator>
+#include <QtTest>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+Device peerDevice(int n, int port = 41286) {
+    return Device{.ip = QStringLiteral("10.0.0.%1").arg(n),
+                  .port = port,
+                  .fingerprint = QStringLiteral("%1").arg(n, 40, 10, QLatin1Char('a')),
+                  .alias = QStringLiteral("Peer %1").arg(n),
+                  .deviceType = DeviceType::windows};
+}
+
+// Peers as the test scripts them: who answers at which address, after how long on the fake
+// clock. Every probe and hello is recorded in order.
+class ScriptedProber : public PeerProber {
+public:
+    explicit ScriptedProber(Clock& clock) : clock_(clock) {}
+
+    Millis latency{0};
+    QHash<QString, Device> answering;  // by address
+    QStringList probes;
+    QStringList hellos;
+    int inFlight = 0;
+    int maxInFlight = 0;
+
+    QCoro::Task<std::optional<Device>> probeDevice(bool, QString ip, int, std::optional<QString>) override {
+        probes << ip;
+        co_return co_await answer(ip);
+    }
+    QCoro::Task<std::optional<Device>> hello(std::optional<QString>, QString ip, int) override {
+        hellos << ip;
+        co_return co_await answer(ip);
+    }
+
+private:
+    QCoro::Task<std::optional<Device>> answer(QString ip) {
+        maxInFlight = std::max(maxInFlight, ++inFlight);
+        if (latency.count() > 0) co_await clock_.sleep(latency);
+        --inFlight;
+        if (!answering.contains(ip)) co_return std::nullopt;
+        co_return answering.value(ip);
+    }
+
+    Clock& clock_;
+};
+
+// The notifier over a scripted network with its own server running.
+struct NearbyRig {
+    FakeClock clock;
+    NetworkLogNotifier networkLog{clock};
+    ScriptedProber prober{clock};
+    bool serverRunning = true;
+    QList<Device> refreshed;
+    QList<std::pair<bool, bool>> announcements;
+    NearbyDevicesNotifier nearby{clock, prober, networkLog,
+                                 NearbyDevicesHooks{
+                                     .serverRunning = [this] { return serverRunning; },
+                                     .refreshPeer = [this](Device peer) -> QCoro::Task<> {
+                                         refreshed << peer;
+                                         co_return;
+                                     },
+                                 }};
+
+    // Adds the device as if it had answered a probe, and lets it keep answering.
+    void discover(const Device& device) {
+        prober.answering.insert(device.ip, device);
+        nearby.upsertDevice(device);
+    }
+
+    QStringList ips() const {
+        QStringList result;
+        for (const auto& device : nearby.state().devices) result << device.ip;
+        return result;
+    }
+
+    QStringList logLines() const {
+        QStringList lines;
+        for (const auto& entry : networkLog.state()) lines << entry.log;
+        return lines;
+    }
+};
+
+}  // namespace
+
+class TestNearbyDevices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void upsertKeepsOneDevicePerAddressAndPeer() {
+        NearbyRig rig;
+        int publications = 0;
+        auto subscription = rig.nearby.listen([&](const auto&, const auto&) { ++publications; });
+        const auto a = peerDevice(1);
+        const auto b = peerDevice(2);
+
+        rig.nearby.upsertDevice(a);
+        rig.nearby.upsertDevice(b);
+        QCOMPARE(rig.ips(), QStringList({"10.0.0.1", "10.0.0.2"}));
+        QCOMPARE(publications, 2);
+
+        // An identical answer changes nothing and says nothing.
+        rig.nearby.upsertDevice(a);
+        QCOMPARE(publications, 2);
+
+        // The same peer at a new address moves there.
+        auto moved = a;
+        moved.ip = QStringLiteral("10.0.0.9");
+        rig.nearby.upsertDevice(moved);
+        QCOMPARE(rig.ips(), QStringList({"10.0.0.2", "10.0.0.9"}));
+
+        // A renamed peer keeps its place.
+        auto renamed = b;
+        renamed.alias = QStringLiteral("Den");
+        rig.nearby.upsertDevice(renamed);
+        QCOMPARE(rig.nearby.state().devices.first(), renamed);
+
+        // Another peer at an address in use replaces the one there.
+        auto newcomer = peerDevice(3);
+        newcomer.ip = QStringLiteral("10.0.0.2");
+        rig.nearby.upsertDevice(newcomer);
+        QCOMPARE(rig.ips(), QStringList({"10.0.0.2", "10.0.0.9"}));
+        QCOMPARE(rig.nearby.state().devices.first().fingerprint, newcomer.fingerprint);
+
+        QCOMPARE(rig.logLines(), QStringList({
+                                     "[TCP] Discovered Peer 1, 10.0.0.1",
+                                     "[TCP] Discovered Peer 2, 10.0.0.2",
+                                     "[TCP] Updated Peer 1, 10.0.0.1 => 10.0.0.9",
+                                     "[TCP] Updated Den, 10.0.0.2",
+                                     "[TCP] Discovered Peer 3, 10.0.0.2",
+                                 }));
+        // Every change is handed on to the paired list.
+        QCOMPARE(rig.refreshed, QList<Device>({a, b, moved, renamed, newcomer}));
+        QCOMPARE(rig.nearby.findByFingerprint(a.fingerprint.toUpper()), std::optional<Device>(moved));
+    }
+
+    void exitAnnouncementRemovesOnlyTheAnnouncedPeer() {
+        NearbyRig rig;
+        const auto a = peerDevice(1);
+        rig.nearby.upsertDevice(a);
+        QVERIFY(!rig.nearby.removeDevice(a.ip, peerDevice(2).fingerprint));
+        QCOMPARE(rig.logLines().last(), "[UDP] Ignored exit announcement from 10.0.0.1 with mismatched fingerprint");
+        QCOMPARE(rig.ips(), QStringList{"10.0.0.1"});
+        QVERIFY(!rig.nearby.removeDevice(QStringLiteral("10.0.0.7")));
+        QVERIFY(rig.nearby.removeDevice(a.ip, a.fingerprint.toUpper()));
+        QVERIFY(rig.ips().isEmpty());
+    }
+
+    // A peer that stops answering goes at its first failed heartbeat probe, or at its second
+    // while mDNS or UDP keep reporting it.
+    void silentPeersLeaveOnTheHeartbeatSchedule_data() {
+        QTest::addColumn<std::optional<PresenceSource>>("sightings");
+        QTest::addColumn<int>("failedProbes");
+        QTest::addColumn<int>("removedAfterSeconds");
+        QTest::newRow("no other sightings") << std::optional<PresenceSource>() << 1 << 30;
+        QTest::newRow("seen by UDP") << std::optional(PresenceSource::udp) << 2 << 360;
+        QTest::newRow("seen by mDNS") << std::optional(PresenceSource::mdns) << 2 << 360;
+    }
+
+    void silentPeersLeaveOnTheHeartbeatSchedule() {
+        QFETCH(std::optional<PresenceSource>, sightings);
+        QFETCH(int, failedProbes);
+        QFETCH(int, removedAfterSeconds);
+        NearbyRig rig;
+        const auto device = peerDevice(1);
+        rig.nearby.upsertDevice(device);  // answered once, then silent
+
+        int seconds = 0;
+        while (!rig.ips().isEmpty() && seconds < 1000) {
+            if (sightings) rig.nearby.markSeen(device.fingerprint, *sightings);
+            rig.clock.advance(15s);
+            seconds += 15;
+        }
+        QCOMPARE(seconds, removedAfterSeconds);
+        QCOMPARE(rig.prober.probes.size(), failedProbes);
+        QCOMPARE(rig.logLines().last(),
+                 QStringLiteral("[TCP] Removed Peer 1, 10.0.0.1 after %1 failed heartbeat checks").arg(failedProbes));
+    }
+
+    void roundsProbeEightDevicesAtATime() {
+        NearbyRig rig;
+        rig.prober.latency = 1s;
+        for (int n = 1; n <= 20; ++n) rig.discover(peerDevice(n));
+        rig.clock.advance(29s);
+        QVERIFY(rig.prober.probes.isEmpty());  // all probed (by discovery) less than 30 s ago
+        rig.clock.advance(2s);
+        QCOMPARE(rig.prober.probes.size(), 8);
+        QCOMPARE(rig.prober.maxInFlight, 8);
+        QCOMPARE(rig.prober.probes.first(), "10.0.0.1");
+        rig.clock.advance(15s);
+        QCOMPARE(rig.prober.probes.size(), 16);
+        QCOMPARE(rig.prober.probes.mid(8).first(), "10.0.0.9");
+        QCOMPARE(rig.ips().size(), 20);
+    }
+
+    // mDNS losing peers does not remove them: they are probed first, in a round that starts at
+    // once, and those that do not fit wait for the retry 2 s after that round.
+    void lostPeersAreProbedFirstAndRetriedAfterTwoSeconds() {
+        NearbyRig rig;
+        rig.prober.latency = 1s;
+        for (int n = 1; n <= 20; ++n) rig.discover(peerDevice(n));
+        rig.clock.advance(20s);
+        rig.prober.probes.clear();
+
+        for (int n = 11; n <= 20; ++n) rig.nearby.onMdnsLost(peerDevice(n).fingerprint, QString(), 0);
+        QCOMPARE(rig.prober.probes, QStringList{"10.0.0.11"});  // the round started by the first loss
+        QVERIFY(rig.nearby.isHeartbeatRoundRunning());
+        QCOMPARE(rig.ips().size(), 20);
+
+        rig.clock.advance(1s);  // that round ends; the others wait for the retry
+        QCOMPARE(rig.prober.probes.size(), 1);
+        rig.clock.advance(1s);
+        QCOMPARE(rig.prober.probes.size(), 9);
+        QCOMPARE(rig.prober.probes.mid(1), QStringList({"10.0.0.12", "10.0.0.13", "10.0.0.14", "10.0.0.15",
+                                                        "10.0.0.16", "10.0.0.17", "10.0.0.18", "10.0.0.19"}));
+        rig.clock.advance(1s);  // the second round ends with one peer still waiting
+        rig.clock.advance(2s);
+        QCOMPARE(rig.prober.probes.value(9), "10.0.0.20");
+        QCOMPARE(rig.ips().size(), 20);
+    }
+
+    void roundsWaitForTheServerAndTheScans_data() {
+        QTest::addColumn<int>("blocker");
+        QTest::newRow("server not running") << 0;
+        QTest::newRow("smart scan") << 1;
+        QTest::newRow("quick scan") << 2;
+    }
+
+    void roundsWaitForTheServerAndTheScans() {
+        QFETCH(int, blocker);
+        NearbyRig rig;
+        rig.discover(peerDevice(1));
+        const auto block = [&](bool on) {
+            if (blocker == 0) rig.serverRunning = !on;
+            if (blocker == 1) rig.nearby.setScanning(on);
+            if (blocker == 2) rig.nearby.setQuickScanRunning(on);
+        };
+        block(true);
+        rig.clock.advance(60s);
+        QVERIFY(rig.prober.probes.isEmpty());
+        block(false);
+        rig.clock.advance(15s);
+        QCOMPARE(rig.prober.probes, QStringList{"10.0.0.1"});
+    }
+
+    // Heard of by nobody for 600 s: gone at the next round, without a probe or a log line.
+    void stalePeersArePrunedWithoutAProbe() {
+        NearbyRig rig;
+        rig.discover(peerDevice(1));
+        rig.discover(peerDevice(2));
+        rig.nearby.setScanning(true);
+        rig.clock.advance(590s);
+        rig.nearby.markSeen(peerDevice(2).fingerprint, PresenceSource::udp);
+        rig.clock.advance(11s);
+        const int logged = rig.logLines().size();
+        rig.nearby.setScanning(false);
+        rig.clock.advance(15s);
+        QCOMPARE(rig.ips(), QStringList{"10.0.0.2"});
+        QCOMPARE(rig.prober.probes, QStringList{"10.0.0.2"});
+        QCOMPARE(rig.logLines().size(), logged);
+        QVERIFY(rig.nearby.lastSeen(peerDevice(2), rig.clock.now()).has_value());
+    }
+
+    void resetForgetsDevicesButKeepsTheHeartbeat() {
+        NearbyRig rig;
+        rig.discover(peerDevice(1));
+        rig.nearby.setScanning(true);
+        rig.nearby.resetDevices();
+        QVERIFY(rig.nearby.state().devices.isEmpty());
+        QVERIFY(rig.nearby.state().scanningNow);
+        QCOMPARE(rig.nearby.presenceCount(), 0);
+        rig.nearby.setScanning(false);
+        rig.discover(peerDevice(2));
+        rig.clock.advance(30s);
+        QCOMPARE(rig.prober.probes, QStringList{"10.0.0.2"});
+    }
+
+    void verifyEndpointSendsOneHelloAndReusesItForFiveSeconds() {
+        NearbyRig rig;
+        rig.prober.latency = 1s;
+        const auto device = peerDevice(1);
+        rig.prober.answering.insert(device.ip, device);
+
+        auto first = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
+        auto joined = start(rig.nearby.verifyEndpoint(device.ip, device.port, std::nullopt));
+        rig.clock.advance(1s);
+        QVERIFY(first->done && joined->done);
+        QCOMPARE(rig.prober.hellos.size(), 1);
+        QCOMPARE(*first->value, std::optional<Device>(device));
+        QCOMPARE(*joined->value, std::optional<Device>(device));
+        QCOMPARE(rig.ips(), QStringList{device.ip});
+
+        rig.clock.advance(3s);  // 4 s after the hello started
+        auto reused = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint.toUpper()));
+        QVERIFY(reused->done);
+        QCOMPARE(*reused->value, std::optional<Device>(device));
+        auto mismatched = start(rig.nearby.verifyEndpoint(device.ip, device.port, peerDevice(2).fingerprint));
+        QVERIFY(mismatched->done);
+        QCOMPARE(*mismatched->value, std::optional<Device>());
+        QCOMPARE(rig.logLines().last(), QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from 10.0.0.1: "
+                                                       "expected %1, got %2")
+                                            .arg(peerDevice(2).fingerprint, device.fingerprint));
+        QCOMPARE(rig.prober.hellos.size(), 1);
+
+        auto forced = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint, true));
+        rig.clock.advance(1s);
+        QVERIFY(forced->done);
+        QCOMPARE(rig.prober.hellos.size(), 2);
+
+        rig.clock.advance(5s);
+        auto later = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
+        rig.clock.advance(1s);
+        QVERIFY(later->done);
+        QCOMPARE(rig.prober.hellos.size(), 3);
+    }
+
+    // Announcements and endpoint checks come from the network; what they leave behind is bounded.
+    void networkFedRecordsAreBounded() {
+        NearbyRig rig;
+        const auto known = peerDevice(1);
+        rig.discover(known);
+        for (int n = 0; n < 3 * NearbyDevicesNotifier::kPresenceLimit; ++n)
+            rig.nearby.markSeen(QStringLiteral("stranger-%1").arg(n), PresenceSource::udp);
+        QCOMPARE(rig.nearby.presenceCount(), NearbyDevicesNotifier::kPresenceLimit);
+        rig.clock.advance(30s);
+        QCOMPARE(rig.prober.probes, QStringList{known.ip});  // its record survived the flood
+
+        for (int n = 0; n < 3 * NearbyDevicesNotifier::kLookupLimit; ++n) {
+            auto lookup = start(rig.nearby.verifyEndpoint(QStringLiteral("10.1.%1.%2").arg(n / 250).arg(n % 250), 41286,
+                                                          std::nullopt));
+            QVERIFY(lookup->done);
+        }
+        QCOMPARE(rig.nearby.lookupCount(), NearbyDevicesNotifier::kLookupLimit);
+    }
+
+    // An announcing peer is probed back unless it is already known at that address and port
+    // (with the fingerprint it gave, when it gave one).
+    void announcersAreProbedBackWhenNotKnownThere_data() {
+        QTest::addColumn<int>("knownPort");  // 0: nothing known at the address
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("probed");
+        const auto peer = peerDevice(1);
+        QTest::newRow("unknown") << 0 << QString() << true;
+        QTest::newRow("known") << 41286 << QString() << false;
+        QTest::newRow("known, same fingerprint") << 41286 << peer.fingerprint.toUpper() << false;
+        QTest::newRow("known, other fingerprint") << 41286 << peerDevice(2).fingerprint << true;
+        QTest::newRow("known on another port") << 41287 << QString() << true;
+    }
+
+    void announcersAreProbedBackWhenNotKnownThere() {
+        QFETCH(int, knownPort);
+        QFETCH(QString, expected);
+        QFETCH(bool, probed);
+        NearbyRig rig;
+        auto peer = peerDevice(1);
+        if (knownPort) {
+            auto known = peer;
+            known.port = knownPort;
+            rig.nearby.upsertDevice(known);
+        }
+        auto answer = peer;
+        answer.alias = QStringLiteral("Announcer");
+        rig.prober.answering.insert(peer.ip, answer);
+        rig.refreshed.clear();
+        const auto expectedFingerprint = expected.isEmpty() ? std::nullopt : std::optional(expected);
+
+        auto probing = start(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
+        QVERIFY(probing->done);
+        QCOMPARE(rig.prober.probes.size(), probed ? 1 : 0);
+        if (!probed) return;
+        QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(answer));
+        // The paired entry hears of it once from the probe and once from the upsert.
+        QCOMPARE(rig.refreshed, QList<Device>({answer, answer}));
+    }
+
+    void announcesThroughTheInstalledAnnouncer() {
+        NearbyRig rig;
+        auto early = start(rig.nearby.announce());
+        QVERIFY(early->done);
+        rig.nearby.setAnnouncer([&rig](bool force, bool burst) -> QCoro::Task<> {
+            rig.announcements.append({force, burst});
+            co_return;
+        });
+        auto announced = start(rig.nearby.announce());
+        QVERIFY(announced->done);
+        auto forced = start(rig.nearby.announce(true, false));
+        QVERIFY(forced->done);
+        QCOMPARE(rig.announcements, (QList<std::pair<bool, bool>>{{false, true}, {true, false}}));
+    }
+
+    void knownDevicesAreProbedWithBoundedConcurrency() {
+        NearbyRig rig;
+        rig.prober.latency = 1s;
+        QList<Device> devices;
+        for (int n = 1; n <= 200; ++n) devices << peerDevice(n % 250, 41000 + n);
+        auto runner = rig.nearby.probeKnownDevices(devices);
+        QList<CandidateResult> results;
+        const auto readAll = [](BoundedTaskRunner<CandidateResult>& runner,
+                                QList<CandidateResult>& results) -> QCoro::Task<> {
+            QCORO_FOREACH(CandidateResult result, runner.results()) results << result;
+        };
+        auto reading = start(readAll(*runner, results));
+        rig.clock.advance(3s);
+        QVERIFY(reading->done);
+        QCOMPARE(results.size(), 200);
+        QCOMPARE(rig.prober.maxInFlight, NearbyDevicesNotifier::kKnownDeviceProbeLimit);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNearbyDevices)
+#include "tst_nearby_devices.moc"

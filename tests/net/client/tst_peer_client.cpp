@@ -1,0 +1,239 @@
+#include "ClientRig.h"
+#include "FixturePeer.h"
+#include "PeerReplies.h"
+#include "TaskOutcome.h"
+
+#include <QtTest>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kInfo = QStringLiteral("/velmor/remote/info");
+const QString kHello = QStringLiteral("/velmor/remote/hello");
+
+enum class Who { nobody, peer, stranger };
+
+// The probe ended and found no device.
+bool foundNothing(const std::shared_ptr<TaskOutcome<std::optional<Device>>>& outcome) {
+    return outcome->done && outcome->value && !outcome->value->has_value();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Who)
+
+class TestPeerClient : public QObject {
+    Q_OBJECT
+
+    // The identities: this instance, the fixture peer, and a stranger it might be confused with.
+    const StoredSecurityContext& own() { return testIdentity(0); }
+    const StoredSecurityContext& peer() { return testIdentity(1); }
+    const StoredSecurityContext& stranger() { return testIdentity(2); }
+
+    QString fingerprintOf(Who who) {
+        switch (who) {
+        case Who::nobody: return {};
+        case Who::peer: return peer().certificateHash;
+        case Who::stranger: return stranger().certificateHash;
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(QSslSocket::supportsSsl());
+        QVERIFY(own().certificateHash != peer().certificateHash);
+        QVERIFY(peer().certificateHash != stranger().certificateHash);
+    }
+
+    // Who is expected decides the connection before any request byte is written; what the
+    // reply claims must match both the expectation and the certificate that carried it.
+    void probesAcceptOnlyTheExpectedPeer_data() {
+        QTest::addColumn<Who>("expected");
+        QTest::addColumn<Who>("claimed");
+        QTest::addColumn<bool>("upperCase");
+        QTest::addColumn<bool>("requestSent");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("logLine");
+
+        QTest::newRow("nothing expected") << Who::nobody << Who::peer << false << true << true << QString();
+        QTest::newRow("expected peer") << Who::peer << Who::peer << false << true << true << QString();
+        QTest::newRow("letter case") << Who::peer << Who::peer << true << true << true << QString();
+        QTest::newRow("pinned to another certificate")
+            << Who::stranger << Who::stranger << false << false << false << QString();
+        QTest::newRow("claims another than presented")
+            << Who::nobody << Who::stranger << false << true << false
+            << QStringLiteral("[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO %2, observed TLS %1");
+        QTest::newRow("claims another than expected")
+            << Who::peer << Who::stranger << false << true << false
+            << QStringLiteral("[TCP] Device fingerprint mismatch from 127.0.0.1: expected %1, got %2");
+    }
+
+    void probesAcceptOnlyTheExpectedPeer() {
+        QFETCH(Who, expected);
+        QFETCH(Who, claimed);
+        QFETCH(bool, upperCase);
+        QFETCH(bool, requestSent);
+        QFETCH(bool, found);
+        QFETCH(QString, logLine);
+
+        ClientRig rig(own());
+        FixturePeer fixture(peer());
+        const QString claimedFingerprint = upperCase ? fingerprintOf(claimed).toUpper() : fingerprintOf(claimed);
+        const auto body = registrationBody(peerRegistration(claimedFingerprint));
+        fixture.reply("GET", kInfo, 200, body);
+        fixture.reply("POST", kHello, 200, body);
+        std::optional<QString> expectedFingerprint;
+        if (expected != Who::nobody)
+            expectedFingerprint = upperCase ? fingerprintOf(expected).toUpper() : fingerprintOf(expected);
+
+        auto probe = start(rig.peerClient.probeDevice(false, fixture.host(), fixture.port(), expectedFingerprint));
+        QTRY_VERIFY(probe->done);
+        auto hello = start(rig.peerClient.hello(expectedFingerprint, fixture.host(), fixture.port()));
+        QTRY_VERIFY(hello->done);
+
+        for (const auto& outcome : {probe, hello}) {
+            QVERIFY(outcome->value);
+            QCOMPARE(outcome->value->has_value(), found);
+            if (!found) continue;
+            const Device& device = **outcome->value;
+            QCOMPARE(device.fingerprint, peer().certificateHash);  // canonical lower case
+            QCOMPARE(device.ip, fixture.host());
+            QCOMPARE(device.port, 41286);
+            QCOMPARE(device.alias, QStringLiteral("Den PC"));
+            QCOMPARE(device.deviceType, DeviceType::mac);
+        }
+        if (requestSent) {
+            QCOMPARE(fixture.requestsTo(kInfo).size(), 1);
+            QCOMPARE(fixture.requestsTo(kHello).size(), 1);
+        } else {
+            QCOMPARE(fixture.bytesReceived(), 0);
+            QVERIFY(fixture.requests().isEmpty());
+        }
+        if (!logLine.isEmpty()) {
+            const auto line = logLine.arg(fingerprintOf(Who::peer), fingerprintOf(Who::stranger));
+            QCOMPARE(rig.logLines().count(line), 2);
+        }
+    }
+
+    // Every reply that does not describe a peer yields none; a probe says nothing about it.
+    void unusableRepliesYieldNoDevice_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("self-discovered") << 412 << QByteArray(R"({"message":"Self-discovered"})");
+        QTest::newRow("not available") << 404 << QByteArray(R"({"message":"Not available"})");
+        QTest::newRow("not json") << 200 << QByteArray("<html>hello</html>");
+        QTest::newRow("not a map") << 200 << QByteArray("[1,2]");
+        QTest::newRow("no fingerprint") << 200 << QByteArray(R"({"alias":"x","version":"Q10"})");
+        QTest::newRow("port as text") << 200 << QByteArray(R"({"alias":"x","fingerprint":"ab","port":"80","version":"Q10"})");
+    }
+
+    void unusableRepliesYieldNoDevice() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        ClientRig rig(own());
+        FixturePeer fixture(peer());
+        fixture.reply("GET", kInfo, status, body);
+        fixture.reply("POST", kHello, status, body);
+
+        auto probe = start(rig.peerClient.probeDevice(false, fixture.host(), fixture.port(), std::nullopt));
+        QTRY_VERIFY(probe->done);
+        QVERIFY(foundNothing(probe));
+        QVERIFY(rig.logLines().isEmpty());
+
+        auto hello = start(rig.peerClient.hello(std::nullopt, fixture.host(), fixture.port()));
+        QTRY_VERIFY(hello->done);
+        QVERIFY(foundNothing(hello));
+        const auto endpoint = fixture.host() + ":" + QString::number(fixture.port());
+        QCOMPARE(rig.logLines().first(), "[TCP] Sending /HELLO to " + endpoint);
+        QVERIFY2(rig.logLines().last().startsWith("[TCP] Failed /HELLO to " + endpoint + ": "),
+                 qPrintable(rig.logLines().last()));
+    }
+
+    void helloThatTimesOutLogsTheFailure() {
+        ClientRig rig(own());
+        FixturePeer fixture(peer());
+        fixture.on("POST", kHello, [](const ReceivedRequest&) { return FixtureReply::hold(); });
+        auto hello = start(rig.peerClient.hello(std::nullopt, fixture.host(), fixture.port()));
+        QTRY_COMPARE(fixture.heldCount(), 1);
+        rig.clock.advance(2000ms);
+        QTRY_VERIFY(hello->done);
+        QVERIFY(foundNothing(hello));
+        const auto endpoint = fixture.host() + ":" + QString::number(fixture.port());
+        QVERIFY2(rig.logLines().last().startsWith("[TCP] Failed /HELLO to " + endpoint + ": "), qPrintable(rig.logLines().last()));
+        QVERIFY2(rig.logLines().last().contains("within 2000 ms"), qPrintable(rig.logLines().last()));
+    }
+
+    void probeAsksWithOwnFingerprintAndAnnouncesThePort_data() {
+        QTest::addColumn<bool>("announce");
+        QTest::addColumn<bool>("serverRuns");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("asking") << false << true << "deviceId=%1";
+        QTest::newRow("announcing") << true << true << "deviceId=%1&announce=true&port=41999";
+        QTest::newRow("announcing without server") << true << false << "deviceId=%1&announce=true";
+    }
+
+    void probeAsksWithOwnFingerprintAndAnnouncesThePort() {
+        QFETCH(bool, announce);
+        QFETCH(bool, serverRuns);
+        QFETCH(QString, query);
+        ClientRig rig(own());
+        rig.server = serverRuns ? std::optional(RunningServer{"Studio", 41999}) : std::nullopt;
+        FixturePeer fixture(peer());
+        fixture.reply("GET", kInfo, 200, registrationBody(peerRegistration(peer().certificateHash)));
+        auto probe = start(rig.peerClient.probeDevice(announce, fixture.host(), fixture.port(), std::nullopt));
+        QTRY_VERIFY(probe->done);
+        const auto requests = fixture.requestsTo(kInfo);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].query.toString(), query.arg(own().certificateHash));
+        QCOMPARE(requests[0].clientFingerprint, own().certificateHash);
+    }
+
+    // A hello introduces this instance with what it grants that peer: everything to a peer
+    // without an entry, the entry's rights to a paired one.
+    void helloAnnouncesWhatThisInstanceGrants_data() {
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<bool>("serverRuns");
+        QTest::newRow("unpaired peer") << false << true;
+        QTest::newRow("paired peer") << true << true;
+        QTest::newRow("server not running") << false << false;
+    }
+
+    void helloAnnouncesWhatThisInstanceGrants() {
+        QFETCH(bool, paired);
+        QFETCH(bool, serverRuns);
+        ClientRig rig(own());
+        rig.settings.deviceName = QStringLiteral("Settings Name");
+        rig.settings.port = 42001;
+        if (!serverRuns) rig.server.reset();
+        if (paired) {
+            rig.paired << FavoriteDevice{.id = "e1", .fingerprint = peer().certificateHash, .ip = "10.1.1.1",
+                                         .port = 41286, .alias = "Den PC", .pairId = "p1", .allowVolume = false,
+                                         .allowFullScreen = false};
+        }
+        FixturePeer fixture(peer());
+        fixture.reply("POST", kHello, 200, registrationBody(peerRegistration(peer().certificateHash)));
+        auto hello = start(rig.peerClient.hello(peer().certificateHash, fixture.host(), fixture.port()));
+        QTRY_VERIFY(hello->done);
+        const auto requests = fixture.requestsTo(kHello);
+        QCOMPARE(requests.size(), 1);
+        const auto sent = fromJsonText<RegisterDto>(QByteArrayView(requests[0].body));
+        const RegisterDto expected{
+            .alias = serverRuns ? "Studio" : "Settings Name",
+            .deviceModel = "Rig Model",
+            .deviceType = DeviceType::windows,
+            .fingerprint = own().certificateHash,
+            .port = serverRuns ? 41286 : 42001,
+            .version = "Q10",
+            .allowVolume = !paired,
+            .allowFullScreen = !paired,
+        };
+        QCOMPARE(sent, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeerClient)
+#include "tst_peer_client.moc"
