@@ -40,17 +40,17 @@ public:
     // read when the entry is inserted). Completes once the entry is published and, where the
     // store can be written, stored.
     QCoro::Task<void> add(MediaAction command, MediaHistoryDirection direction, MediaHistoryResult result,
-                          HistoryPeer peer = {}, HistoryDetails details = {});
+                          HistoryPeer peer, HistoryDetails details);
 
     // A command received from `peerAddress`; the sender names the entry when it is a known
     // paired device.
     QCoro::Task<void> recordIncoming(MediaAction command, QString peerAddress, MediaHistoryResult result,
-                                     std::optional<FavoriteDevice> sender = std::nullopt,
-                                     HistoryDetails details = {});
+                                     std::optional<FavoriteDevice> sender,
+                                     HistoryDetails details);
 
     // A command sent to `device` at `ip`.
     QCoro::Task<void> recordOutgoing(FavoriteDevice device, MediaAction command, QString ip,
-                                     MediaHistoryResult result, HistoryDetails details = {});
+                                     MediaHistoryResult result, HistoryDetails details);
 
     QCoro::Task<void> removeWhere(std::function<bool(const MediaHistoryEntry&)> predicate);
     QCoro::Task<void> removeEntry(QString id);

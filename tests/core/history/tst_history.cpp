@@ -300,10 +300,10 @@ private Q_SLOTS:
         auto sub = f.history->listen([&](const auto&, const QList<MediaHistoryEntry>& next) { sizes.append(int(next.size())); });
         auto hold = holdQueue(*f.history, f.clock, 100);
         bool inserted = false, cleared = false, insertedAgain = false;
-        auto insert = track(f.history->add(MediaAction::next, MediaHistoryDirection::local, MediaHistoryResult::performed), inserted);
+        auto insert = track(f.history->add(MediaAction::next, MediaHistoryDirection::local, MediaHistoryResult::performed, HistoryPeer(), HistoryDetails()), inserted);
         auto clear = track(f.history->clearAll(), cleared);
         auto insertAgain = track(f.history->add(MediaAction::previous, MediaHistoryDirection::local,
-                                                MediaHistoryResult::performed),
+                                                MediaHistoryResult::performed, HistoryPeer(), HistoryDetails()),
                                  insertedAgain);
         QVERIFY(!inserted && !cleared && !insertedAgain);
         f.clock.advance(100ms);
@@ -373,7 +373,7 @@ private Q_SLOTS:
         container.inject<ClockProvider>(unowned<Clock>(f.clock));
         HistoryNotifier& history = container.read<HistoryProvider>();
         QCOMPARE(history.state(), seededEntries(2));
-        QCoro::waitFor(history.add(MediaAction::mute, MediaHistoryDirection::local, MediaHistoryResult::failed));
+        QCoro::waitFor(history.add(MediaAction::mute, MediaHistoryDirection::local, MediaHistoryResult::failed, HistoryPeer(), HistoryDetails()));
         QCOMPARE(history.state().first().timestamp, f.clock.wallNow());
     }
 };
