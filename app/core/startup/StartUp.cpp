@@ -4,6 +4,8 @@
 #include "core/persistence/PersistenceProvider.h"
 #include "core/startup/CoreProviders.h"
 #include "i18n/TranslationError.h"
+#include "net/client/SingleInstance.h"
+#include "net/security/SslIdentity.h"
 #include "i18n/Translations.h"
 
 namespace plovaxen {
@@ -38,6 +40,13 @@ QCoro::Task<std::unique_ptr<AppContainer>> runStartUp(QStringList arguments, Sta
             Logger("Init").fine(QStringLiteral("Texts of %1 not preloaded: %2").arg(localeTag(locale), QString::fromUtf8(error.what())));
         }
     }
+
+    // Another instance on this machine shows itself instead, and this process ends quietly.
+    const StoredSecurityContext identity = persistence->readSecurityContext();
+    auto showRequest = askRunningInstanceToShow(persistence->port(),
+                                                TlsIdentity{sslCertificate(identity), sslPrivateKey(identity)},
+                                                persistence->showToken(), systemClock());
+    if (co_await std::move(showRequest)) co_return std::unique_ptr<AppContainer>();
 
     auto container = std::make_unique<AppContainer>();
     container->inject<PersistenceProvider>(std::move(persistence));
