@@ -155,6 +155,25 @@ private Q_SLOTS:
             << "[TCP] Pairing fingerprint mismatch from Den PC: expected " + peer().certificateHash + ", got " + wrongPeer;
     }
 
+    // Two instances expected at one address within the pinning window: the reply must come over
+    // the connection of the one it claims to be.
+    void aReplyOverAnotherPeersConnectionIsRefused() {
+        ClientRig rig(own());
+        FixturePeer fixture(peer());
+        const auto& stranger = testIdentity(2);
+        fixture.reply("POST", kPair, 200, pairReply(stranger.certificateHash));
+        rig.cache.expect(peer().certificateHash, fixture.host(), fixture.port());  // seen there a moment ago
+        auto device = deviceOf(fixture);
+        device.fingerprint = stranger.certificateHash;
+
+        auto paired = start(rig.commands.requestPairing(device, false));
+        QTRY_VERIFY(paired->done);
+        QVERIFY(rig.favorites.state().isEmpty());
+        QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Den PC: Pairing failed (invalid response)"), ToastType::error));
+        QCOMPARE(rig.logLines().last(), "[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO " +
+                                            stranger.certificateHash + ", observed TLS " + peer().certificateHash);
+    }
+
     void unsuccessfulRepliesEndInAToast() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);

@@ -128,6 +128,9 @@ private Q_SLOTS:
         QTest::newRow("not json") << 200 << QByteArray("<html>hello</html>");
         QTest::newRow("not a map") << 200 << QByteArray("[1,2]");
         QTest::newRow("no fingerprint") << 200 << QByteArray(R"({"alias":"x","version":"Q10"})");
+        // A reply that would describe the peer, but is longer than any registration needs to be.
+        QTest::newRow("over 64 KiB") << 200
+                                     << registrationBody(peerRegistration(peer().certificateHash, QString(70 * 1024, 'a')));
         QTest::newRow("port as text") << 200 << QByteArray(R"({"alias":"x","fingerprint":"ab","port":"80","version":"Q10"})");
     }
 

@@ -2,7 +2,10 @@
 #include "FixturePeer.h"
 #include "PeerReplies.h"
 #include "TaskOutcome.h"
+#include "net/client/PairedDevices.h"
 #include "net/client/RemoteCommandErrors.h"
+
+#include <QTcpServer>
 
 #include <QtTest>
 
@@ -199,6 +202,47 @@ private Q_SLOTS:
         if (kind == "open-file") QCOMPARE(entry.fileId, std::optional<QString>("f-17"));
         QCOMPARE(rig.logLines().size(), 1);  // only "Sending": failures are not logged as dispatched
         QVERIFY(!rig.commands.state());
+    }
+
+    // A peer that takes the connection but never completes TLS gets 10 s before the command fails.
+    void aCommandWaitsTenSecondsForItsConnection() {
+        ClientRig rig(own());
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        Device device{.ip = "127.0.0.1", .port = silent.serverPort(), .fingerprint = peer().certificateHash,
+                      .alias = "Den PC"};
+        rig.favorites.upsert(pairedEntryOf(device));
+        auto sent = send(rig, "next", device);
+        QTRY_VERIFY(silent.hasPendingConnections());
+        rig.clock.advance(9999ms);
+        QTest::qWait(10);
+        QVERIFY(!sent->done);
+        rig.clock.advance(1ms);
+        QTRY_VERIFY(sent->done);
+        QVERIFY_THROWS_EXCEPTION(RemoteCommandError, sent->rethrow());
+        QCOMPARE(rig.history.state()[0].reason, std::optional<QString>("network-error"));
+    }
+
+    void aPairedEntryIsAddressedWithItsNameAndGrants() {
+        const FavoriteDevice entry{.id = "e",
+                                   .fingerprint = "ab",
+                                   .ip = "10.0.0.1",
+                                   .port = 41300,
+                                   .alias = "Den PC",
+                                   .deviceType = DeviceType::mac,
+                                   .deviceModel = "Mac14,2",
+                                   .pairId = "p",
+                                   .allowVolume = false,  // what we grant: not part of the device
+                                   .remoteAllowOpenUrl = false,
+                                   .editedAlias = "Living room"};
+        const Device expected{.ip = "10.0.0.9",
+                              .port = 41300,
+                              .fingerprint = "ab",
+                              .alias = "Living room",
+                              .deviceModel = "Mac14,2",
+                              .deviceType = DeviceType::mac,
+                              .allowOpenUrl = false};
+        QCOMPARE(deviceFromFavorite(entry, "10.0.0.9"), expected);
     }
 
     // The command goes only to the certificate the pairing was made with.
