@@ -52,7 +52,9 @@ void RemoteCommandNotifier::setPairingConfirmation(std::shared_ptr<PairingConfir
     pairing_.setConfirmation(std::move(confirmation));
 }
 
-void RemoteCommandNotifier::setToastSink(std::shared_ptr<ToastSink> toasts) { pairing_.setToastSink(std::move(toasts)); }
+void RemoteCommandNotifier::setToastSink(std::shared_ptr<ToastSink> toasts) {
+    pairing_.setToastSink(std::move(toasts));
+}
 
 void RemoteCommandNotifier::log(const QString& line) const { networkLog_.append(line); }
 
@@ -69,7 +71,8 @@ QCoro::Task<std::optional<FavoriteDevice>> RemoteCommandNotifier::ensurePaired(D
     if (auto entry = findCompletePairing(pairedDevices_.state(), device.fingerprint)) co_return entry;
     const auto alive = alive_;
     const QString fingerprint = device.fingerprint;
-    co_await requestPairing(std::move(device), true, CancelToken());
+    const CancelToken cancel;
+    co_await requestPairing(std::move(device), true, cancel);
     if (!*alive) co_return std::nullopt;
     co_return findCompletePairing(pairedDevices_.state(), fingerprint);
 }
