@@ -1,5 +1,6 @@
 #include "net/client/NearbyDevicesNotifier.h"
 
+#include "core/devices/FavoriteDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/PeerClient.h"
 
@@ -35,11 +36,13 @@ std::optional<MonotonicTime> NearbyDevicesNotifier::Presence::latestActivity() c
 }
 
 NearbyDevicesNotifier::NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog,
-                                             NearbyDevicesHooks hooks)
+                                             const Notifier<std::optional<ServerState>>& server,
+                                             FavoriteDevicesNotifier& pairedDevices)
     : clock_(clock),
       prober_(prober),
       networkLog_(networkLog),
-      hooks_(std::move(hooks)),
+      server_(server),
+      pairedDevices_(pairedDevices),
       heartbeatTimer_(clock.createTimer()),
       retryTimer_(clock.createTimer()) {
     heartbeatTimer_->setCallback([this] { requestHeartbeat(); });
@@ -73,13 +76,13 @@ void NearbyDevicesNotifier::upsertDevice(const Device& device) {
         const QString oldIp = known->ip;
         tcpSightings_.remove(oldIp);
         setState(state().withoutAddresses({oldIp}).withDevice(device));
-        refreshPairedInBackground(device);
+        refreshPaired(device);
         log(QStringLiteral("[TCP] Updated %1, %2 => %3").arg(device.alias, oldIp, device.ip));
         return;
     }
     const bool wasKnown = known != devices.end();
     setState(state().withDevice(device));
-    refreshPairedInBackground(device);
+    refreshPaired(device);
     log((wasKnown ? QStringLiteral("[TCP] Updated %1, %2") : QStringLiteral("[TCP] Discovered %1, %2"))
             .arg(device.alias, device.ip));
 }
@@ -110,21 +113,13 @@ bool NearbyDevicesNotifier::knowsFingerprint(const QString& fingerprint) const {
                        [&](const Device& device) { return device.fingerprint == fingerprint; });
 }
 
-void NearbyDevicesNotifier::refreshPairedInBackground(const Device& device) {
-    // Runs on by itself; nothing waits for it.
-    refreshPaired(device);
-}
-
-QCoro::Task<> NearbyDevicesNotifier::refreshPaired(Device device) {
-    // Copies, so that the step may end after the notifier.
-    auto refresh = hooks_.refreshPeer;
-    const Logger logger = logger_;
-    const QString ip = device.ip;
+void NearbyDevicesNotifier::refreshPaired(const Device& device) {
     try {
-        co_await refresh(std::move(device));
+        pairedDevices_.refreshPeer(device);
     } catch (const std::exception& error) {
-        logger.warning(QStringLiteral("Refreshing the paired entry of %1 failed").arg(ip),
-                       QString::fromUtf8(error.what()));
+        // The peer stays listed; its entry catches up with the next answer.
+        logger_.warning(QStringLiteral("Refreshing the paired entry of %1 failed").arg(device.ip),
+                        QString::fromUtf8(error.what()));
     }
 }
 
@@ -283,7 +278,7 @@ QCoro::Task<> NearbyDevicesNotifier::runRound(std::shared_ptr<CompletionSignal> 
 }
 
 QCoro::Task<> NearbyDevicesNotifier::probeRound() {
-    if (!state().discoverable || state().scanningNow || quickScanRunning_ || !hooks_.serverRunning()) co_return;
+    if (!state().discoverable || state().scanningNow || quickScanRunning_ || !server_.state()) co_return;
     pruneStale();
     if (state().devices.isEmpty()) co_return;
 
@@ -356,7 +351,7 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::sendHello(QString ip, 
     if (!*alive) co_return device;
     if (device && state().discoverable) {
         upsertDevice(*device);
-        co_await refreshPaired(*device);
+        refreshPaired(*device);
     }
     co_return device;
 }
@@ -420,7 +415,7 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::requestDevice(QString 
     const auto alive = alive_;
     auto device = co_await prober_.probeDevice(false, ip, port, expectedFingerprint);
     if (!*alive) co_return device;
-    if (device && state().discoverable) co_await refreshPaired(*device);
+    if (device && state().discoverable) refreshPaired(*device);
     co_return device;
 }
 

@@ -7,6 +7,7 @@
 #include "core/tasks/CompletionSignal.h"
 #include "core/time/Clock.h"
 #include "net/client/NearbyDevicesState.h"
+#include "net/server/ServerState.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -20,19 +21,12 @@
 
 namespace plovaxen {
 
+class FavoriteDevicesNotifier;
 class NetworkLogNotifier;
 class PeerProber;
 
 // The discovery paths that report a peer without talking to it.
 enum class PresenceSource { udp, mdns };
-
-// What the nearby list needs of the rest of the application.
-struct NearbyDevicesHooks {
-    // Whether this instance's HTTPS server runs; the heartbeat waits for it.
-    std::function<bool()> serverRunning;
-    // Brings the peer's paired entry (if any) up to date with what it reported.
-    std::function<QCoro::Task<>(Device peer)> refreshPeer;
-};
 
 // Sends the UDP multicast announcement of this instance.
 using Announcer = std::function<QCoro::Task<>(bool force, bool burst)>;
@@ -66,8 +60,10 @@ public:
     static constexpr int kPresenceLimit = 1024;
     static constexpr int kLookupLimit = 1024;
 
-    // Starts the heartbeat: the first round runs 15 s from now.
-    NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog, NearbyDevicesHooks hooks);
+    // Starts the heartbeat: the first round runs 15 s from now. Rounds run only while this
+    // instance's server does; what peers report about themselves refreshes their paired entries.
+    NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog,
+                          const Notifier<std::optional<ServerState>>& server, FavoriteDevicesNotifier& pairedDevices);
     ~NearbyDevicesNotifier() override;
 
     // Adds or refreshes the peer at its address; a peer seen at a new address moves there.
@@ -155,8 +151,7 @@ private:
     QCoro::Task<> probeRound();
     void handleRoundProbe(const RoundProbe& probe);
     // Never throws: a failure is logged.
-    QCoro::Task<> refreshPaired(Device device);
-    void refreshPairedInBackground(const Device& device);
+    void refreshPaired(const Device& device);
     std::optional<Device> cachedCheck(const std::optional<Device>& device,
                                       const std::optional<QString>& expected) const;
     void rememberLookupStart(const QString& key, MonotonicTime at);
@@ -165,7 +160,8 @@ private:
     Clock& clock_;
     PeerProber& prober_;
     NetworkLogNotifier& networkLog_;
-    NearbyDevicesHooks hooks_;
+    const Notifier<std::optional<ServerState>>& server_;
+    FavoriteDevicesNotifier& pairedDevices_;
     Announcer announcer_;
     Logger logger_{QStringLiteral("NearbyDevices")};
 

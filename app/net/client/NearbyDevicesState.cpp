@@ -1,9 +1,5 @@
 #include "net/client/NearbyDevicesState.h"
 
-#include "core/records/RecordText.h"
-
-#include <QStringList>
-
 #include <algorithm>
 
 namespace plovaxen {
@@ -30,17 +26,6 @@ NearbyDevicesState NearbyDevicesState::withoutAddresses(const QSet<QString>& ips
     NearbyDevicesState next = *this;
     next.devices.removeIf([&](const Device& device) { return ips.contains(device.ip); });
     return next;
-}
-
-QString toText(const NearbyDevicesState& state) {
-    QStringList ips(state.runningIps.begin(), state.runningIps.end());
-    ips.sort();
-    QStringList devices;
-    for (const auto& device : state.devices) devices << toText(device);
-    return QStringLiteral("NearbyDevicesState(runningIps: [%1], devices: [%2], scanningNow: %3, discoverable: %4)")
-        .arg(ips.join(QStringLiteral(", ")), devices.join(QStringLiteral(", ")),
-             state.scanningNow ? QStringLiteral("true") : QStringLiteral("false"),
-             state.discoverable ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 }  // namespace plovaxen

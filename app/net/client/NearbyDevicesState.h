@@ -31,7 +31,4 @@ struct NearbyDevicesState {
     NearbyDevicesState withoutAddresses(const QSet<QString>& ips) const;
 };
 
-// "NearbyDevicesState(runningIps: [...], devices: [...], scanningNow: ..., discoverable: ...)".
-QString toText(const NearbyDevicesState& state);
-
 }  // namespace plovaxen

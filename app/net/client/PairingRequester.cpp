@@ -1,10 +1,12 @@
 #include "net/client/PairingRequester.h"
 
+#include "core/devices/FavoriteDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RandomId.h"
 #include "core/records/RecordJson.h"
 #include "i18n/Translations.h"
 #include "net/client/NearbyDevicesNotifier.h"
+#include "net/client/PairedDevices.h"
 #include "net/client/PairingConfirmation.h"
 #include "net/client/PeerClient.h"
 #include "net/http/server/ApiRoute.h"
@@ -51,13 +53,13 @@ QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLite
 
 PairingRequester::PairingRequester(PeerHttpClient& pairingClient, FingerprintCache& cache,
                                    NetworkLogNotifier& networkLog, PeerClient& peerClient,
-                                   NearbyDevicesNotifier& nearbyDevices, PairedDevices paired)
+                                   NearbyDevicesNotifier& nearbyDevices, FavoriteDevicesNotifier& pairedDevices)
     : pairingClient_(pairingClient),
       cache_(cache),
       networkLog_(networkLog),
       peerClient_(peerClient),
       nearbyDevices_(nearbyDevices),
-      paired_(std::move(paired)) {}
+      pairedDevices_(pairedDevices) {}
 
 PairingRequester::~PairingRequester() { *alive_ = false; }
 
@@ -78,7 +80,7 @@ QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, Canc
     }
     if (cancel.isCancelled()) co_return;
 
-    auto pending = pendingEntry(device, findPaired(paired_.list(), device.fingerprint));
+    auto pending = pendingEntry(device, findPaired(pairedDevices_.state(), device.fingerprint));
     const QString name = displayName(pending);
     RegisterDto info = peerClient_.ownRegisterDto(device.fingerprint, device.ip);
     info.allowPlayback = pending.allowPlayback;
@@ -190,18 +192,10 @@ QCoro::Task<> PairingRequester::handleReply(const Device& device, FavoriteDevice
     pending.remoteAllowOpenFile = info.allowOpenFile;
     pending.remoteAllowFullScreen = info.allowFullScreen;
 
-    const auto alive = alive_;
-    auto store = paired_.upsert;
-    std::optional<QString> storeError;
     try {
-        auto storing = store(std::move(pending));
-        co_await std::move(storing);
+        pairedDevices_.upsert(pending);
     } catch (const std::exception& error) {
-        storeError = QString::fromUtf8(error.what());
-    }
-    if (!*alive) co_return;
-    if (storeError) {
-        toast(*storeError, true);
+        toast(QString::fromUtf8(error.what()), true);
         co_return;
     }
     toast(currentTranslations().pairingStatus().pairedWith(name), false);

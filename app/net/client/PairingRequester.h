@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/Device.h"
-#include "net/client/PairedDevices.h"
+#include "core/records/FavoriteDevice.h"
 #include "net/http/client/CancelToken.h"
 
 #include <QCoro/QCoroTask>
@@ -10,6 +10,7 @@
 
 namespace plovaxen {
 
+class FavoriteDevicesNotifier;
 class FingerprintCache;
 class NearbyDevicesNotifier;
 class NetworkLogNotifier;
@@ -31,7 +32,8 @@ struct PeerResponse;
 class PairingRequester {
 public:
     PairingRequester(PeerHttpClient& pairingClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
-                     PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices, PairedDevices paired);
+                     PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices,
+                     FavoriteDevicesNotifier& pairedDevices);
     ~PairingRequester();
 
     void setConfirmation(std::shared_ptr<PairingConfirmation> confirmation) { confirmation_ = std::move(confirmation); }
@@ -55,7 +57,7 @@ private:
     NearbyDevicesNotifier& nearbyDevices_;
     std::shared_ptr<PairingConfirmation> confirmation_;
     std::shared_ptr<ToastSink> toasts_;
-    PairedDevices paired_;
+    FavoriteDevicesNotifier& pairedDevices_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -12,13 +12,13 @@
 namespace plovaxen {
 
 PeerClient::PeerClient(PeerHttpClient& probeClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
-                       QString ownFingerprint, DeviceInfo deviceInfo, PeerClientHooks hooks)
+                       QString ownFingerprint, DeviceInfo deviceInfo, LocalInstance local)
     : probeClient_(probeClient),
       cache_(cache),
       networkLog_(networkLog),
       ownFingerprint_(std::move(ownFingerprint)),
       deviceInfo_(std::move(deviceInfo)),
-      hooks_(std::move(hooks)) {}
+      local_(local) {}
 
 PeerClient::~PeerClient() { *alive_ = false; }
 
@@ -29,7 +29,7 @@ QCoro::Task<std::optional<Device>> PeerClient::probeDevice(bool announce, QStrin
     QueryParameters query{{QStringLiteral("deviceId"), ownFingerprint_}};
     if (announce) {
         query.append({QStringLiteral("announce"), QStringLiteral("true")});
-        if (const auto server = hooks_.runningServer())
+        if (const auto& server = local_.server.state())
             query.append({QStringLiteral("port"), QString::number(server->port)});
     }
     if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
@@ -92,8 +92,8 @@ bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& cla
 }
 
 RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const {
-    const auto server = hooks_.runningServer();
-    const auto settings = server ? SettingsState{} : hooks_.settings();
+    const auto& server = local_.server.state();
+    const auto& settings = local_.settings.state();
     const auto entry = favoriteFor(peerFingerprint, peerIp);
     return RegisterDto{
         .alias = server ? server->alias : settings.deviceName,
@@ -112,7 +112,7 @@ RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerp
 
 std::optional<FavoriteDevice> PeerClient::favoriteFor(const std::optional<QString>& fingerprint,
                                                       const QString& ip) const {
-    const auto entries = hooks_.pairedDevices();
+    const auto& entries = local_.pairedDevices.state();
     if (fingerprint) return findPaired(entries, *fingerprint);
     for (const auto& entry : entries)
         if (entry.ip == ip) return entry;

@@ -4,13 +4,14 @@
 #include "core/records/DeviceInfo.h"
 #include "core/records/FavoriteDevice.h"
 #include "core/settings/SettingsState.h"
+#include "core/state/Notifier.h"
+#include "net/server/ServerState.h"
 #include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,19 +25,12 @@ struct PeerResponse;
 // The protocol marker of every RegisterDto this instance sends.
 inline const QString kProtocolVersion = QStringLiteral("Q10");
 
-// This instance's server while it runs: the name and port it presents to peers.
-struct RunningServer {
-    QString alias;
-    int port = 0;
-
-    bool operator==(const RunningServer&) const = default;
-};
-
-// What the peer client reads of the rest of the application at the moment of each request.
-struct PeerClientHooks {
-    std::function<std::optional<RunningServer>()> runningServer;
-    std::function<SettingsState()> settings;
-    std::function<QList<FavoriteDevice>()> pairedDevices;
+// What the peer client reads of this instance at the moment of each request: its running
+// server (none while stopped), its settings and its paired devices.
+struct LocalInstance {
+    const Notifier<std::optional<ServerState>>& server;
+    const Notifier<SettingsState>& settings;
+    const Notifier<QList<FavoriteDevice>>& pairedDevices;
 };
 
 // Asks who answers at an address. Both requests yield the peer, or none for any failure: no
@@ -63,7 +57,7 @@ public:
 class PeerClient final : public PeerProber {
 public:
     PeerClient(PeerHttpClient& probeClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
-               QString ownFingerprint, DeviceInfo deviceInfo, PeerClientHooks hooks);
+               QString ownFingerprint, DeviceInfo deviceInfo, LocalInstance local);
     ~PeerClient() override;
 
     QCoro::Task<std::optional<Device>> probeDevice(bool announce, QString ip, int port,
@@ -96,7 +90,7 @@ private:
     NetworkLogNotifier& networkLog_;
     QString ownFingerprint_;
     DeviceInfo deviceInfo_;
-    PeerClientHooks hooks_;
+    LocalInstance local_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

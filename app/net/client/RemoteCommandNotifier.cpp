@@ -1,9 +1,12 @@
 #include "net/client/RemoteCommandNotifier.h"
 
+#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/history/HistoryNotifier.h"
 #include "core/logging/Log.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "i18n/Translations.h"
+#include "net/client/PairedDevices.h"
 #include "net/http/server/ApiRoute.h"
 #include "net/client/RemoteCommandErrors.h"
 #include "net/client/RequestErrors.h"
@@ -32,14 +35,16 @@ private:
 
 RemoteCommandNotifier::RemoteCommandNotifier(Clock& clock, PeerHttpClients& clients, FingerprintCache& cache,
                                              NetworkLogNotifier& networkLog, PeerClient& peerClient,
-                                             NearbyDevicesNotifier& nearbyDevices, RemoteCommandHooks hooks)
+                                             NearbyDevicesNotifier& nearbyDevices,
+                                             FavoriteDevicesNotifier& pairedDevices, HistoryNotifier& history)
     : Notifier(false),
       clock_(clock),
       clients_(clients),
       cache_(cache),
       networkLog_(networkLog),
-      hooks_(std::move(hooks)),
-      pairing_(clients.pairingClient(), cache, networkLog, peerClient, nearbyDevices, hooks_.paired) {}
+      pairedDevices_(pairedDevices),
+      history_(history),
+      pairing_(clients.pairingClient(), cache, networkLog, peerClient, nearbyDevices, pairedDevices) {}
 
 RemoteCommandNotifier::~RemoteCommandNotifier() { *alive_ = false; }
 
@@ -47,7 +52,9 @@ void RemoteCommandNotifier::setPairingConfirmation(std::shared_ptr<PairingConfir
     pairing_.setConfirmation(std::move(confirmation));
 }
 
-void RemoteCommandNotifier::setToastSink(std::shared_ptr<ToastSink> toasts) { pairing_.setToastSink(std::move(toasts)); }
+void RemoteCommandNotifier::setToastSink(std::shared_ptr<ToastSink> toasts) {
+    pairing_.setToastSink(std::move(toasts));
+}
 
 void RemoteCommandNotifier::log(const QString& line) const { networkLog_.append(line); }
 
@@ -61,12 +68,13 @@ QCoro::Task<> RemoteCommandNotifier::requestPairing(Device device, bool confirm,
 }
 
 QCoro::Task<std::optional<FavoriteDevice>> RemoteCommandNotifier::ensurePaired(Device device) {
-    if (auto entry = findCompletePairing(hooks_.paired.list(), device.fingerprint)) co_return entry;
+    if (auto entry = findCompletePairing(pairedDevices_.state(), device.fingerprint)) co_return entry;
     const auto alive = alive_;
     const QString fingerprint = device.fingerprint;
-    co_await requestPairing(std::move(device), true, CancelToken());
+    const CancelToken cancel;
+    co_await requestPairing(std::move(device), true, cancel);
     if (!*alive) co_return std::nullopt;
-    co_return findCompletePairing(hooks_.paired.list(), fingerprint);
+    co_return findCompletePairing(pairedDevices_.state(), fingerprint);
 }
 
 QCoro::Task<bool> RemoteCommandNotifier::sendMediaAction(MediaAction action, Device device,
@@ -137,39 +145,34 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     }
     if (!*alive) co_return false;
 
-    OutgoingCommandRecord entryRecord{
-        .device = *entry,
-        .command = command.action,
-        .ip = device.ip,
-        .result = MediaHistoryResult::failed,
-        .url = command.historyUrl,
-        .fileId = command.fileId,
-    };
+    HistoryDetails details{.url = command.historyUrl, .fileId = command.fileId};
     if (!failure && !otherError) {
-        entryRecord.result = MediaHistoryResult::performed;
-        entryRecord.playbackState = command.playbackState;
-        entryRecord.systemMuted = command.systemMuted;
-        co_await record(std::move(entryRecord));
+        details.playbackState = command.playbackState;
+        details.systemMuted = command.systemMuted;
+        auto recording = record(*entry, command.action, device.ip, MediaHistoryResult::performed, std::move(details));
+        co_await std::move(recording);
         if (!*alive) co_return true;
         log(QStringLiteral("[TCP] Dispatched /%1 to %2").arg(command.logName, target));
         co_return true;
     }
     if (failure) {
-        entryRecord.reason = requestErrorCode(*failure);
-        entryRecord.statusCode = failure->status();
+        details.reason = requestErrorCode(*failure);
+        details.statusCode = failure->status();
     } else {
-        entryRecord.reason = QStringLiteral("request-failed");
+        details.reason = QStringLiteral("request-failed");
     }
-    co_await record(std::move(entryRecord));
+    auto recording = record(*entry, command.action, device.ip, MediaHistoryResult::failed, std::move(details));
+    co_await std::move(recording);
     if (failure && failure->status() == 401) throw UnpairedPeerError();
     throw RemoteCommandError(failure ? describeRequestError(*failure) : *otherError);
 }
 
-QCoro::Task<> RemoteCommandNotifier::record(OutgoingCommandRecord entry) {
+QCoro::Task<> RemoteCommandNotifier::record(FavoriteDevice entry, MediaAction action, QString ip,
+                                            MediaHistoryResult result, HistoryDetails details) {
     // The command's outcome stands whether or not the history could keep it.
-    auto recorder = hooks_.recordOutgoing;
     try {
-        co_await recorder(std::move(entry));
+        auto recording = history_.recordOutgoing(std::move(entry), action, std::move(ip), result, std::move(details));
+        co_await std::move(recording);
     } catch (const std::exception& error) {
         Logger(QStringLiteral("Network")).warning(QStringLiteral("Recording a sent command failed"),
                                                   QString::fromUtf8(error.what()));
@@ -177,7 +180,7 @@ QCoro::Task<> RemoteCommandNotifier::record(OutgoingCommandRecord entry) {
 }
 
 QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device device) {
-    const auto entry = findCompletePairing(hooks_.paired.list(), device.fingerprint);
+    const auto entry = findCompletePairing(pairedDevices_.state(), device.fingerprint);
     if (!entry) throw RemoteCommandError(currentTranslations().errors().notPaired());
     const BusyScope busy(*this);
     expectFingerprintOf(device);
@@ -205,7 +208,7 @@ QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device d
 }
 
 QCoro::Task<PeerMediaStateResult> RemoteCommandNotifier::fetchPeerMediaState(Device device) {
-    const auto entry = findCompletePairing(hooks_.paired.list(), device.fingerprint);
+    const auto entry = findCompletePairing(pairedDevices_.state(), device.fingerprint);
     if (!entry) co_return PeerMediaStateResult{std::nullopt, false};
     expectFingerprintOf(device);
     const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};

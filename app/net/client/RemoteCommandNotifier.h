@@ -6,8 +6,6 @@
 #include "core/records/MediaState.h"
 #include "core/state/Notifier.h"
 #include "core/time/Clock.h"
-#include "net/client/OutgoingCommandRecord.h"
-#include "net/client/PairedDevices.h"
 #include "net/client/PairingRequester.h"
 #include "net/http/client/CancelToken.h"
 #include "net/wire/WireRecords.h"
@@ -25,14 +23,9 @@
 
 namespace plovaxen {
 
+class HistoryNotifier;
 class PeerHttpClients;
-
-// What the command service needs of the rest of the application.
-struct RemoteCommandHooks {
-    PairedDevices paired;
-    // Adds the command to the history.
-    std::function<QCoro::Task<>(OutgoingCommandRecord record)> recordOutgoing;
-};
+struct HistoryDetails;
 
 struct RemoteMediaFileList {
     std::vector<MediaFileDto> files;
@@ -62,7 +55,7 @@ public:
 
     RemoteCommandNotifier(Clock& clock, PeerHttpClients& clients, FingerprintCache& cache,
                           NetworkLogNotifier& networkLog, PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices,
-                          RemoteCommandHooks hooks);
+                          FavoriteDevicesNotifier& pairedDevices, HistoryNotifier& history);
     ~RemoteCommandNotifier() override;
 
     // Installed by the interface: the sheet that asks before a pairing request, and the toasts.
@@ -108,7 +101,8 @@ private:
     };
 
     QCoro::Task<bool> sendCommand(Device device, Command command);
-    QCoro::Task<> record(OutgoingCommandRecord entry);
+    QCoro::Task<> record(FavoriteDevice entry, MediaAction action, QString ip, MediaHistoryResult result,
+                         HistoryDetails details);
     void log(const QString& line) const;
 
     // Counts one operation in flight into the busy flag while alive.
@@ -118,7 +112,8 @@ private:
     PeerHttpClients& clients_;
     FingerprintCache& cache_;
     NetworkLogNotifier& networkLog_;
-    RemoteCommandHooks hooks_;
+    FavoriteDevicesNotifier& pairedDevices_;
+    HistoryNotifier& history_;
     PairingRequester pairing_;
     int running_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

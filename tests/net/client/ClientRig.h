@@ -2,8 +2,12 @@
 
 #include "FakeClock.h"
 #include "FixturePeer.h"
+#include "TempStore.h"
 #include "TestIdentities.h"
+#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/history/HistoryNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
+#include "core/settings/SettingsNotifier.h"
 #include "core/state/AppContainer.h"
 #include "net/client/NearbyDevicesNotifier.h"
 #include "net/client/PairingConfirmation.h"
@@ -42,9 +46,9 @@ public:
     void showToast(const QString& text, ToastType type) override { shown.append({text, type}); }
 };
 
-// The whole requesting side of one instance, with the paired list, the history and the user
-// interface replaced by plain records the test can read and change. Time is a fake clock, so
-// time-outs happen only when the test advances it.
+// The whole requesting side of one instance over a private store, with its server state set by
+// the test (running as "Studio" on 41286 unless changed) and the interface replaced by scripted
+// seams. Time is a fake clock, so time-outs happen only when the test advances it.
 class ClientRig {
 public:
     explicit ClientRig(const StoredSecurityContext& identity)
@@ -52,53 +56,14 @@ public:
           clients(clock, tlsIdentityOf(identity), cache),
           peerClient(clients.probeClient(), cache, networkLog, identity.certificateHash,
                      DeviceInfo{DeviceType::windows, QStringLiteral("Rig Model")},
-                     PeerClientHooks{
-                         .runningServer = [this] { return server; },
-                         .settings = [this] { return settings; },
-                         .pairedDevices = [this] { return paired; },
-                     }),
-          nearby(clock, peerClient, networkLog,
-                 NearbyDevicesHooks{
-                     .serverRunning = [this] { return server.has_value(); },
-                     .refreshPeer = [this](Device peer) -> QCoro::Task<> {
-                         refreshed << peer;
-                         co_return;
-                     },
-                 }),
-          commands(clock, clients, cache, networkLog, peerClient, nearby,
-                   RemoteCommandHooks{
-                       .paired =
-                           PairedDevices{
-                               .list = [this] { return paired; },
-                               .upsert = [this](FavoriteDevice entry) -> QCoro::Task<> {
-                                   upsertPaired(std::move(entry));
-                                   co_return;
-                               },
-                               .refreshPeer = [this](Device peer) -> QCoro::Task<> {
-                                   refreshed << peer;
-                                   co_return;
-                               },
-                           },
-                       .recordOutgoing = [this](OutgoingCommandRecord record) -> QCoro::Task<> {
-                           history << record;
-                           co_return;
-                       },
-                   }) {
+                     LocalInstance{server, *settings, favorites}),
+          nearby(clock, peerClient, networkLog, server, favorites),
+          commands(clock, clients, cache, networkLog, peerClient, nearby, favorites, history) {
         commands.setPairingConfirmation(unowned<PairingConfirmation>(confirmation));
         commands.setToastSink(unowned<ToastSink>(toasts));
     }
 
     const QString& fingerprint() const { return identity_.certificateHash; }
-
-    void upsertPaired(FavoriteDevice entry) {
-        for (auto& known : paired) {
-            if (known.fingerprint == entry.fingerprint) {
-                known = std::move(entry);
-                return;
-            }
-        }
-        paired << std::move(entry);
-    }
 
     QStringList logLines() const {
         QStringList lines;
@@ -108,16 +73,17 @@ public:
 
 private:
     const StoredSecurityContext& identity_;
+    TempStore store_;
 
 public:
+    std::shared_ptr<PersistenceService> persistence = store_.load();
     FakeClock clock;
     NetworkLogNotifier networkLog{clock};
     FingerprintCache cache{clock};
-    std::optional<RunningServer> server = RunningServer{QStringLiteral("Studio"), 41286};
-    SettingsState settings;
-    QList<FavoriteDevice> paired;
-    QList<Device> refreshed;
-    QList<OutgoingCommandRecord> history;
+    ValueNotifier<std::optional<ServerState>> server{ServerState{.alias = QStringLiteral("Studio"), .port = 41286}};
+    std::shared_ptr<SettingsNotifier> settings = std::make_shared<SettingsNotifier>(persistence);
+    FavoriteDevicesNotifier favorites{persistence};
+    HistoryNotifier history{persistence, settings, clock};
     ScriptedConfirmation confirmation;
     RecordedToasts toasts;
     PeerHttpClients clients;

@@ -1,5 +1,7 @@
 #include "FakeClock.h"
 #include "TaskOutcome.h"
+#include "TempStore.h"
+#include "core/devices/FavoriteDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/NearbyDevicesNotifier.h"
 #include "net/client/PeerClient.h"
@@ -55,22 +57,30 @@ private:
     Clock& clock_;
 };
 
+// A paired entry for the device, as pairing stores it.
+FavoriteDevice entryFor(const Device& device) {
+    return FavoriteDevice{.id = QStringLiteral("entry-") + device.ip,
+                          .fingerprint = device.fingerprint,
+                          .ip = device.ip,
+                          .port = device.port,
+                          .alias = device.alias,
+                          .pairId = QStringLiteral("pair-") + device.ip};
+}
+
 // The notifier over a scripted network with its own server running.
 struct NearbyRig {
+    TempStore store;
     FakeClock clock;
     NetworkLogNotifier networkLog{clock};
     ScriptedProber prober{clock};
-    bool serverRunning = true;
-    QList<Device> refreshed;
+    ValueNotifier<std::optional<ServerState>> server{ServerState{.alias = QStringLiteral("Studio"), .port = 41286}};
+    FavoriteDevicesNotifier favorites{store.load()};
     QList<std::pair<bool, bool>> announcements;
-    NearbyDevicesNotifier nearby{clock, prober, networkLog,
-                                 NearbyDevicesHooks{
-                                     .serverRunning = [this] { return serverRunning; },
-                                     .refreshPeer = [this](Device peer) -> QCoro::Task<> {
-                                         refreshed << peer;
-                                         co_return;
-                                     },
-                                 }};
+    NearbyDevicesNotifier nearby{clock, prober, networkLog, server, favorites};
+
+    void setServerRunning(bool running) {
+        server.set(running ? std::optional(ServerState{.alias = QStringLiteral("Studio"), .port = 41286}) : std::nullopt);
+    }
 
     // Adds the device as if it had answered a probe, and lets it keep answering.
     void discover(const Device& device) {
@@ -99,6 +109,8 @@ class TestNearbyDevices : public QObject {
 private Q_SLOTS:
     void upsertKeepsOneDevicePerAddressAndPeer() {
         NearbyRig rig;
+        rig.favorites.upsert(entryFor(peerDevice(1)));
+        rig.favorites.upsert(entryFor(peerDevice(2)));
         int publications = 0;
         auto subscription = rig.nearby.listen([&](const auto&, const auto&) { ++publications; });
         const auto a = peerDevice(1);
@@ -139,8 +151,10 @@ private Q_SLOTS:
                                      "[TCP] Updated Den, 10.0.0.2",
                                      "[TCP] Discovered Peer 3, 10.0.0.2",
                                  }));
-        // Every change is handed on to the paired list.
-        QCOMPARE(rig.refreshed, QList<Device>({a, b, moved, renamed, newcomer}));
+        // What peers report about themselves reaches their paired entries.
+        QCOMPARE(rig.favorites.state()[0].ip, QStringLiteral("10.0.0.9"));
+        QCOMPARE(rig.favorites.state()[1].alias, QStringLiteral("Den"));
+        QCOMPARE(rig.favorites.state().size(), 2);
         QCOMPARE(rig.nearby.findByFingerprint(a.fingerprint.toUpper()), std::optional<Device>(moved));
     }
 
@@ -241,7 +255,7 @@ private Q_SLOTS:
         NearbyRig rig;
         rig.discover(peerDevice(1));
         const auto block = [&](bool on) {
-            if (blocker == 0) rig.serverRunning = !on;
+            if (blocker == 0) rig.setServerRunning(!on);
             if (blocker == 1) rig.nearby.setScanning(on);
             if (blocker == 2) rig.nearby.setQuickScanRunning(on);
         };
@@ -363,6 +377,7 @@ private Q_SLOTS:
         QFETCH(bool, probed);
         NearbyRig rig;
         auto peer = peerDevice(1);
+        rig.favorites.upsert(entryFor(peer));
         if (knownPort) {
             auto known = peer;
             known.port = knownPort;
@@ -371,16 +386,13 @@ private Q_SLOTS:
         auto answer = peer;
         answer.alias = QStringLiteral("Announcer");
         rig.prober.answering.insert(peer.ip, answer);
-        rig.refreshed.clear();
         const auto expectedFingerprint = expected.isEmpty() ? std::nullopt : std::optional(expected);
 
         auto probing = start(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probes.size(), probed ? 1 : 0);
-        if (!probed) return;
-        QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(answer));
-        // The paired entry hears of it once from the probe and once from the upsert.
-        QCOMPARE(rig.refreshed, QList<Device>({answer, answer}));
+        QCOMPARE(rig.favorites.state()[0].alias, probed ? QStringLiteral("Announcer") : peer.alias);
+        if (probed) QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(answer));
     }
 
     void announcesThroughTheInstalledAnnouncer() {

@@ -52,8 +52,8 @@ private Q_SLOTS:
         paired->rethrow();
         QVERIFY(rig.confirmation.prompts.isEmpty());
 
-        QCOMPARE(rig.paired.size(), 1);
-        const auto& entry = rig.paired[0];
+        QCOMPARE(rig.favorites.state().size(), 1);
+        const auto entry = rig.favorites.state()[0];
         QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(entry.id).hasMatch());
         const FavoriteDevice expected{
             .id = entry.id,
@@ -99,13 +99,13 @@ private Q_SLOTS:
         saved.allowVolume = false;
         saved.hideDevice = true;
         saved.remoteAllowPlayback = false;
-        rig.paired << FavoriteDevice{.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"}
-                   << saved;
+        rig.favorites.upsert({.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"});
+        rig.favorites.upsert(saved);
 
         auto paired = start(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
-        QCOMPARE(rig.paired.size(), 2);
-        const auto& entry = rig.paired[1];
+        QCOMPARE(rig.favorites.state().size(), 2);
+        const auto entry = rig.favorites.state()[1];
         QVERIFY(entry.id != saved.id);
         QCOMPARE(entry.pairId, std::optional<QString>("peer-side-id"));
         QCOMPARE(entry.alias, "Den PC");
@@ -155,6 +155,25 @@ private Q_SLOTS:
             << "[TCP] Pairing fingerprint mismatch from Den PC: expected " + peer().certificateHash + ", got " + wrongPeer;
     }
 
+    // Two instances expected at one address within the pinning window: the reply must come over
+    // the connection of the one it claims to be.
+    void aReplyOverAnotherPeersConnectionIsRefused() {
+        ClientRig rig(own());
+        FixturePeer fixture(peer());
+        const auto& stranger = testIdentity(2);
+        fixture.reply("POST", kPair, 200, pairReply(stranger.certificateHash));
+        rig.cache.expect(peer().certificateHash, fixture.host(), fixture.port());  // seen there a moment ago
+        auto device = deviceOf(fixture);
+        device.fingerprint = stranger.certificateHash;
+
+        auto paired = start(rig.commands.requestPairing(device, false));
+        QTRY_VERIFY(paired->done);
+        QVERIFY(rig.favorites.state().isEmpty());
+        QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Den PC: Pairing failed (invalid response)"), ToastType::error));
+        QCOMPARE(rig.logLines().last(), "[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO " +
+                                            stranger.certificateHash + ", observed TLS " + peer().certificateHash);
+    }
+
     void unsuccessfulRepliesEndInAToast() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
@@ -167,7 +186,7 @@ private Q_SLOTS:
         auto paired = start(rig.commands.requestPairing(deviceOf(fixture), false));
         QTRY_VERIFY(paired->done);
         paired->rethrow();
-        QVERIFY(rig.paired.isEmpty());
+        QVERIFY(rig.favorites.state().isEmpty());
         QCOMPARE(rig.toasts.shown, (Toasts{{"Pairing request sent to Den PC", ToastType::info}, {toast, type}}));
         QVERIFY2(rig.logLines().last().startsWith(logLine), qPrintable(rig.logLines().last()));
     }
@@ -204,7 +223,7 @@ private Q_SLOTS:
         auto paired = start(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
         paired->rethrow();
-        QVERIFY(rig.paired.isEmpty());
+        QVERIFY(rig.favorites.state().isEmpty());
         QCOMPARE(rig.nearby.state().deviceAt(device.ip).has_value(), listed);
         QCOMPARE(rig.toasts.shown.size(), 2);
         QVERIFY2(rig.toasts.shown.last().first.startsWith(toast), qPrintable(rig.toasts.shown.last().first));
@@ -241,7 +260,7 @@ private Q_SLOTS:
         QTRY_VERIFY(paired->done);
         QCOMPARE(rig.confirmation.prompts.size(), canAsk ? 1 : 0);
         QCOMPARE(fixture.requestsTo(kPair).size(), sent ? 1 : 0);
-        QCOMPARE(rig.paired.size(), sent ? 1 : 0);
+        QCOMPARE(rig.favorites.state().size(), sent ? 1 : 0);
         if (!installed) QVERIFY(rig.toasts.shown.isEmpty());
         if (!sent) {
             QVERIFY(rig.toasts.shown.isEmpty());
@@ -265,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(rig.commands.state());
         fixture.answerHeld(200, pairReply(peer().certificateHash));
         QTRY_VERIFY(answered->done);
-        QCOMPARE(rig.paired.size(), 1);
+        QCOMPARE(rig.favorites.state().size(), 1);
         QVERIFY(!rig.commands.state());
 
         CancelToken cancel;
@@ -302,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(!first->done);
         fixture.answerHeld(200, pairReply(peer().certificateHash));
         QTRY_VERIFY(first->done);
-        QCOMPARE(rig.paired.size(), 1);
+        QCOMPARE(rig.favorites.state().size(), 1);
         QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Paired with Den PC"), ToastType::info));
     }
 };

@@ -128,6 +128,9 @@ private Q_SLOTS:
         QTest::newRow("not json") << 200 << QByteArray("<html>hello</html>");
         QTest::newRow("not a map") << 200 << QByteArray("[1,2]");
         QTest::newRow("no fingerprint") << 200 << QByteArray(R"({"alias":"x","version":"Q10"})");
+        // A reply that would describe the peer, but is longer than any registration needs to be.
+        QTest::newRow("over 64 KiB") << 200
+                                     << registrationBody(peerRegistration(peer().certificateHash, QString(70 * 1024, 'a')));
         QTest::newRow("port as text") << 200 << QByteArray(R"({"alias":"x","fingerprint":"ab","port":"80","version":"Q10"})");
     }
 
@@ -181,7 +184,7 @@ private Q_SLOTS:
         QFETCH(bool, serverRuns);
         QFETCH(QString, query);
         ClientRig rig(own());
-        rig.server = serverRuns ? std::optional(RunningServer{"Studio", 41999}) : std::nullopt;
+        rig.server.set(serverRuns ? std::optional(ServerState{.alias = "Studio", .port = 41999}) : std::nullopt);
         FixturePeer fixture(peer());
         fixture.reply("GET", kInfo, 200, registrationBody(peerRegistration(peer().certificateHash)));
         auto probe = start(rig.peerClient.probeDevice(announce, fixture.host(), fixture.port(), std::nullopt));
@@ -206,13 +209,13 @@ private Q_SLOTS:
         QFETCH(bool, paired);
         QFETCH(bool, serverRuns);
         ClientRig rig(own());
-        rig.settings.deviceName = QStringLiteral("Settings Name");
-        rig.settings.port = 42001;
-        if (!serverRuns) rig.server.reset();
+        rig.settings->setDeviceName(QStringLiteral("Settings Name"));
+        rig.settings->setPort(42001);
+        if (!serverRuns) rig.server.set(std::nullopt);
         if (paired) {
-            rig.paired << FavoriteDevice{.id = "e1", .fingerprint = peer().certificateHash, .ip = "10.1.1.1",
+            rig.favorites.upsert(FavoriteDevice{.id = "e1", .fingerprint = peer().certificateHash, .ip = "10.1.1.1",
                                          .port = 41286, .alias = "Den PC", .pairId = "p1", .allowVolume = false,
-                                         .allowFullScreen = false};
+                                         .allowFullScreen = false});
         }
         FixturePeer fixture(peer());
         fixture.reply("POST", kHello, 200, registrationBody(peerRegistration(peer().certificateHash)));

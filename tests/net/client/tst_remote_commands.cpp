@@ -2,7 +2,10 @@
 #include "FixturePeer.h"
 #include "PeerReplies.h"
 #include "TaskOutcome.h"
+#include "net/client/PairedDevices.h"
 #include "net/client/RemoteCommandErrors.h"
+
+#include <QTcpServer>
 
 #include <QtTest>
 
@@ -80,7 +83,7 @@ private Q_SLOTS:
         FixturePeer fixture(peer());
         fixture.reply("POST", path, 200, "{}");
         const auto device = deviceOf(fixture);
-        rig.paired << pairedEntryOf(device);
+        rig.favorites.upsert(pairedEntryOf(device));
 
         auto outcome = send(rig, kind, device);
         QTRY_VERIFY(outcome->done);
@@ -95,14 +98,17 @@ private Q_SLOTS:
         const QByteArray expected = "{" + pairId + "," + extra + ",\"ts\":" + ts + "}";
         QCOMPARE(parsed(requests[0].body), parsed(expected));
 
-        QCOMPARE(rig.history.size(), 1);
-        const auto& entry = rig.history[0];
-        QCOMPARE(entry.device, rig.paired[0]);
+        QCOMPARE(rig.history.state().size(), 1);
+        const auto entry = rig.history.state()[0];
+        QCOMPARE(entry.direction, MediaHistoryDirection::outgoing);
+        QCOMPARE(entry.fingerprint, std::optional(device.fingerprint));
+        QCOMPARE(entry.alias, std::optional<QString>("Den PC"));
+        QCOMPARE(entry.deviceType, std::optional(DeviceType::mac));
         QCOMPARE(entry.command, kind == "open-url"    ? MediaAction::openUrl
                                 : kind == "open-file" ? MediaAction::openFile
                                                       : *mediaActionFromRouteSegment(kind));
         QCOMPARE(entry.result, MediaHistoryResult::performed);
-        QCOMPARE(entry.ip, device.ip);
+        QCOMPARE(entry.ip, std::optional(device.ip));
         if (kind == "open-url") QCOMPARE(entry.url, std::optional<QString>("https://example.org/v?a=1&b=2"));
         if (kind == "open-file") {
             QCOMPARE(entry.fileId, std::optional<QString>("f-17"));
@@ -162,7 +168,7 @@ private Q_SLOTS:
             return FixtureReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        rig.paired << pairedEntryOf(device);
+        rig.favorites.upsert(pairedEntryOf(device));
 
         auto sent = send(rig, kind, device);
         if (treatment.silent) {
@@ -185,8 +191,8 @@ private Q_SLOTS:
                     QVERIFY2(error.message().contains("within 10000 ms"), qPrintable(error.message()));
             }
         }
-        QCOMPARE(rig.history.size(), 1);
-        const auto& entry = rig.history[0];
+        QCOMPARE(rig.history.state().size(), 1);
+        const auto entry = rig.history.state()[0];
         QCOMPARE(entry.result, MediaHistoryResult::failed);
         QCOMPARE(entry.reason, std::optional(reason));
         QCOMPARE(entry.statusCode, status < 0 ? std::nullopt : std::optional(status));
@@ -198,6 +204,47 @@ private Q_SLOTS:
         QVERIFY(!rig.commands.state());
     }
 
+    // A peer that takes the connection but never completes TLS gets 10 s before the command fails.
+    void aCommandWaitsTenSecondsForItsConnection() {
+        ClientRig rig(own());
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        Device device{.ip = "127.0.0.1", .port = silent.serverPort(), .fingerprint = peer().certificateHash,
+                      .alias = "Den PC"};
+        rig.favorites.upsert(pairedEntryOf(device));
+        auto sent = send(rig, "next", device);
+        QTRY_VERIFY(silent.hasPendingConnections());
+        rig.clock.advance(9999ms);
+        QTest::qWait(10);
+        QVERIFY(!sent->done);
+        rig.clock.advance(1ms);
+        QTRY_VERIFY(sent->done);
+        QVERIFY_THROWS_EXCEPTION(RemoteCommandError, sent->rethrow());
+        QCOMPARE(rig.history.state()[0].reason, std::optional<QString>("network-error"));
+    }
+
+    void aPairedEntryIsAddressedWithItsNameAndGrants() {
+        const FavoriteDevice entry{.id = "e",
+                                   .fingerprint = "ab",
+                                   .ip = "10.0.0.1",
+                                   .port = 41300,
+                                   .alias = "Den PC",
+                                   .deviceType = DeviceType::mac,
+                                   .deviceModel = "Mac14,2",
+                                   .pairId = "p",
+                                   .allowVolume = false,  // what we grant: not part of the device
+                                   .remoteAllowOpenUrl = false,
+                                   .editedAlias = "Living room"};
+        const Device expected{.ip = "10.0.0.9",
+                              .port = 41300,
+                              .fingerprint = "ab",
+                              .alias = "Living room",
+                              .deviceModel = "Mac14,2",
+                              .deviceType = DeviceType::mac,
+                              .allowOpenUrl = false};
+        QCOMPARE(deviceFromFavorite(entry, "10.0.0.9"), expected);
+    }
+
     // The command goes only to the certificate the pairing was made with.
     void anotherCertificateAtThePeersAddressGetsNothing() {
         ClientRig rig(own());
@@ -205,14 +252,14 @@ private Q_SLOTS:
         impostor.reply("POST", "/velmor/remote/media/play-pause", 200, "{}");
         auto device = deviceOf(impostor);
         device.fingerprint = peer().certificateHash;
-        rig.paired << pairedEntryOf(device);
+        rig.favorites.upsert(pairedEntryOf(device));
 
         auto sent = send(rig, "play-pause", device);
         QTRY_VERIFY(sent->done);
         QVERIFY_THROWS_EXCEPTION(RemoteCommandError, sent->rethrow());
         QCOMPARE(impostor.bytesReceived(), 0);
-        QCOMPARE(rig.history.size(), 1);
-        QCOMPARE(rig.history[0].reason, std::optional<QString>("request-failed"));
+        QCOMPARE(rig.history.state().size(), 1);
+        QCOMPARE(rig.history.state()[0].reason, std::optional<QString>("request-failed"));
     }
 
     void unpairedDeviceAsksFirstAndSendsNothingWhenDismissed() {
@@ -229,7 +276,7 @@ private Q_SLOTS:
                                 "As soon as your pairing request is approved, you can send media commands to this device.",
                                 "Send Pairing Request"}));
         QCOMPARE(fixture.tlsConnections(), 0);
-        QVERIFY(rig.history.isEmpty());
+        QVERIFY(rig.history.state().isEmpty());
         QVERIFY(rig.logLines().isEmpty());
         QVERIFY(rig.toasts.shown.isEmpty());
     }
@@ -239,7 +286,7 @@ private Q_SLOTS:
         FixturePeer fixture(peer());
         fixture.on("POST", "/velmor/remote/media/mute", [](const ReceivedRequest&) { return FixtureReply::hold(); });
         const auto device = deviceOf(fixture);
-        rig.paired << pairedEntryOf(device);
+        rig.favorites.upsert(pairedEntryOf(device));
         QList<bool> changes;
         auto subscription = rig.commands.listen([&](bool, bool busy) { changes << busy; });
         auto sent = send(rig, "mute", device);
@@ -283,7 +330,7 @@ private Q_SLOTS:
         FixturePeer fixture(peer());
         fixture.reply("GET", "/velmor/remote/media/files", status, body);
         const auto device = deviceOf(fixture);
-        rig.paired << pairedEntryOf(device);
+        rig.favorites.upsert(pairedEntryOf(device));
 
         auto listed = start(rig.commands.fetchMediaFiles(device));
         QTRY_VERIFY(listed->done);
@@ -291,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].query.toString(), "pairId=their-id");
         QCOMPARE(rig.logLines(), QStringList{"[TCP] Sending /MEDIA:files to Den PC, 127.0.0.1"});
-        QVERIFY(rig.history.isEmpty());
+        QVERIFY(rig.history.state().isEmpty());
         if (files >= 0) {
             listed->rethrow();
             QCOMPARE(int(listed->value->files.size()), files);
@@ -315,7 +362,7 @@ private Q_SLOTS:
         FixturePeer fixture(peer());
         auto entry = pairedEntryOf(deviceOf(fixture));
         entry.pairId.reset();
-        rig.paired << entry;
+        rig.favorites.upsert(entry);
         auto listed = start(rig.commands.fetchMediaFiles(deviceOf(fixture)));
         QTRY_VERIFY(listed->done);
         try {
@@ -356,7 +403,7 @@ private Q_SLOTS:
             return FixtureReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        if (paired) rig.paired << pairedEntryOf(device);
+        if (paired) rig.favorites.upsert(pairedEntryOf(device));
 
         auto polled = start(rig.commands.fetchPeerMediaState(device));
         if (treatment.silent) {
