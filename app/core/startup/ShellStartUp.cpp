@@ -3,6 +3,7 @@
 #include "core/logging/Log.h"
 #include "core/persistence/PersistenceProvider.h"
 #include "i18n/Translations.h"
+#include "net/client/ClientProviders.h"
 #include "net/network/NetworkStateNotifier.h"
 #include "net/server/ServerNotifier.h"
 
@@ -18,6 +19,9 @@ QCoro::Task<> runShellStartUp(AppContainer& container) {
     } catch (const std::exception& error) {
         log.warning(QStringLiteral("Starting the server failed"), QString::fromUtf8(error.what()));
     }
+
+    // The nearby list starts its heartbeat and takes the peers that introduce themselves.
+    container.read<NearbyDevicesProvider>();
 
     if (container.read<PersistenceProvider>().portMigrated())
         log.info(currentTranslations().server().portChanged());
