@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, endLoop);
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { quitApplication(); });
 
     QPointer<HostWindow> window = new HostWindow;
     window->create();

@@ -107,10 +107,12 @@ private Q_SLOTS:
             QSKIP("Cannot create a network namespace to run the program in");
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Nothing of the user's desktop either: no session bus, sound server or display.
+        // Nothing of the user's desktop either: no session bus, sound server or display, and no
+        // system bus, whose avahi-daemon would advertise the program on the real network.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY"})
             environment.remove(name);
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plovaxen-test-no-system-bus");
         program.setProcessEnvironment(environment);
         program.start("unshare", {"-n", PLOVAXEN_PROGRAM, "-v"});
         QVERIFY(program.waitForStarted(5000));

@@ -2,19 +2,41 @@
 
 #include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
+#include "core/startup/ExitCleanup.h"
 #include "core/startup/ShellStartUp.h"
 #include "core/startup/StartUp.h"
+#include "net/discovery/NetworkChangeRestart.h"
 
 #include <QCoreApplication>
 
 namespace plovaxen {
 namespace {
 
-// The container lives until the event loop ends; it is released before the application
-// object goes away, so no Qt object outlives its QCoreApplication.
-std::unique_ptr<AppContainer>& runningContainer() {
-    static std::unique_ptr<AppContainer> container;
-    return container;
+// The running application lives until the event loop ends; it is released before the
+// application object goes away, so no Qt object outlives its QCoreApplication.
+struct RunningApp {
+    std::unique_ptr<AppContainer> container;
+    // Declared last: it ends before the container.
+    Subscription networkChanges;
+};
+
+std::unique_ptr<RunningApp>& runningApp() {
+    static std::unique_ptr<RunningApp> app;
+    return app;
+}
+
+bool exiting = false;
+
+QCoro::Task<> exitApplication() {
+    if (auto& app = runningApp()) {
+        try {
+            auto cleanup = runExitCleanup(*app->container);
+            co_await std::move(cleanup);
+        } catch (const std::exception& error) {
+            Logger("Exit").warning(QStringLiteral("Exit cleanup did not complete"), QString::fromUtf8(error.what()));
+        }
+    }
+    QCoreApplication::exit(0);
 }
 
 QCoro::Task<> startUp(QStringList arguments) {
@@ -27,9 +49,13 @@ QCoro::Task<> startUp(QStringList arguments) {
             QCoreApplication::exit(0);
             co_return;
         }
-        runningContainer() = std::move(container);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningContainer().reset(); });
-        auto shell = runShellStartUp(*runningContainer());
+        auto& app = runningApp();
+        app = std::make_unique<RunningApp>();
+        app->container = std::move(container);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningApp().reset(); });
+        // Before the first look at the network, which starts the UDP listener through it.
+        app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
+        auto shell = runShellStartUp(*app->container);
         co_await std::move(shell);
     } catch (const std::exception& error) {
         Logger("Init").severe(QStringLiteral("Start-up failed"), QString::fromUtf8(error.what()));
@@ -43,6 +69,11 @@ void startApplication(const QStringList& arguments, QWindow* /*hostWindow*/, Bin
     setHostMessenger(&messenger);
     // Queued, so that an early decision to exit reaches a running event loop.
     QMetaObject::invokeMethod(qApp, [arguments] { startUp(arguments); }, Qt::QueuedConnection);
+}
+
+void quitApplication() {
+    if (std::exchange(exiting, true)) return;
+    exitApplication();
 }
 
 }  // namespace plovaxen

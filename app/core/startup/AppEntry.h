@@ -14,4 +14,8 @@ class BinaryMessenger;
 // ends the loop with exit code 0.
 void startApplication(const QStringList& arguments, QWindow* hostWindow, BinaryMessenger& messenger);
 
+// Ends the application as the user's quit does: tells the peers that this instance leaves (for
+// at most 400 ms), then ends the event loop with exit code 0. Later calls do nothing.
+void quitApplication();
+
 }  // namespace plovaxen

@@ -3,7 +3,7 @@
 #include "core/logging/Log.h"
 #include "core/persistence/PersistenceProvider.h"
 #include "i18n/Translations.h"
-#include "net/client/ClientProviders.h"
+#include "net/discovery/DiscoveryProviders.h"
 #include "net/network/NetworkStateNotifier.h"
 #include "net/server/ServerNotifier.h"
 
@@ -11,6 +11,9 @@ namespace plovaxen {
 
 QCoro::Task<> runShellStartUp(AppContainer& container) {
     const Logger log(QStringLiteral("Init"));
+    // Set up before the server starts, which advertises this instance once it answers; the
+    // nearby list starts its heartbeat and takes the peers that introduce themselves.
+    DiscoveryService& discovery = container.read<DiscoveryServiceProvider>();
     co_await container.read<NetworkStateProvider>().refreshNetwork();
 
     try {
@@ -20,11 +23,12 @@ QCoro::Task<> runShellStartUp(AppContainer& container) {
         log.warning(QStringLiteral("Starting the server failed"), QString::fromUtf8(error.what()));
     }
 
-    // The nearby list starts its heartbeat and takes the peers that introduce themselves.
-    container.read<NearbyDevicesProvider>();
-
     if (container.read<PersistenceProvider>().portMigrated())
         log.info(currentTranslations().server().portChanged());
+
+    // Without a server this finds nothing to do; the sweep waits for the user to ask for it.
+    auto scan = discovery.smartScan(true);
+    co_await std::move(scan);
 }
 
 }  // namespace plovaxen

@@ -3,6 +3,7 @@
 #include "core/devices/FavoriteDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/PeerClient.h"
+#include "net/scan/SweepTargets.h"
 
 #include <QCoro/QCoroAsyncGenerator>
 
@@ -237,6 +238,8 @@ void NearbyDevicesNotifier::resetDevices() {
 void NearbyDevicesNotifier::dispose() {
     heartbeatTimer_->stop();
     retryTimer_->stop();
+    for (const auto& [key, sweep] : sweeps_) sweep->cancel();
+    sweeps_.clear();
 }
 
 // --- heartbeat -----------------------------------------------------------------------------
@@ -278,7 +281,7 @@ QCoro::Task<> NearbyDevicesNotifier::runRound(std::shared_ptr<CompletionSignal> 
 }
 
 QCoro::Task<> NearbyDevicesNotifier::probeRound() {
-    if (!state().discoverable || state().scanningNow || quickScanRunning_ || !server_.state()) co_return;
+    if (!state().discoverable || state().scanningNow || quickScan_ || !server_.state()) co_return;
     pruneStale();
     if (state().devices.isEmpty()) co_return;
 
@@ -439,31 +442,7 @@ std::unique_ptr<BoundedTaskRunner<CandidateResult>> NearbyDevicesNotifier::probe
             co_return co_await checkCandidate(device.ip, device.port, device.fingerprint);
         });
     }
-    return std::make_unique<BoundedTaskRunner<CandidateResult>>(kKnownDeviceProbeLimit, std::move(jobs));
-}
-
-QCoro::Task<> NearbyDevicesNotifier::announce(bool force, bool burst) {
-    if (!state().discoverable || !announcer_) co_return;
-    auto announcer = announcer_;
-    co_await announcer(force, burst);
-}
-
-// --- scans ---------------------------------------------------------------------------------
-
-void NearbyDevicesNotifier::setScanning(bool scanning) {
-    auto next = state();
-    next.scanningNow = scanning;
-    setState(std::move(next));
-}
-
-void NearbyDevicesNotifier::setSweepRunning(const QString& key, bool running) {
-    auto next = state();
-    if (running) {
-        next.runningIps.insert(key);
-    } else {
-        next.runningIps.remove(key);
-    }
-    setState(std::move(next));
+    return std::make_unique<BoundedTaskRunner<CandidateResult>>(kScanConcurrency, std::move(jobs));
 }
 
 }  // namespace plovaxen

@@ -2,11 +2,14 @@
 
 #include "core/logging/Log.h"
 #include "core/records/Device.h"
+#include "core/records/FavoriteDevice.h"
 #include "core/state/Notifier.h"
 #include "core/tasks/BoundedTaskRunner.h"
 #include "core/tasks/CompletionSignal.h"
 #include "core/time/Clock.h"
 #include "net/client/NearbyDevicesState.h"
+#include "net/multicast/MulticastDiscovery.h"
+#include "net/scan/HostSweep.h"
 #include "net/server/ServerState.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +18,7 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -27,9 +30,6 @@ class PeerProber;
 
 // The discovery paths that report a peer without talking to it.
 enum class PresenceSource { udp, mdns };
-
-// Sends the UDP multicast announcement of this instance.
-using Announcer = std::function<QCoro::Task<>(bool force, bool burst)>;
 
 // One probed address and the peer that answered there, if any.
 struct CandidateResult {
@@ -50,7 +50,7 @@ public:
     static constexpr Millis kHeartbeatInterval{15'000};
     static constexpr Millis kRetryDelay{2'000};
     static constexpr int kRoundSize = 8;
-    static constexpr int kKnownDeviceProbeLimit = 85;
+    static constexpr Millis kQuickScanSpacing{20'000};
     static constexpr Millis kStaleAfter{600'000};
     static constexpr Millis kRecentSighting{300'000};
     static constexpr Millis kProbeSpacingWhenSighted{180'000};
@@ -85,14 +85,21 @@ public:
     std::optional<MonotonicTime> lastSeen(const Device& device, MonotonicTime at) const;
     bool isDueForProbe(const Device& device, MonotonicTime at) const;
 
-    // The UDP announcement, while discoverable. The multicast service installs the announcer
-    // once it exists (it needs this notifier first); until then announcing does nothing.
+    // The UDP side of discovery. The multicast service installs itself once it exists (it needs
+    // this notifier first); until then announcing does nothing and multicast counts as off.
+    void setMulticast(std::weak_ptr<MulticastDiscovery> multicast) { multicast_ = std::move(multicast); }
+    // The UDP announcement, while discoverable.
     QCoro::Task<> announce(bool force = false, bool burst = true);
-    void setAnnouncer(Announcer announcer) { announcer_ = std::move(announcer); }
+    // Says on every interface that this instance leaves, whatever the state.
+    QCoro::Task<> announceExit();
+    // Reads the interfaces afresh and, while discoverable with multicast switched on, restarts
+    // the listener (then, with the server running, runs a quick scan and announces once);
+    // otherwise stops it. Whether the listener was (re)started.
+    QCoro::Task<bool> restartMulticast();
 
     // Forgets every device (after this instance's server came back under a new name or port).
     void resetDevices();
-    // Stops the heartbeat for good.
+    // Stops the heartbeat and every subnet sweep for good.
     void dispose();
 
     // Probes of one endpoint. checkCandidate and requestDevice only ask; sendHello and
@@ -108,11 +115,32 @@ public:
     // checkCandidate for each device, up to 85 at a time.
     std::unique_ptr<BoundedTaskRunner<CandidateResult>> probeKnownDevices(const QList<Device>& devices);
 
+    // Asks every listed peer again, once a running heartbeat round has ended; while a quick
+    // scan runs, no round starts. A scan already running is shared, and one that ended less
+    // than 20 s ago is not repeated unless forced. Its errors reach every caller.
+    QCoro::Task<> quickScan(bool force = false);
+    // One quick scan: drops the stale peers, then probes the others; a peer that does not
+    // answer is removed at once.
+    QCoro::Task<> runQuickScan();
+    // Probes the saved peers at their stored addresses (the first of each address only), unless
+    // listed already.
+    QCoro::Task<> probeSavedDevices(QList<FavoriteDevice> saved);
+    // Probes every host of the range text other than .0 and .255, saved and listed addresses.
+    // Whether it probed any host; false for a range that does not parse.
+    QCoro::Task<bool> scanCustomRange(QSet<QString> savedAddresses, int port, QString range);
+    // Sweeps the /24 of `localAddress` (its key in runningIps) with at most `limit` probes at a
+    // time; nothing when a sweep of it runs already.
+    QCoro::Task<> scanSubnet(QSet<QString> savedAddresses, QString localAddress, int port,
+                             std::optional<int> limit = std::nullopt);
+    // The sweep of that /24 behind scanSubnet; it cancels an older sweep of the same key.
+    std::shared_ptr<HostSweep> scanSubnetHosts(const QString& localAddress, int port,
+                                               const QSet<QString>& savedAddresses,
+                                               std::optional<int> limit = std::nullopt);
+
     // Bookkeeping of the scans.
     void setScanning(bool scanning);
     void setSweepRunning(const QString& key, bool running);
-    // While a quick scan runs, no heartbeat round starts.
-    void setQuickScanRunning(bool running) { quickScanRunning_ = running; }
+    bool isQuickScanRunning() const { return quickScan_ != nullptr; }
     bool isHeartbeatRoundRunning() const { return round_ != nullptr; }
     // Completes when the round running now has ended; at once when none runs.
     QCoro::Task<> heartbeatRoundEnded();
@@ -140,6 +168,10 @@ private:
         Device device;
         std::optional<Device> answer;
     };
+    struct ScanRun {
+        CompletionSignal done;
+        std::exception_ptr error;
+    };
 
     Presence& presenceFor(const QString& fingerprint);
     void cleanUpPresence(MonotonicTime at);
@@ -155,6 +187,13 @@ private:
     std::optional<Device> cachedCheck(const std::optional<Device>& device,
                                       const std::optional<QString>& expected) const;
     void rememberLookupStart(const QString& key, MonotonicTime at);
+    QSet<QString> listedAddresses() const;
+    // requestDevice, unless the notifier is gone by the time the probe starts.
+    static QCoro::Task<std::optional<Device>> requestIfAlive(std::shared_ptr<bool> alive, NearbyDevicesNotifier* self,
+                                                             QString ip, int port,
+                                                             std::optional<QString> expectedFingerprint);
+    // Lists every device the sweep finds while discoverable.
+    QCoro::Task<> collect(std::shared_ptr<HostSweep> sweep);
     void log(const QString& line) const;
 
     Clock& clock_;
@@ -162,7 +201,7 @@ private:
     NetworkLogNotifier& networkLog_;
     const Notifier<std::optional<ServerState>>& server_;
     FavoriteDevicesNotifier& pairedDevices_;
-    Announcer announcer_;
+    std::weak_ptr<MulticastDiscovery> multicast_;
     Logger logger_{QStringLiteral("NearbyDevices")};
 
     QHash<QString, MonotonicTime> tcpSightings_;  // by address
@@ -172,7 +211,9 @@ private:
     QHash<QString, MonotonicTime> lookupStarts_;       // by endpoint
     std::optional<MonotonicTime> lastPresenceCleanup_;
     std::shared_ptr<CompletionSignal> round_;  // the round in flight
-    bool quickScanRunning_ = false;
+    std::shared_ptr<ScanRun> quickScan_;       // the quick scan in flight
+    std::optional<MonotonicTime> lastQuickScanEnd_;
+    std::map<QString, std::shared_ptr<HostSweep>> sweeps_;  // by the local address swept
 
     std::unique_ptr<ClockTimer> heartbeatTimer_;
     std::unique_ptr<ClockTimer> retryTimer_;

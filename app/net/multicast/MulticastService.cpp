@@ -60,6 +60,8 @@ QCoro::Task<> MulticastService::announce(bool force, bool burst) { return send(f
 
 QCoro::Task<> MulticastService::announceExit() { return send(true, true, false); }
 
+bool MulticastService::isEnabled() const { return hooks_.settings().multicastScan; }
+
 QCoro::Task<> MulticastService::send(bool exit, bool force, bool burst) {
     if (!exit) {
         if (!hooks_.isDiscoverable() || !hooks_.serverPort()) co_return;

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsState.h"
 #include "core/time/Clock.h"
 #include "net/multicast/AnnouncementSocket.h"
+#include "net/multicast/MulticastDiscovery.h"
 #include "net/multicast/MulticastInterface.h"
 #include "net/multicast/SourceThrottle.h"
 
@@ -61,7 +62,7 @@ struct MulticastJoinResult {
 //
 // A received announcement counts only when its sender is a private or link-local IPv4 address
 // inside a subnet of the interface it arrived on; each sender is throttled (SourceThrottle).
-class MulticastService final : public QObject {
+class MulticastService final : public QObject, public MulticastDiscovery {
     Q_OBJECT
 
 public:
@@ -75,21 +76,22 @@ public:
 
     // Announces this instance while it is discoverable and its server runs, at most once per
     // kAnnouncementInterval unless forced; a burst sends kBurstPasses passes kBurstPause apart.
-    QCoro::Task<> announce(bool force, bool burst);
+    QCoro::Task<> announce(bool force, bool burst) override;
     // Says that this instance leaves: one pass, whatever the state, without touching the
     // interval of announce().
-    QCoro::Task<> announceExit();
+    QCoro::Task<> announceExit() override;
+    bool isEnabled() const override;
 
     QByteArray buildPayload(bool exit) const;
 
     // The usable interfaces, read afresh at most every kInterfaceCacheLifetime.
     std::vector<MulticastInterface> interfaces();
-    void clearInterfaceCache();
+    void clearInterfaceCache() override;
 
     // Both run to their end without suspending, so one never interleaves with the other.
-    QCoro::Task<> restartListener();
+    QCoro::Task<> restartListener() override;
     // Whether a listener was running.
-    QCoro::Task<bool> stopListener();
+    QCoro::Task<bool> stopListener() override;
 
     // A socket bound to the UDP port on every IPv4 address and joined to `group` on every usable
     // interface it could join; none when it cannot be bound.

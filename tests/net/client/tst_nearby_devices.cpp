@@ -1,10 +1,4 @@
-#include "FakeClock.h"
-#include "TaskOutcome.h"
-#include "TempStore.h"
-#include "core/devices/FavoriteDevicesNotifier.h"
-#include "core/networklog/NetworkLogNotifier.h"
-#include "net/client/NearbyDevicesNotifier.h"
-#include "net/client/PeerClient.h"
+#include "NearbyRig.h"
 
 #include <QCoro/QCoroAsyncGenerator>
 #include <QtTest>
@@ -12,96 +6,6 @@
 using namespace plovaxen;
 using namespace plovaxen::testing;
 using namespace std::chrono_literals;
-
-namespace {
-
-Device peerDevice(int n, int port = 41286) {
-    return Device{.ip = QStringLiteral("10.0.0.%1").arg(n),
-                  .port = port,
-                  .fingerprint = QStringLiteral("%1").arg(n, 40, 10, QLatin1Char('a')),
-                  .alias = QStringLiteral("Peer %1").arg(n),
-                  .deviceType = DeviceType::windows};
-}
-
-// Peers as the test scripts them: who answers at which address, after how long on the fake
-// clock. Every probe and hello is recorded in order.
-class ScriptedProber : public PeerProber {
-public:
-    explicit ScriptedProber(Clock& clock) : clock_(clock) {}
-
-    Millis latency{0};
-    QHash<QString, Device> answering;  // by address
-    QStringList probes;
-    QStringList hellos;
-    int inFlight = 0;
-    int maxInFlight = 0;
-
-    QCoro::Task<std::optional<Device>> probeDevice(bool, QString ip, int, std::optional<QString>) override {
-        probes << ip;
-        co_return co_await answer(ip);
-    }
-    QCoro::Task<std::optional<Device>> hello(std::optional<QString>, QString ip, int) override {
-        hellos << ip;
-        co_return co_await answer(ip);
-    }
-
-private:
-    QCoro::Task<std::optional<Device>> answer(QString ip) {
-        maxInFlight = std::max(maxInFlight, ++inFlight);
-        if (latency.count() > 0) co_await clock_.sleep(latency);
-        --inFlight;
-        if (!answering.contains(ip)) co_return std::nullopt;
-        co_return answering.value(ip);
-    }
-
-    Clock& clock_;
-};
-
-// A paired entry for the device, as pairing stores it.
-FavoriteDevice entryFor(const Device& device) {
-    return FavoriteDevice{.id = QStringLiteral("entry-") + device.ip,
-                          .fingerprint = device.fingerprint,
-                          .ip = device.ip,
-                          .port = device.port,
-                          .alias = device.alias,
-                          .pairId = QStringLiteral("pair-") + device.ip};
-}
-
-// The notifier over a scripted network with its own server running.
-struct NearbyRig {
-    TempStore store;
-    FakeClock clock;
-    NetworkLogNotifier networkLog{clock};
-    ScriptedProber prober{clock};
-    ValueNotifier<std::optional<ServerState>> server{ServerState{.alias = QStringLiteral("Studio"), .port = 41286}};
-    FavoriteDevicesNotifier favorites{store.load()};
-    QList<std::pair<bool, bool>> announcements;
-    NearbyDevicesNotifier nearby{clock, prober, networkLog, server, favorites};
-
-    void setServerRunning(bool running) {
-        server.set(running ? std::optional(ServerState{.alias = QStringLiteral("Studio"), .port = 41286}) : std::nullopt);
-    }
-
-    // Adds the device as if it had answered a probe, and lets it keep answering.
-    void discover(const Device& device) {
-        prober.answering.insert(device.ip, device);
-        nearby.upsertDevice(device);
-    }
-
-    QStringList ips() const {
-        QStringList result;
-        for (const auto& device : nearby.state().devices) result << device.ip;
-        return result;
-    }
-
-    QStringList logLines() const {
-        QStringList lines;
-        for (const auto& entry : networkLog.state()) lines << entry.log;
-        return lines;
-    }
-};
-
-}  // namespace
 
 class TestNearbyDevices : public QObject {
     Q_OBJECT
@@ -247,7 +151,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("blocker");
         QTest::newRow("server not running") << 0;
         QTest::newRow("smart scan") << 1;
-        QTest::newRow("quick scan") << 2;
     }
 
     void roundsWaitForTheServerAndTheScans() {
@@ -257,7 +160,6 @@ private Q_SLOTS:
         const auto block = [&](bool on) {
             if (blocker == 0) rig.setServerRunning(!on);
             if (blocker == 1) rig.nearby.setScanning(on);
-            if (blocker == 2) rig.nearby.setQuickScanRunning(on);
         };
         block(true);
         rig.clock.advance(60s);
@@ -395,19 +297,17 @@ private Q_SLOTS:
         if (probed) QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(answer));
     }
 
-    void announcesThroughTheInstalledAnnouncer() {
+    void announcesThroughTheInstalledMulticast() {
         NearbyRig rig;
         auto early = start(rig.nearby.announce());
         QVERIFY(early->done);
-        rig.nearby.setAnnouncer([&rig](bool force, bool burst) -> QCoro::Task<> {
-            rig.announcements.append({force, burst});
-            co_return;
-        });
+        rig.nearby.setMulticast(rig.multicast);
         auto announced = start(rig.nearby.announce());
-        QVERIFY(announced->done);
         auto forced = start(rig.nearby.announce(true, false));
-        QVERIFY(forced->done);
-        QCOMPARE(rig.announcements, (QList<std::pair<bool, bool>>{{false, true}, {true, false}}));
+        auto leaving = start(rig.nearby.announceExit());
+        QVERIFY(announced->done && forced->done && leaving->done);
+        QCOMPARE(rig.multicast->calls,
+                 QStringList({"announce force=0 burst=1", "announce force=1 burst=0", "exit"}));
     }
 
     void knownDevicesAreProbedWithBoundedConcurrency() {
@@ -425,7 +325,7 @@ private Q_SLOTS:
         rig.clock.advance(3s);
         QVERIFY(reading->done);
         QCOMPARE(results.size(), 200);
-        QCOMPARE(rig.prober.maxInFlight, NearbyDevicesNotifier::kKnownDeviceProbeLimit);
+        QCOMPARE(rig.prober.maxInFlight, kScanConcurrency);
     }
 };
 

@@ -1,0 +1,215 @@
+// The scans of the nearby-devices list: the quick scan over the listed peers, the probes of
+// saved peers, IP ranges and /24 sweeps, and the restart of the UDP listener.
+#include "net/client/NearbyDevicesNotifier.h"
+
+#include "net/scan/IpRange.h"
+#include "net/scan/SweepTargets.h"
+
+#include <QCoro/QCoroAsyncGenerator>
+
+#include <QHash>
+
+#include <vector>
+
+namespace plovaxen {
+
+// --- the UDP side --------------------------------------------------------------------------
+
+QCoro::Task<> NearbyDevicesNotifier::announce(bool force, bool burst) {
+    if (!state().discoverable) co_return;
+    const auto multicast = multicast_.lock();
+    if (!multicast) co_return;
+    co_await multicast->announce(force, burst);
+}
+
+QCoro::Task<> NearbyDevicesNotifier::announceExit() {
+    const auto multicast = multicast_.lock();
+    if (!multicast) co_return;
+    co_await multicast->announceExit();
+}
+
+QCoro::Task<bool> NearbyDevicesNotifier::restartMulticast() {
+    const auto multicast = multicast_.lock();
+    if (!multicast) co_return false;
+    multicast->clearInterfaceCache();
+    const auto alive = alive_;
+    if (state().discoverable && multicast->isEnabled()) {
+        co_await multicast->restartListener();
+        if (*alive && server_.state()) {
+            co_await quickScan();
+            // Not awaited: the restart does not wait for the announcement to go out.
+            if (*alive) multicast->announce(true, false);
+        }
+        co_return true;
+    }
+    co_await multicast->stopListener();
+    co_return false;
+}
+
+// --- quick scan ----------------------------------------------------------------------------
+
+QCoro::Task<> NearbyDevicesNotifier::quickScan(bool force) {
+    const auto alive = alive_;
+    while (*alive && state().discoverable) {
+        if (const auto running = quickScan_) {
+            co_await running->done;
+            if (running->error) std::rethrow_exception(running->error);
+            co_return;
+        }
+        if (const auto round = round_) {
+            co_await *round;
+            continue;
+        }
+        if (!force && lastQuickScanEnd_ && clock_.now() - *lastQuickScanEnd_ < kQuickScanSpacing) co_return;
+
+        const auto run = std::make_shared<ScanRun>();
+        quickScan_ = run;
+        try {
+            auto scanning = runQuickScan();
+            co_await std::move(scanning);
+        } catch (...) {
+            run->error = std::current_exception();
+        }
+        if (*alive) {
+            lastQuickScanEnd_ = clock_.now();
+            if (quickScan_ == run) quickScan_.reset();
+        }
+        run->done.complete();
+        if (run->error) std::rethrow_exception(run->error);
+        co_return;
+    }
+}
+
+QCoro::Task<> NearbyDevicesNotifier::runQuickScan() {
+    if (!state().discoverable) co_return;
+    pruneStale();
+    const QList<Device> candidates = state().devices;
+    if (candidates.isEmpty()) co_return;
+
+    QHash<QString, QString> probedFingerprints;  // by address
+    for (const auto& device : candidates) probedFingerprints.insert(device.ip, device.fingerprint);
+    const auto alive = alive_;
+    const auto runner = probeKnownDevices(candidates);
+    QCORO_FOREACH(const CandidateResult& result, runner->results()) {
+        if (!*alive || !state().discoverable) co_return;
+        if (result.device) {
+            upsertDevice(*result.device);
+            continue;
+        }
+        // Another peer that took the address meanwhile is not the one that failed.
+        const auto listed = state().deviceAt(result.ip);
+        if (listed && listed->fingerprint == probedFingerprints.value(result.ip)) removeDevice(result.ip);
+    }
+}
+
+// --- searches beyond the listed peers ------------------------------------------------------
+
+QSet<QString> NearbyDevicesNotifier::listedAddresses() const {
+    QSet<QString> addresses;
+    for (const auto& device : state().devices) addresses.insert(device.ip);
+    return addresses;
+}
+
+QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::requestIfAlive(std::shared_ptr<bool> alive,
+                                                                          NearbyDevicesNotifier* self, QString ip,
+                                                                          int port,
+                                                                          std::optional<QString> expectedFingerprint) {
+    if (!*alive) co_return std::nullopt;
+    auto request = self->requestDevice(std::move(ip), port, std::move(expectedFingerprint));
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<> NearbyDevicesNotifier::collect(std::shared_ptr<HostSweep> sweep) {
+    const auto alive = alive_;
+    QCORO_FOREACH(const Device& device, sweep->devices()) {
+        if (!*alive || !state().discoverable) co_return;
+        upsertDevice(device);
+    }
+}
+
+QCoro::Task<> NearbyDevicesNotifier::probeSavedDevices(QList<FavoriteDevice> saved) {
+    if (!state().discoverable) co_return;
+    const std::vector<FavoriteDevice> targets =
+        savedDeviceTargets(std::vector<FavoriteDevice>(saved.begin(), saved.end()), listedAddresses());
+    if (targets.empty()) co_return;
+
+    QHash<QString, FavoriteDevice> byAddress;
+    std::vector<QString> hosts;
+    for (const auto& target : targets) {
+        byAddress.insert(target.ip, target);
+        hosts.push_back(target.ip);
+    }
+    const auto alive = alive_;
+    const auto sweep = std::make_shared<HostSweep>(hosts, kScanConcurrency, [alive, this, byAddress](QString host) {
+        const FavoriteDevice target = byAddress.value(host);
+        return requestIfAlive(alive, this, host, target.port, target.fingerprint);
+    });
+    co_await collect(sweep);
+}
+
+QCoro::Task<bool> NearbyDevicesNotifier::scanCustomRange(QSet<QString> savedAddresses, int port, QString range) {
+    if (!state().discoverable) co_return false;
+    const std::optional<IpRange> parsed = parseIpRange(range);
+    if (!parsed) co_return false;
+    const std::vector<QString> hosts = customRangeTargets(*parsed, savedAddresses | listedAddresses());
+    if (hosts.empty()) co_return false;
+
+    const auto alive = alive_;
+    const auto sweep = std::make_shared<HostSweep>(hosts, kScanConcurrency, [alive, this, port](QString host) {
+        return requestIfAlive(alive, this, host, port, std::nullopt);
+    });
+    co_await collect(sweep);
+    co_return true;
+}
+
+QCoro::Task<> NearbyDevicesNotifier::scanSubnet(QSet<QString> savedAddresses, QString localAddress, int port,
+                                                std::optional<int> limit) {
+    if (!state().discoverable || state().runningIps.contains(localAddress)) co_return;
+    setSweepRunning(localAddress, true);
+    const auto alive = alive_;
+    std::exception_ptr failure;
+    try {
+        const auto sweep = scanSubnetHosts(localAddress, port, savedAddresses, limit);
+        co_await collect(sweep);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (*alive) setSweepRunning(localAddress, false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+std::shared_ptr<HostSweep> NearbyDevicesNotifier::scanSubnetHosts(const QString& localAddress, int port,
+                                                                  const QSet<QString>& savedAddresses,
+                                                                  std::optional<int> limit) {
+    const std::vector<QString> hosts = subnetSweepTargets(localAddress, savedAddresses | listedAddresses());
+    if (const auto older = sweeps_.find(localAddress); older != sweeps_.end()) older->second->cancel();
+
+    const auto alive = alive_;
+    auto sweep = std::make_shared<HostSweep>(
+        hosts, limit.value_or(kScanConcurrency),
+        [alive, this, port](QString host) { return requestIfAlive(alive, this, host, port, std::nullopt); },
+        // A peer that answered elsewhere meanwhile needs no probe.
+        [alive, this](const QString& host) { return !*alive || state().deviceAt(host).has_value(); });
+    sweeps_[localAddress] = sweep;
+    return sweep;
+}
+
+// --- bookkeeping ---------------------------------------------------------------------------
+
+void NearbyDevicesNotifier::setScanning(bool scanning) {
+    auto next = state();
+    next.scanningNow = scanning;
+    setState(std::move(next));
+}
+
+void NearbyDevicesNotifier::setSweepRunning(const QString& key, bool running) {
+    auto next = state();
+    if (running) {
+        next.runningIps.insert(key);
+    } else {
+        next.runningIps.remove(key);
+    }
+    setState(std::move(next));
+}
+
+}  // namespace plovaxen
