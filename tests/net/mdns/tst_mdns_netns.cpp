@@ -1,6 +1,6 @@
 #include "NetnsHarness.h"
+#include "ProcessLines.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,43 +8,12 @@
 #include <algorithm>
 
 using plovaxen::testing::NetnsHarness;
+using plovaxen::testing::ProcessLines;
 
 namespace {
 
 const QString kFingerprintA(40, QLatin1Char('a'));
 const QString kFingerprintB(40, QLatin1Char('b'));
-
-// The lines a probe prints, read as they come.
-class ProbeOutput {
-public:
-    explicit ProbeOutput(QProcess* process) : process_(process) {}
-
-    // Waits for a line after the last one waited for that contains `text`; true when it came.
-    bool waitFor(const QString& text, int timeoutMs = 20000) {
-        const QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            while (process_->canReadLine()) lines_.append(QString::fromUtf8(process_->readLine()).trimmed());
-            for (; next_ < lines_.size(); ++next_) {
-                if (lines_[next_].contains(text)) {
-                    ++next_;
-                    return true;
-                }
-            }
-            if (deadline.hasExpired() || !process_->waitForReadyRead(int(deadline.remainingTime()))) return false;
-        }
-    }
-
-    // Every line read so far.
-    const QStringList& lines() const { return lines_; }
-    QString dump() const { return lines_.join(QLatin1Char('\n')); }
-
-private:
-    QProcess* process_;
-    QStringList lines_;
-    qsizetype next_ = 0;
-};
-
-#define WAIT_FOR(output, text) QVERIFY2((output).waitFor(text), qPrintable((output).dump()))
 
 QStringList advertiseArguments(const QString& name, int port, const QString& fingerprint, const QString& localIps) {
     return {"advertise",     "--name",    name,          "--port", QString::number(port),
@@ -117,18 +86,18 @@ private Q_SLOTS:
         const QString elsewhere = QStringLiteral("10.231.7.99");  // on the subnet, but nobody
 
         // The advertiser names a public address, a wrong one and its own.
-        ProbeOutput advertiser(
+        ProcessLines advertiser(
             net.start(0, MDNS_PROBE,
                       advertiseArguments("Küche Plovaxen", 41286, kFingerprintA, "8.8.8.8," + elsewhere + "," + a)));
-        WAIT_FOR(advertiser, "[mDNS] Advertising \"Küche Plovaxen\" on _velmor-plovaxen._tcp port 41286");
-        WAIT_FOR(advertiser, "[mDNS] Established \"Küche Plovaxen\"");
+        WAIT_FOR_LINE(advertiser, "[mDNS] Advertising \"Küche Plovaxen\" on _velmor-plovaxen._tcp port 41286");
+        WAIT_FOR_LINE(advertiser, "[mDNS] Established \"Küche Plovaxen\"");
 
-        ProbeOutput browser(
+        ProcessLines browser(
             net.start(1, MDNS_PROBE, {"browse", "--fingerprint", kFingerprintB, "--local-ips", b, "--reachable", a}));
-        WAIT_FOR(browser, "[mDNS] Browsing _velmor-plovaxen._tcp");
-        WAIT_FOR(browser, "found Küche Plovaxen port=41286 txt=v=Q10;fp=" + kFingerprintA + ";ip4=8.8.8.8," +
+        WAIT_FOR_LINE(browser, "[mDNS] Browsing _velmor-plovaxen._tcp");
+        WAIT_FOR_LINE(browser, "found Küche Plovaxen port=41286 txt=v=Q10;fp=" + kFingerprintA + ";ip4=8.8.8.8," +
                               elsewhere + "," + a + " addresses=" + a);
-        WAIT_FOR(browser, "[mDNS] Verified Küche Plovaxen at " + a + ":41286");
+        WAIT_FOR_LINE(browser, "[mDNS] Verified Küche Plovaxen at " + a + ":41286");
         // Best first, and never the public address.
         const QStringList tried = browser.lines().filter(QStringLiteral("verify "));
         QCOMPARE(tried, (QStringList{"verify " + elsewhere + ":41286 " + kFingerprintA,
@@ -145,27 +114,27 @@ private Q_SLOTS:
         // loses the service and finds it again at the endpoint it knows.
         HostDaemon daemonA(net, 0);
         QVERIFY(daemonA.stop());
-        WAIT_FOR(advertiser, "LOG WARNING mDNS is not available");
-        WAIT_FOR(browser, "[mDNS] Lost Küche Plovaxen at " + a);
-        WAIT_FOR(browser, "lost endpoint " + a + ":41286 " + kFingerprintA);
+        WAIT_FOR_LINE(advertiser, "LOG WARNING mDNS is not available");
+        WAIT_FOR_LINE(browser, "[mDNS] Lost Küche Plovaxen at " + a);
+        WAIT_FOR_LINE(browser, "lost endpoint " + a + ":41286 " + kFingerprintA);
         QVERIFY(daemonA.start());
-        WAIT_FOR(advertiser, "[mDNS] Available again");
-        WAIT_FOR(advertiser, "[mDNS] Advertising \"Küche Plovaxen\" on _velmor-plovaxen._tcp port 41286");
-        WAIT_FOR(advertiser, "[mDNS] Established \"Küche Plovaxen\"");
-        WAIT_FOR(browser, "[mDNS] Using known endpoint Küche Plovaxen at " + a + ":41286");
+        WAIT_FOR_LINE(advertiser, "[mDNS] Available again");
+        WAIT_FOR_LINE(advertiser, "[mDNS] Advertising \"Küche Plovaxen\" on _velmor-plovaxen._tcp port 41286");
+        WAIT_FOR_LINE(advertiser, "[mDNS] Established \"Küche Plovaxen\"");
+        WAIT_FOR_LINE(browser, "[mDNS] Using known endpoint Küche Plovaxen at " + a + ":41286");
 
         // The browser's daemon goes away: one warning, then a new browse when it is back. A
         // program that starts while the daemon is missing waits for it as well.
         HostDaemon daemonB(net, 1);
         QVERIFY(daemonB.stop());
-        WAIT_FOR(browser, "LOG WARNING mDNS is not available");
-        ProbeOutput late(net.start(1, MDNS_PROBE, advertiseArguments("Late", 41287, QString(40, 'c'), b)));
-        WAIT_FOR(late, "LOG WARNING mDNS is not available");
+        WAIT_FOR_LINE(browser, "LOG WARNING mDNS is not available");
+        ProcessLines late(net.start(1, MDNS_PROBE, advertiseArguments("Late", 41287, QString(40, 'c'), b)));
+        WAIT_FOR_LINE(late, "LOG WARNING mDNS is not available");
         QVERIFY(daemonB.start());
-        WAIT_FOR(browser, "[mDNS] Available again");
-        WAIT_FOR(browser, "[mDNS] Browsing _velmor-plovaxen._tcp");
-        WAIT_FOR(browser, "[mDNS] Using known endpoint Küche Plovaxen at " + a + ":41286");
-        WAIT_FOR(late, "[mDNS] Established \"Late\"");
+        WAIT_FOR_LINE(browser, "[mDNS] Available again");
+        WAIT_FOR_LINE(browser, "[mDNS] Browsing _velmor-plovaxen._tcp");
+        WAIT_FOR_LINE(browser, "[mDNS] Using known endpoint Küche Plovaxen at " + a + ":41286");
+        WAIT_FOR_LINE(late, "[mDNS] Established \"Late\"");
 
         QCOMPARE(advertiser.lines().filter(QStringLiteral("LOG WARNING")).size(), 1);
         QCOMPARE(browser.lines().filter(QStringLiteral("LOG WARNING")).size(), 1);
@@ -176,8 +145,8 @@ private Q_SLOTS:
         // A host without a system bus: the client cannot even wait for the daemon there.
         NetnsHarness net({.hosts = 1});
         NETNS_HARNESS_REQUIRE(net);
-        ProbeOutput advertiser(net.start(0, MDNS_PROBE, advertiseArguments("Patient", 41286, QString(40, 'd'), "")));
-        WAIT_FOR(advertiser, "LOG WARNING mDNS is not available");
+        ProcessLines advertiser(net.start(0, MDNS_PROBE, advertiseArguments("Patient", 41286, QString(40, 'd'), "")));
+        WAIT_FOR_LINE(advertiser, "LOG WARNING mDNS is not available");
 
         net.start(0, QStringLiteral("dbus-daemon"), {"--system", "--nofork", "--nopidfile"});
         bool busUp = false;
@@ -191,25 +160,25 @@ private Q_SLOTS:
         QVERIFY(busUp);
         HostDaemon daemon(net, 0);
         QVERIFY(daemon.start());
-        WAIT_FOR(advertiser, "[mDNS] Available again");
-        WAIT_FOR(advertiser, "[mDNS] Established \"Patient\"");
+        WAIT_FOR_LINE(advertiser, "[mDNS] Available again");
+        WAIT_FOR_LINE(advertiser, "[mDNS] Established \"Patient\"");
         QCOMPARE(advertiser.lines().filter(QStringLiteral("LOG WARNING")).size(), 1);
     }
 
     void nameCollisionsTakeTheNextName() {
         NetnsHarness net({.hosts = 2, .avahi = true});
         NETNS_HARNESS_REQUIRE(net);
-        ProbeOutput first(net.start(0, MDNS_PROBE, advertiseArguments("Twin", 41001, QString(40, '1'), "")));
-        WAIT_FOR(first, "[mDNS] Established \"Twin\"");
+        ProcessLines first(net.start(0, MDNS_PROBE, advertiseArguments("Twin", 41001, QString(40, '1'), "")));
+        WAIT_FOR_LINE(first, "[mDNS] Established \"Twin\"");
 
         // The same name on the same daemon, then on another host of the network.
-        ProbeOutput second(net.start(0, MDNS_PROBE, advertiseArguments("Twin", 41002, QString(40, '2'), "")));
-        WAIT_FOR(second, "[mDNS] Advertise name already exists: Twin");
-        WAIT_FOR(second, "[mDNS] Established \"Twin #2\"");
-        ProbeOutput third(net.start(1, MDNS_PROBE, advertiseArguments("Twin", 41003, QString(40, '3'), "")));
-        WAIT_FOR(third, "[mDNS] Advertise name already exists: Twin");
-        WAIT_FOR(third, "[mDNS] Advertise name already exists: Twin #2");
-        WAIT_FOR(third, "[mDNS] Established \"Twin #3\"");
+        ProcessLines second(net.start(0, MDNS_PROBE, advertiseArguments("Twin", 41002, QString(40, '2'), "")));
+        WAIT_FOR_LINE(second, "[mDNS] Advertise name already exists: Twin");
+        WAIT_FOR_LINE(second, "[mDNS] Established \"Twin #2\"");
+        ProcessLines third(net.start(1, MDNS_PROBE, advertiseArguments("Twin", 41003, QString(40, '3'), "")));
+        WAIT_FOR_LINE(third, "[mDNS] Advertise name already exists: Twin");
+        WAIT_FOR_LINE(third, "[mDNS] Advertise name already exists: Twin #2");
+        WAIT_FOR_LINE(third, "[mDNS] Established \"Twin #3\"");
 
         const QStringList pieces{";Twin;_velmor-plovaxen._tcp;local;",
                                  ";41001;",
