@@ -11,16 +11,25 @@
 
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace plovaxen::testing {
 
 using namespace std::chrono_literals;
 
-Device peerDevice(int n, int port = 41286) {
+inline Device peerDevice(int n, int port = 41286) {
     return Device{.ip = QStringLiteral("10.0.0.%1").arg(n),
                   .port = port,
                   .fingerprint = QStringLiteral("%1").arg(n, 40, 10, QLatin1Char('a')),
                   .alias = QStringLiteral("Peer %1").arg(n),
                   .deviceType = DeviceType::windows};
+}
+
+// Peer n, found at another address.
+inline Device peerAt(const QString& ip, int n) {
+    auto device = peerDevice(n);
+    device.ip = ip;
+    return device;
 }
 
 // Peers as the test scripts them: who answers at which address, after how long on the fake
@@ -32,12 +41,16 @@ public:
     Millis latency{0};
     QHash<QString, Device> answering;  // by address
     QStringList probes;
+    QStringList probedWith;  // "ip:port fingerprint" per probe, "any" when none was expected
     QStringList hellos;
     int inFlight = 0;
     int maxInFlight = 0;
+    QHash<QString, int> maxInFlightBySubnet;  // by the first three octets
 
-    QCoro::Task<std::optional<Device>> probeDevice(bool, QString ip, int, std::optional<QString>) override {
+    QCoro::Task<std::optional<Device>> probeDevice(bool, QString ip, int port,
+                                                   std::optional<QString> expected) override {
         probes << ip;
+        probedWith << QStringLiteral("%1:%2 %3").arg(ip).arg(port).arg(expected.value_or(QStringLiteral("any")));
         co_return co_await answer(ip);
     }
     QCoro::Task<std::optional<Device>> hello(std::optional<QString>, QString ip, int) override {
@@ -47,21 +60,29 @@ public:
 
 private:
     QCoro::Task<std::optional<Device>> answer(QString ip) {
+        const QString subnet = ip.section(QLatin1Char('.'), 0, 2);
         maxInFlight = std::max(maxInFlight, ++inFlight);
+        maxInFlightBySubnet[subnet] = std::max(maxInFlightBySubnet.value(subnet), ++inFlightBySubnet[subnet]);
         if (latency.count() > 0) co_await clock_.sleep(latency);
         --inFlight;
+        --inFlightBySubnet[subnet];
         if (!answering.contains(ip)) co_return std::nullopt;
         co_return answering.value(ip);
     }
 
     Clock& clock_;
+    QHash<QString, int> inFlightBySubnet;
 };
 
-// The UDP side as the list drives it: every call recorded, the listener a flag.
+// The UDP side as the list drives it: every call recorded, the listener a flag. Listener
+// restarts take `restartDelay` on `clock` when one is given, and fail as scripted.
 struct RecordingMulticast : MulticastDiscovery {
     bool enabled = true;
     bool listening = false;
     QStringList calls;
+    Clock* clock = nullptr;
+    Millis restartDelay{0};
+    QStringList restartFailures;  // the errors of the next restarts, in order; "" lets one succeed
 
     bool isEnabled() const override { return enabled; }
     QCoro::Task<> announce(bool force, bool burst) override {
@@ -75,8 +96,10 @@ struct RecordingMulticast : MulticastDiscovery {
     void clearInterfaceCache() override { calls << QStringLiteral("clear interfaces"); }
     QCoro::Task<> restartListener() override {
         calls << QStringLiteral("restart listener");
+        const QString failure = restartFailures.isEmpty() ? QString() : restartFailures.takeFirst();
+        if (clock && restartDelay.count() > 0) co_await clock->sleep(restartDelay);
+        if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
         listening = true;
-        co_return;
     }
     QCoro::Task<bool> stopListener() override {
         calls << QStringLiteral("stop listener");
@@ -84,8 +107,15 @@ struct RecordingMulticast : MulticastDiscovery {
     }
 };
 
+// Makes publishing a shorter device list fail, as a listener that breaks would.
+inline Subscription failRemovals(NearbyDevicesNotifier& nearby) {
+    return nearby.listen([](const NearbyDevicesState& previous, const NearbyDevicesState& next) {
+        if (next.devices.size() < previous.devices.size()) throw std::runtime_error("listing refused");
+    });
+}
+
 // A paired entry for the device, as pairing stores it.
-FavoriteDevice entryFor(const Device& device) {
+inline FavoriteDevice entryFor(const Device& device) {
     return FavoriteDevice{.id = QStringLiteral("entry-") + device.ip,
                           .fingerprint = device.fingerprint,
                           .ip = device.ip,

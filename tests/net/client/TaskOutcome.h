@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <exception>
 #include <memory>
@@ -19,6 +20,16 @@ struct TaskOutcome {
     // Rethrows the task's exception so QVERIFY_THROWS_EXCEPTION can look at it.
     void rethrow() const {
         if (error) std::rethrow_exception(error);
+    }
+
+    // The text of the task's exception; empty when it ended without one.
+    QString errorText() const {
+        try {
+            rethrow();
+        } catch (const std::exception& failure) {
+            return QString::fromUtf8(failure.what());
+        }
+        return {};
     }
 };
 
