@@ -82,6 +82,7 @@ struct RecordingMulticast : MulticastDiscovery {
     QStringList calls;
     Clock* clock = nullptr;
     Millis restartDelay{0};
+    Millis exitDelay{0};
     QStringList restartFailures;  // the errors of the next restarts, in order; "" lets one succeed
 
     bool isEnabled() const override { return enabled; }
@@ -91,7 +92,7 @@ struct RecordingMulticast : MulticastDiscovery {
     }
     QCoro::Task<> announceExit() override {
         calls << QStringLiteral("exit");
-        co_return;
+        if (clock && exitDelay.count() > 0) co_await clock->sleep(exitDelay);
     }
     void clearInterfaceCache() override { calls << QStringLiteral("clear interfaces"); }
     QCoro::Task<> restartListener() override {
