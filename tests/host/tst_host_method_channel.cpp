@@ -1,5 +1,6 @@
 #include "FakeClock.h"
-#include "WaitForTask.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "channel/HostMethodHandler.h"
 #include "core/channel/Completion.h"
 #include "core/channel/LocalBinaryMessenger.h"
@@ -363,5 +364,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHostMethodChannel)
+PLOVAXEN_GUI_TEST(TestHostMethodChannel)
 #include "tst_host_method_channel.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "i18n/AppLocale.h"
 
 #include <QTest>
@@ -92,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppLocale)
+PLOVAXEN_TEST(TestAppLocale)
 #include "tst_app_locale.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "i18n/TranslationError.h"
 #include "i18n/TranslationRegistry.h"
 #include "i18n/Translations.h"
@@ -373,5 +374,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-QTEST_GUILESS_MAIN(TestTranslationRegistry)
+PLOVAXEN_TEST(TestTranslationRegistry)
 #include "tst_translation_registry.moc"

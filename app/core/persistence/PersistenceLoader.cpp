@@ -1,11 +1,7 @@
 #include "core/persistence/PersistenceLoader.h"
 
 #include "core/logging/Log.h"
-#include "i18n/TranslationError.h"
-#include "i18n/Translations.h"
-#include "net/security/SecurityContextGenerator.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
@@ -37,10 +33,6 @@ PreferencesStore openStore(const QString& directory) {
     }
 }
 
-QCoro::Task<StoredSecurityContext> generateOnWorker() {
-    co_return co_await generateSecurityContextAsync(currentTranslations().productName());
-}
-
 // Returns whether the stored port was moved off the old default.
 bool migrateSchema(PreferencesStore& store) {
     const auto version = store.readInt(prefkey::version);
@@ -70,26 +62,15 @@ QString defaultDeviceName(const QString& computerName) {
 }
 
 QCoro::Task<std::shared_ptr<PersistenceService>> loadPersistence(PersistenceLoadOptions options) {
+    if (!options.generateSecurityContext)
+        throw std::invalid_argument("Loading the settings needs a key generator for the first start");
     PreferencesStore store = openStore(options.directory);
-
-    // A language whose texts cannot be loaded leaves the interface in English; it is no
-    // reason to stop the start.
-    try {
-        if (const auto tag = store.readString(prefkey::locale))
-            co_await setAppLocale(*tag);
-        else
-            co_await followSystemLocale();
-    } catch (const TranslationError& error) {
-        log().warning(QStringLiteral("Cannot apply the stored language"), QString::fromUtf8(error.what()));
-    }
-
     const bool portMigrated = migrateSchema(store);
 
     const bool hasSecurityContext = store.readString(prefkey::key) && store.readString(prefkey::cert) &&
                                     store.readString(prefkey::fingerprint);
     if (!hasSecurityContext) {
-        const auto generate = options.generateSecurityContext ? options.generateSecurityContext : generateOnWorker;
-        const StoredSecurityContext context = co_await generate();
+        const StoredSecurityContext context = co_await options.generateSecurityContext();
         store.writeString(prefkey::key, context.privateKey);
         store.writeString(prefkey::cert, context.certificate);
         store.writeString(prefkey::fingerprint, context.certificateHash);

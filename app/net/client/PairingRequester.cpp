@@ -9,13 +9,13 @@
 #include "net/client/PairedDevices.h"
 #include "net/client/PairingConfirmation.h"
 #include "net/client/PeerClient.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/client/RequestErrors.h"
 #include "net/client/ToastSink.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PeerHttpClient.h"
 #include "net/http/client/PeerRequestFailure.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/ApiRoute.h"
 
 namespace plovaxen {
 namespace {

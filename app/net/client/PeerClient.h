@@ -5,8 +5,8 @@
 #include "core/records/FavoriteDevice.h"
 #include "core/settings/SettingsState.h"
 #include "core/state/Notifier.h"
+#include "net/protocol/WireRecords.h"
 #include "net/server/ServerState.h"
-#include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -21,9 +21,6 @@ class FingerprintCache;
 class NetworkLogNotifier;
 class PeerHttpClient;
 struct PeerResponse;
-
-// The protocol marker of every RegisterDto this instance sends.
-inline const QString kProtocolVersion = QStringLiteral("Q10");
 
 // What the peer client reads of this instance at the moment of each request: its running
 // server (none while stopped), its settings and its paired devices.

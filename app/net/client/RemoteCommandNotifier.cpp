@@ -7,13 +7,14 @@
 #include "core/records/RecordJson.h"
 #include "i18n/Translations.h"
 #include "net/client/PairedDevices.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/client/RemoteCommandErrors.h"
 #include "net/client/RequestErrors.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PeerHttpClients.h"
 #include "net/http/client/PeerRequestFailure.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/ApiRoute.h"
+#include "net/protocol/RouteLimits.h"
 
 namespace plovaxen {
 

@@ -8,7 +8,7 @@
 #include "core/time/Clock.h"
 #include "net/client/PairingRequester.h"
 #include "net/http/client/CancelToken.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,15 +1,10 @@
 #include "net/server/CoreRouteHandler.h"
 
-#include "net/http/server/ApiRoute.h"
+#include "net/protocol/ApiRoute.h"
+#include "net/protocol/PeerProtocol.h"
+#include "net/protocol/RouteLimits.h"
 
 namespace plovaxen {
-
-namespace {
-
-// The protocol marker this instance sends; peers check its first letter.
-const QString kProtocolVersion = QStringLiteral("Q10");
-
-}  // namespace
 
 CoreRouteHandler::CoreRouteHandler(ServerContext& context)
     : context_(context), infoLimiter_(context.clock(), kInfoRateLimit), pairLimiter_(context.clock(), kPairRateLimit) {}
@@ -39,7 +34,7 @@ RegisterDto CoreRouteHandler::ownRegisterDto(const ServerIdentity& identity, con
         .deviceType = DeviceType::windows,
         .fingerprint = identity.fingerprint,
         .port = identity.port,
-        .version = kProtocolVersion,
+        .version = QString(kProtocolVersion),
         .allowPlayback = grants.playback,
         .allowVolume = grants.volume,
         .allowOpenUrl = grants.openUrl,

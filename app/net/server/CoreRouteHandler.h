@@ -4,8 +4,8 @@
 #include "net/http/server/HttpRequest.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/RateLimiter.h"
+#include "net/protocol/WireRecords.h"
 #include "net/server/ServerContext.h"
-#include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

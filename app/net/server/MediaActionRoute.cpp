@@ -1,9 +1,9 @@
 #include "net/server/MediaRouteHandler.h"
 
 #include "core/logging/Log.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/protocol/ApiRoute.h"
 #include "net/server/MediaFailure.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/RouteSupport.h"

@@ -1,7 +1,8 @@
 #include "net/server/MediaRouteHandler.h"
 
-#include "net/http/server/ApiRoute.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/protocol/ApiRoute.h"
+#include "net/protocol/RouteLimits.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/RouteSupport.h"
 

@@ -5,9 +5,9 @@
 #include "net/http/server/HttpRequest.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/RateLimiter.h"
+#include "net/protocol/WireRecords.h"
 #include "net/server/PredictedMediaState.h"
 #include "net/server/ServerContext.h"
-#include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -18,10 +18,6 @@
 #include <optional>
 
 namespace plovaxen {
-
-// Requests from senders without a pairing that still leave a history entry (malformed or
-// mismatched media actions), per address and minute.
-inline constexpr qint64 kRejectedCommandRateLimit = 20;
 
 // The routes that carry a paired peer's work: media actions, the media state, the media-file
 // list, opening a URL and opening a media file. Each request proves its pairing with a pair id

@@ -1,12 +1,13 @@
 #include "net/server/ServerContext.h"
 
+#include "core/channel/HostMessengerProvider.h"
 #include "core/devices/FavoriteDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
 #include "core/networklog/NetworkLogProvider.h"
 #include "core/notices/CommandNoticeProvider.h"
 #include "core/persistence/PersistenceProvider.h"
+#include "core/providers/CoreProviders.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/CoreProviders.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/ServerNotifier.h"
@@ -17,6 +18,8 @@ ServerContext::ServerContext(AppContainer& container, ServerNotifier& notifier)
     : container_(container), notifier_(notifier) {}
 
 Clock& ServerContext::clock() const { return container_.read<ClockProvider>(); }
+
+BinaryMessenger& ServerContext::hostMessenger() const { return container_.read<HostMessengerProvider>(); }
 
 const ServerState& ServerContext::readState() const {
     const auto& state = notifier_.state();

@@ -25,6 +25,7 @@
 namespace plovaxen {
 
 class AppContainer;
+class BinaryMessenger;
 class HttpRequest;
 class ServerNotifier;
 
@@ -68,8 +69,9 @@ public:
     ServerContext(const ServerContext&) = delete;
     ServerContext& operator=(const ServerContext&) = delete;
 
-    AppContainer& readRef() const { return container_; }
     Clock& clock() const;
+    // The host program's channel, for the commands it carries out.
+    BinaryMessenger& hostMessenger() const;
     ServerLifetime lifetime() const { return ServerLifetime(alive_); }
 
     // The running server's state; throws std::logic_error when no server runs.

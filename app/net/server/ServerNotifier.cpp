@@ -1,10 +1,10 @@
 #include "net/server/ServerNotifier.h"
 
+#include "core/identity/SecurityContextNotifier.h"
 #include "core/media/MediaControllerProvider.h"
 #include "core/persistence/PersistenceLoader.h"
 #include "core/persistence/PersistenceService.h"
 #include "net/http/server/HttpsServer.h"
-#include "net/security/SecurityContextNotifier.h"
 #include "net/security/SslIdentity.h"
 
 #include <QSysInfo>

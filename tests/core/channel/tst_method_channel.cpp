@@ -1,8 +1,9 @@
+#include "TestMain.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/channel/MethodCallHandler.h"
 #include "core/channel/MethodChannel.h"
 
-#include "WaitForTask.h"
+#include "TaskOutcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -166,5 +167,5 @@ private Q_SLOTS:
 };
 
 
-QTEST_GUILESS_MAIN(TestMethodChannel)
+PLOVAXEN_TEST(TestMethodChannel)
 #include "tst_method_channel.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/channel/MethodCodec.h"
 #include "core/channel/StandardMessageCodec.h"
 
@@ -160,5 +161,5 @@ private Q_SLOTS:
 };
 
 
-QTEST_GUILESS_MAIN(TestStandardMessageCodec)
+PLOVAXEN_TEST(TestStandardMessageCodec)
 #include "tst_standard_message_codec.moc"

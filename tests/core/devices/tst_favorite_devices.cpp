@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/devices/FavoriteDevicesNotifier.h"
 #include "core/devices/FavoriteDevicesProvider.h"
 #include "core/logging/Log.h"
@@ -278,5 +279,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFavoriteDevices)
+PLOVAXEN_TEST(TestFavoriteDevices)
 #include "tst_favorite_devices.moc"

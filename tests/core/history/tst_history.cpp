@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/history/HistoryProvider.h"
 #include "core/logging/Log.h"
@@ -378,5 +379,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHistory)
+PLOVAXEN_TEST(TestHistory)
 #include "tst_history.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/notices/CommandNoticeListener.h"
 #include "core/notices/CommandNoticeNotifier.h"
 #include "core/notices/CommandTexts.h"
@@ -208,5 +209,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandNotices)
+PLOVAXEN_TEST(TestCommandNotices)
 #include "tst_command_notices.moc"

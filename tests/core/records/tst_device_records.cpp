@@ -1,8 +1,8 @@
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
-#include "net/wire/WireRecords.h"
 
 #include <QtTest>
 
@@ -57,37 +57,6 @@ private Q_SLOTS:
                  R"(Device: missing required key "deviceType")");
     }
 
-    void fromRegisterDto_data() {
-        QTest::addColumn<std::optional<int>>("port");
-        QTest::addColumn<int>("expectedPort");
-        QTest::newRow("absent") << std::optional<int>() << 41286;
-        QTest::newRow("zero") << std::optional<int>(0) << 41286;
-        QTest::newRow("negative") << std::optional<int>(-1) << 41286;
-        QTest::newRow("65536") << std::optional<int>(65536) << 41286;
-        QTest::newRow("65535") << std::optional<int>(65535) << 65535;
-        QTest::newRow("1") << std::optional<int>(1) << 1;
-        QTest::newRow("other") << std::optional<int>(50000) << 50000;
-    }
-
-    void fromRegisterDto() {
-        QFETCH(std::optional<int>, port);
-        QFETCH(int, expectedPort);
-        const RegisterDto dto{.alias = "Desk", .deviceModel = "Mac14,2", .deviceType = DeviceType::mac,
-                              .fingerprint = "ab12", .port = port, .version = "Q10", .allowOpenUrl = false};
-        QCOMPARE(Device::fromRegisterDto(dto, "192.168.1.20", 41286),
-                 (Device{.ip = "192.168.1.20", .port = expectedPort, .fingerprint = "ab12", .alias = "Desk",
-                         .deviceModel = "Mac14,2", .deviceType = DeviceType::mac, .allowOpenUrl = false}));
-    }
-
-    void fromRegisterDtoWithoutTypeIsUnknown() {
-        const auto dto = fromJsonText<RegisterDto>(QByteArrayView(
-            R"({"alias":"A","deviceModel":null,"deviceType":null,"fingerprint":"f","port":null,"version":"Q10"})"));
-        const Device device = Device::fromRegisterDto(dto, "10.0.0.3", 41286);
-        QCOMPARE(device.deviceType, DeviceType::unknown);
-        QCOMPARE(device.deviceModel, std::nullopt);
-        QCOMPARE(device.port, 41286);
-    }
-
     void equalityAndCopies() {
         const FavoriteDevice original = pairedDesk();
         FavoriteDevice renamed = original;
@@ -140,5 +109,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceRecords)
+PLOVAXEN_TEST(TestDeviceRecords)
 #include "tst_device_records.moc"

@@ -1,11 +1,12 @@
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 
 #include "core/records/Device.h"
 #include "core/records/DeviceInfo.h"
 #include "core/records/FavoriteDevice.h"
 #include "core/records/LogEntry.h"
 #include "core/records/MediaHistoryEntry.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QtTest>
 
@@ -343,5 +344,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordCodec)
+PLOVAXEN_TEST(TestRecordCodec)
 #include "tst_record_codec.moc"

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "FakeClock.h"
-#include "FixturePeer.h"
+#include "ScriptedTlsPeer.h"
 #include "TempStore.h"
-#include "TestIdentities.h"
 #include "core/devices/FavoriteDevicesNotifier.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
@@ -51,10 +50,10 @@ public:
 // seams. Time is a fake clock, so time-outs happen only when the test advances it.
 class ClientRig {
 public:
-    explicit ClientRig(const StoredSecurityContext& identity)
+    explicit ClientRig(const TestIdentity& identity)
         : identity_(identity),
-          clients(clock, tlsIdentityOf(identity), cache),
-          peerClient(clients.probeClient(), cache, networkLog, identity.certificateHash,
+          clients(clock, identity.tls(), cache),
+          peerClient(clients.probeClient(), cache, networkLog, identity.fingerprint,
                      DeviceInfo{DeviceType::windows, QStringLiteral("Rig Model")},
                      LocalInstance{server, *settings, favorites}),
           nearby(clock, peerClient, networkLog, server, favorites),
@@ -63,7 +62,7 @@ public:
         commands.setToastSink(unowned<ToastSink>(toasts));
     }
 
-    const QString& fingerprint() const { return identity_.certificateHash; }
+    const QString& fingerprint() const { return identity_.fingerprint; }
 
     QStringList logLines() const {
         QStringList lines;
@@ -72,7 +71,7 @@ public:
     }
 
 private:
-    const StoredSecurityContext& identity_;
+    const TestIdentity& identity_;
     TempStore store_;
 
 public:
@@ -93,7 +92,7 @@ public:
 };
 
 // The fixture as discovery would have found it.
-inline Device deviceOf(const FixturePeer& peer, const QString& alias = QStringLiteral("Den PC")) {
+inline Device deviceOf(const ScriptedTlsPeer& peer, const QString& alias = QStringLiteral("Den PC")) {
     return Device{.ip = peer.host(),
                   .port = peer.port(),
                   .fingerprint = peer.fingerprint(),

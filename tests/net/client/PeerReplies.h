@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/RecordJson.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <boost/json/serialize.hpp>
 

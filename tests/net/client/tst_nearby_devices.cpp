@@ -1,4 +1,5 @@
 #include "NearbyRig.h"
+#include "TestMain.h"
 
 #include <QCoro/QCoroAsyncGenerator>
 #include <QtTest>
@@ -207,8 +208,8 @@ private Q_SLOTS:
         const auto device = peerDevice(1);
         rig.prober.answering.insert(device.ip, device);
 
-        auto first = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
-        auto joined = start(rig.nearby.verifyEndpoint(device.ip, device.port, std::nullopt));
+        auto first = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
+        auto joined = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, std::nullopt));
         rig.clock.advance(1s);
         QVERIFY(first->done && joined->done);
         QCOMPARE(rig.prober.hellos.size(), 1);
@@ -217,10 +218,10 @@ private Q_SLOTS:
         QCOMPARE(rig.ips(), QStringList{device.ip});
 
         rig.clock.advance(3s);  // 4 s after the hello started
-        auto reused = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint.toUpper()));
+        auto reused = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint.toUpper()));
         QVERIFY(reused->done);
         QCOMPARE(*reused->value, std::optional<Device>(device));
-        auto mismatched = start(rig.nearby.verifyEndpoint(device.ip, device.port, peerDevice(2).fingerprint));
+        auto mismatched = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, peerDevice(2).fingerprint));
         QVERIFY(mismatched->done);
         QCOMPARE(*mismatched->value, std::optional<Device>());
         QCOMPARE(rig.logLines().last(), QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from 10.0.0.1: "
@@ -228,13 +229,13 @@ private Q_SLOTS:
                                             .arg(peerDevice(2).fingerprint, device.fingerprint));
         QCOMPARE(rig.prober.hellos.size(), 1);
 
-        auto forced = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint, true));
+        auto forced = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint, true));
         rig.clock.advance(1s);
         QVERIFY(forced->done);
         QCOMPARE(rig.prober.hellos.size(), 2);
 
         rig.clock.advance(5s);
-        auto later = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
+        auto later = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
         rig.clock.advance(1s);
         QVERIFY(later->done);
         QCOMPARE(rig.prober.hellos.size(), 3);
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(rig.prober.probes, QStringList{known.ip});  // its record survived the flood
 
         for (int n = 0; n < 3 * NearbyDevicesNotifier::kLookupLimit; ++n) {
-            auto lookup = start(rig.nearby.verifyEndpoint(QStringLiteral("10.1.%1.%2").arg(n / 250).arg(n % 250), 41286,
+            auto lookup = startTask(rig.nearby.verifyEndpoint(QStringLiteral("10.1.%1.%2").arg(n / 250).arg(n % 250), 41286,
                                                           std::nullopt));
             QVERIFY(lookup->done);
         }
@@ -290,7 +291,7 @@ private Q_SLOTS:
         rig.prober.answering.insert(peer.ip, answer);
         const auto expectedFingerprint = expected.isEmpty() ? std::nullopt : std::optional(expected);
 
-        auto probing = start(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
+        auto probing = startTask(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probes.size(), probed ? 1 : 0);
         QCOMPARE(rig.favorites.state()[0].alias, probed ? QStringLiteral("Announcer") : peer.alias);
@@ -299,12 +300,12 @@ private Q_SLOTS:
 
     void announcesThroughTheInstalledMulticast() {
         NearbyRig rig;
-        auto early = start(rig.nearby.announce());
+        auto early = startTask(rig.nearby.announce());
         QVERIFY(early->done);
         rig.nearby.setMulticast(rig.multicast);
-        auto announced = start(rig.nearby.announce());
-        auto forced = start(rig.nearby.announce(true, false));
-        auto leaving = start(rig.nearby.announceExit());
+        auto announced = startTask(rig.nearby.announce());
+        auto forced = startTask(rig.nearby.announce(true, false));
+        auto leaving = startTask(rig.nearby.announceExit());
         QVERIFY(announced->done && forced->done && leaving->done);
         QCOMPARE(rig.multicast->calls,
                  QStringList({"announce force=0 burst=1", "announce force=1 burst=0", "exit"}));
@@ -321,7 +322,7 @@ private Q_SLOTS:
                                 QList<CandidateResult>& results) -> QCoro::Task<> {
             QCORO_FOREACH(CandidateResult result, runner.results()) results << result;
         };
-        auto reading = start(readAll(*runner, results));
+        auto reading = startTask(readAll(*runner, results));
         rig.clock.advance(3s);
         QVERIFY(reading->done);
         QCOMPARE(results.size(), 200);
@@ -329,5 +330,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNearbyDevices)
+PLOVAXEN_TEST(TestNearbyDevices)
 #include "tst_nearby_devices.moc"

@@ -1,4 +1,5 @@
 #include "NearbyRig.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -45,13 +46,13 @@ private Q_SLOTS:
         rig.prober.latency = Millis(latencyMs);
         rig.discover(peerDevice(1));
 
-        auto first = start(rig.nearby.quickScan());
+        auto first = startTask(rig.nearby.quickScan());
         rig.clock.advance(Millis(latencyMs));
         QVERIFY(first->done);
         QCOMPARE(rig.prober.probes.size(), 1);
 
         rig.clock.advance(Millis(secondAtMs - latencyMs));
-        auto second = start(rig.nearby.quickScan(forced));
+        auto second = startTask(rig.nearby.quickScan(forced));
         rig.clock.advance(Millis(latencyMs));
         QVERIFY(second->done);
         QVERIFY(!second->error);
@@ -65,8 +66,8 @@ private Q_SLOTS:
         rig.discover(peerDevice(1));
         rig.discover(peerDevice(2));
 
-        auto first = start(rig.nearby.quickScan());
-        auto joined = start(rig.nearby.quickScan(true));
+        auto first = startTask(rig.nearby.quickScan());
+        auto joined = startTask(rig.nearby.quickScan(true));
         QCOMPARE(rig.prober.probes, QStringList({"10.0.0.1", "10.0.0.2"}));
         QVERIFY(rig.nearby.isQuickScanRunning());
         rig.clock.advance(999ms);
@@ -85,8 +86,8 @@ private Q_SLOTS:
         rig.discover(peerDevice(2));
         auto failing = failRemovals(rig.nearby);
 
-        auto first = start(rig.nearby.quickScan());
-        auto joined = start(rig.nearby.quickScan());
+        auto first = startTask(rig.nearby.quickScan());
+        auto joined = startTask(rig.nearby.quickScan());
         rig.clock.advance(1s);
         QVERIFY(first->done && joined->done);
         QCOMPARE(first->errorText(), QStringLiteral("listing refused"));
@@ -95,11 +96,11 @@ private Q_SLOTS:
 
         failing.reset();
         rig.clock.advance(19s);
-        auto early = start(rig.nearby.quickScan());
+        auto early = startTask(rig.nearby.quickScan());
         QVERIFY(early->done);
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.clock.advance(1s);
-        auto later = start(rig.nearby.quickScan());
+        auto later = startTask(rig.nearby.quickScan());
         QCOMPARE(rig.prober.probes.size(), 3);
         rig.clock.advance(1s);
         QVERIFY(later->done && !later->error);
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.1"});
         QVERIFY(rig.nearby.isHeartbeatRoundRunning());
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.quickScan());
         QCOMPARE(rig.prober.probes.size(), 1);
         QVERIFY(!rig.nearby.isQuickScanRunning());
 
@@ -135,7 +136,7 @@ private Q_SLOTS:
         rig.discover(peerDevice(1));
         rig.discover(peerDevice(2));
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.quickScan());
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.nearby.onMdnsLost(peerDevice(1).fingerprint, QString(), 0);
         QVERIFY(!rig.nearby.isHeartbeatRoundRunning());
@@ -160,7 +161,7 @@ private Q_SLOTS:
         renamed.alias = QStringLiteral("Den");
         rig.prober.answering.insert(renamed.ip, renamed);
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.quickScan());
         const auto newcomer = peerAt(QStringLiteral("10.0.0.3"), 9);
         rig.nearby.upsertDevice(newcomer);
         rig.clock.advance(1s);
@@ -177,7 +178,7 @@ private Q_SLOTS:
         rig.clock.advance(601s);
         rig.discover(peerDevice(2));
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.quickScan());
         QVERIFY(scan->done);
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.2"});
         QCOMPARE(rig.ips(), QStringList{"10.0.0.2"});
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QList<FavoriteDevice> saved{entryFor(first), entryFor(peerAt(first.ip, 3)), entryFor(listed),
                                     entryFor(silent)};
 
-        auto probing = start(rig.nearby.probeSavedDevices(saved));
+        auto probing = startTask(rig.nearby.probeSavedDevices(saved));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probedWith, QStringList({"10.0.0.1:41286 " + first.fingerprint,
                                                      "10.0.0.4:41300 " + silent.fingerprint}));
@@ -238,7 +239,7 @@ private Q_SLOTS:
             probed.isEmpty() ? std::nullopt : std::optional(peerAt(probed.first(), 50));
         if (answering) rig.prober.answering.insert(answering->ip, *answering);
 
-        auto scan = start(rig.nearby.scanCustomRange(QSet<QString>(saved.begin(), saved.end()), 41300, range));
+        auto scan = startTask(rig.nearby.scanCustomRange(QSet<QString>(saved.begin(), saved.end()), 41300, range));
         QVERIFY(scan->done);
         QCOMPARE(*scan->value, !probed.isEmpty());
         QStringList expected;
@@ -255,7 +256,7 @@ private Q_SLOTS:
         const auto answering = peerAt(QStringLiteral("192.168.1.30"), 30);
         rig.prober.answering.insert(answering.ip, answering);
 
-        auto sweep = start(rig.nearby.scanSubnet({"192.168.1.9"}, QStringLiteral("192.168.1.5"), 41300, 10));
+        auto sweep = startTask(rig.nearby.scanSubnet({"192.168.1.9"}, QStringLiteral("192.168.1.5"), 41300, 10));
         QCOMPARE(rig.nearby.state().runningIps, QSet<QString>{"192.168.1.5"});
         QCOMPARE(rig.prober.probes.size(), 10);
         rig.clock.advance(25s);
@@ -281,7 +282,7 @@ private Q_SLOTS:
         saved.removeAll(QStringLiteral("192.168.1.100"));
         rig.discover(peerAt(QStringLiteral("192.168.1.100"), 100));
 
-        auto sweep = start(rig.nearby.scanSubnet(QSet<QString>(saved.begin(), saved.end()),
+        auto sweep = startTask(rig.nearby.scanSubnet(QSet<QString>(saved.begin(), saved.end()),
                                                  QStringLiteral("192.168.1.5"), 41286));
         QVERIFY(sweep->done);
         QCOMPARE(rig.prober.probes, QStringList{"192.168.1.5"});
@@ -292,12 +293,12 @@ private Q_SLOTS:
     void aSubnetIsSweptOnceAtATime() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        auto first = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
-        auto again = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286));
+        auto first = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
+        auto again = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286));
         QVERIFY(again->done);
         QCOMPARE(rig.prober.probes.size(), 1);
 
-        auto other = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.2.5"), 41286, 1));
+        auto other = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.2.5"), 41286, 1));
         QCOMPARE(rig.prober.probes, QStringList({"192.168.1.1", "192.168.2.1"}));
         QCOMPARE(rig.nearby.state().runningIps, QSet<QString>({"192.168.1.5", "192.168.2.5"}));
 
@@ -322,7 +323,7 @@ private Q_SLOTS:
     void hostsListedDuringASweepAreNotProbed() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        auto sweep = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
+        auto sweep = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
         rig.nearby.upsertDevice(peerAt(QStringLiteral("192.168.1.3"), 3));  // answered a hello meanwhile
         rig.clock.advance(2s);
         QCOMPARE(rig.prober.probes, QStringList({"192.168.1.1", "192.168.1.2", "192.168.1.4"}));
@@ -358,7 +359,7 @@ private Q_SLOTS:
         rig.prober.latency = 1s;
         rig.discover(peerDevice(1));
 
-        auto restart = start(rig.nearby.restartMulticast());
+        auto restart = startTask(rig.nearby.restartMulticast());
         if (quickScanned) {
             QCOMPARE(rig.prober.probes, QStringList{"10.0.0.1"});
             QCOMPARE(rig.multicast->calls, calls.mid(0, calls.size() - 1));  // no pass before the scan ends
@@ -372,5 +373,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNearbyScans)
+PLOVAXEN_TEST(TestNearbyScans)
 #include "tst_nearby_scans.moc"

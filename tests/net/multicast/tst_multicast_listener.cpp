@@ -1,4 +1,5 @@
 #include "MulticastFixture.h"
+#include "TestMain.h"
 
 #include <QNetworkInterface>
 #include <QUdpSocket>
@@ -113,5 +114,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMulticastListener)
+PLOVAXEN_TEST(TestMulticastListener)
 #include "tst_multicast_listener.moc"

@@ -1,4 +1,5 @@
 #include "MulticastFixture.h"
+#include "TestMain.h"
 #include "net/multicast/AnnouncementPayload.h"
 #include "net/multicast/SourceThrottle.h"
 
@@ -435,5 +436,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMulticastService)
+PLOVAXEN_TEST(TestMulticastService)
 #include "tst_multicast_service.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/records/RecordJson.h"
 #include "core/records/RecordText.h"
 #include "net/network/InterfaceAddressRecord.h"
@@ -237,5 +238,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkAddresses)
+PLOVAXEN_TEST(TestNetworkAddresses)
 #include "tst_network_addresses.moc"

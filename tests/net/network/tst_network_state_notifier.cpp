@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "TestMain.h"
 #include "core/channel/Completion.h"
 #include "core/logging/Log.h"
 #include "net/network/NetworkStateNotifier.h"
@@ -286,5 +287,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkStateNotifier)
+PLOVAXEN_TEST(TestNetworkStateNotifier)
 #include "tst_network_state_notifier.moc"

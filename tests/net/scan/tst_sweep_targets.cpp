@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/network/Ipv4Address.h"
 #include "net/scan/IpRange.h"
 #include "net/scan/SweepTargets.h"
@@ -159,5 +160,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSweepTargets)
+PLOVAXEN_TEST(TestSweepTargets)
 #include "tst_sweep_targets.moc"

@@ -2,7 +2,7 @@
 
 #include "FakeClock.h"
 #include "FakeHost.h"
-#include "TaskRunner.h"
+#include "TaskOutcome.h"
 #include "TempStore.h"
 #include "TlsTestClient.h"
 #include "core/channel/LocalBinaryMessenger.h"
@@ -12,7 +12,6 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/AppContainer.h"
 #include "net/http/server/HttpRequest.h"
-#include "net/security/StoredSecurityContext.h"
 #include "net/server/PairingApprover.h"
 #include "net/server/ServerNotifier.h"
 #include "net/server/WindowPresenter.h"
@@ -28,14 +27,13 @@
 
 namespace plovaxen::testing {
 
-// The identities of one test run, made once: this instance's stored identity and the
-// certificates of two other instances.
-struct TestIdentities {
-    StoredSecurityContext own;
-    TestTlsIdentity peer;      // paired in most tests
-    TestTlsIdentity stranger;  // another instance on the network
+// The identities of one test run: this instance's and those of two other instances.
+struct ServerTestIdentities {
+    const TestIdentity& own;
+    const TestIdentity& peer;      // paired in most tests
+    const TestIdentity& stranger;  // another instance on the network
 };
-const TestIdentities& testIdentities();
+ServerTestIdentities testIdentities();
 
 // A pairing prompt for tests: answers at once with `immediate`, or holds each request until the
 // test decides it.
@@ -81,7 +79,7 @@ public:
     ServerFixture& operator=(const ServerFixture&) = delete;
 
     ServerNotifier& server() { return container.read<ServerProvider>(); }
-    const QString& ownFingerprint() const { return testIdentities().own.certificateHash; }
+    const QString& ownFingerprint() const { return testIdentities().own.fingerprint; }
 
     // Starts the server on a free port of `address`; false (with a test failure) when it does not.
     bool start(const QString& alias = QStringLiteral("Studio"));
@@ -93,10 +91,10 @@ public:
     QList<FavoriteDevice> favorites();
 
     // One request over a new TLS connection that presents `identity` (none: no certificate).
-    std::optional<TestHttpResponse> send(const QByteArray& rawRequest, const TestTlsIdentity* identity,
+    std::optional<TestHttpResponse> send(const QByteArray& rawRequest, const TestIdentity* identity,
                                          bool headRequest = false);
-    TestHttpResponse get(const QByteArray& target, const TestTlsIdentity* identity);
-    TestHttpResponse post(const QByteArray& target, const QByteArray& body, const TestTlsIdentity* identity);
+    TestHttpResponse get(const QByteArray& target, const TestIdentity* identity);
+    TestHttpResponse post(const QByteArray& target, const QByteArray& body, const TestIdentity* identity);
 
     QStringList networkLog();
     QList<MediaHistoryEntry> history();

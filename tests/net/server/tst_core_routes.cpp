@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 #include "core/records/RecordJson.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QtTest>
 
@@ -9,7 +10,7 @@ using namespace plovaxen::testing;
 
 namespace {
 
-RegisterDto helloFrom(const TestTlsIdentity& identity) {
+RegisterDto helloFrom(const TestIdentity& identity) {
     return RegisterDto{.alias = QStringLiteral("Office"),
                        .deviceModel = QStringLiteral("MacBook"),
                        .deviceType = DeviceType::mac,
@@ -43,7 +44,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("grantsVolume");
-        const QByteArray own = "?deviceId=" + testIdentities().own.certificateHash.toLatin1();
+        const QByteArray own = "?deviceId=" + testIdentities().own.fingerprint.toLatin1();
         const QByteArray peer = "?deviceId=" + testIdentities().peer.fingerprint.toLatin1();
         QTest::newRow("no deviceId: every right") << QByteArray() << true << 200 << QString() << true;
         QTest::newRow("a paired peer: its entry's rights") << peer << true << 200 << QString() << false;
@@ -166,7 +167,7 @@ private Q_SLOTS:
                                        << "Request body malformed";
         QTest::newRow("over 64 KiB") << QByteArray(65537, ' ') << true << 413 << "Request body too large";
         QTest::newRow("own fingerprint")
-            << changed([](RegisterDto& dto) { dto.fingerprint = testIdentities().own.certificateHash; }) << true << 412
+            << changed([](RegisterDto& dto) { dto.fingerprint = testIdentities().own.fingerprint; }) << true << 412
             << "Self-discovered";
         QTest::newRow("another instance's fingerprint")
             << changed([](RegisterDto& dto) { dto.fingerprint = testIdentities().stranger.fingerprint; }) << true
@@ -295,5 +296,5 @@ private:
     std::unique_ptr<ServerFixture> fixture_;
 };
 
-QTEST_GUILESS_MAIN(TestCoreRoutes)
+PLOVAXEN_TEST(TestCoreRoutes)
 #include "tst_core_routes.moc"

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 #include "core/media/MediaFileId.h"
 #include "core/records/RecordJson.h"
 
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(HistoryExpectation, history);
         QFETCH(QString, logged);
-        const TestTlsIdentity* identities[] = {&testIdentities().peer, &testIdentities().stranger, nullptr};
+        const TestIdentity* identities[] = {&testIdentities().peer, &testIdentities().stranger, nullptr};
         const auto reply = fixture_->post("/velmor/remote/media/" + segment, body, identities[identity]);
         QCOMPARE(reply.status, status);
         QCOMPARE(messageOf(reply), message);
@@ -569,5 +570,5 @@ private:
     FavoriteDevice peer_;
 };
 
-QTEST_MAIN(TestMediaRoutes)
+PLOVAXEN_GUI_TEST(TestMediaRoutes)
 #include "tst_media_routes.moc"

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 #include "core/records/RecordJson.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QtTest>
 
@@ -12,7 +13,7 @@ namespace {
 
 const QString kRequesterPairId = QStringLiteral("aaaabbbbccccddddeeeeffff00001111");
 
-PairDto pairRequestFrom(const TestTlsIdentity& identity, const QString& alias = QStringLiteral("Office")) {
+PairDto pairRequestFrom(const TestIdentity& identity, const QString& alias = QStringLiteral("Office")) {
     return PairDto{RegisterDto{.alias = alias,
                                .deviceModel = QStringLiteral("MacBook"),
                                .deviceType = DeviceType::mac,
@@ -28,7 +29,7 @@ QByteArray pairBody(const PairDto& dto) { return jsonText(toJson(dto)); }
 // A pairing request whose reply comes later: the connection stays open while the user decides.
 class PendingPair {
 public:
-    PendingPair(ServerFixture& fixture, const TestTlsIdentity& identity, const PairDto& body) : client_(identity) {
+    PendingPair(ServerFixture& fixture, const TestIdentity& identity, const PairDto& body) : client_(identity) {
         connected = client_.connectTo(fixture.port, fixture.address);
         client_.send(postRequest("/velmor/remote/pair", pairBody(body)));
     }
@@ -365,5 +366,5 @@ private:
     std::unique_ptr<ServerFixture> fixture_;
 };
 
-QTEST_GUILESS_MAIN(TestPairRoute)
+PLOVAXEN_TEST(TestPairRoute)
 #include "tst_pair_route.moc"

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -123,5 +124,5 @@ private:
     QByteArray stored_;
 };
 
-QTEST_GUILESS_MAIN(TestServerRobustness)
+PLOVAXEN_TEST(TestServerRobustness)
 #include "tst_server_robustness.moc"
