@@ -5,7 +5,7 @@
 #include "i18n/Translations.h"
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/network/NetworkStateNotifier.h"
-#include "net/server/ServerNotifier.h"
+#include "net/server/PeerServer.h"
 
 namespace plovaxen {
 

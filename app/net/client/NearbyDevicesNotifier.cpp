@@ -1,6 +1,6 @@
 #include "net/client/NearbyDevicesNotifier.h"
 
-#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/devices/PairedDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/PeerClient.h"
 #include "net/scan/SweepTargets.h"
@@ -38,7 +38,7 @@ std::optional<MonotonicTime> NearbyDevicesNotifier::Presence::latestActivity() c
 
 NearbyDevicesNotifier::NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog,
                                              const Notifier<std::optional<ServerState>>& server,
-                                             FavoriteDevicesNotifier& pairedDevices)
+                                             PairedDevicesNotifier& pairedDevices)
     : clock_(clock),
       prober_(prober),
       networkLog_(networkLog),

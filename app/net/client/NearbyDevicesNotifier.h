@@ -2,7 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "core/records/Device.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/state/Notifier.h"
 #include "core/tasks/BoundedTaskRunner.h"
 #include "core/tasks/CompletionSignal.h"
@@ -24,7 +24,7 @@
 
 namespace plovaxen {
 
-class FavoriteDevicesNotifier;
+class PairedDevicesNotifier;
 class NetworkLogNotifier;
 class PeerProber;
 
@@ -63,7 +63,7 @@ public:
     // Starts the heartbeat: the first round runs 15 s from now. Rounds run only while this
     // instance's server does; what peers report about themselves refreshes their paired entries.
     NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog,
-                          const Notifier<std::optional<ServerState>>& server, FavoriteDevicesNotifier& pairedDevices);
+                          const Notifier<std::optional<ServerState>>& server, PairedDevicesNotifier& pairedDevices);
     ~NearbyDevicesNotifier() override;
 
     // Adds or refreshes the peer at its address; a peer seen at a new address moves there.
@@ -122,19 +122,19 @@ public:
     // One quick scan: drops the stale peers, then probes the others; a peer that does not
     // answer is removed at once.
     QCoro::Task<> runQuickScan();
-    // Probes the saved peers at their stored addresses (the first of each address only), unless
+    // Probes the paired peers at their stored addresses (the first of each address only), unless
     // listed already.
-    QCoro::Task<> probeSavedDevices(QList<FavoriteDevice> saved);
-    // Probes every host of the range text other than .0 and .255, saved and listed addresses.
+    QCoro::Task<> probePairedDevices(QList<PairedDevice> paired);
+    // Probes every host of the range text other than .0 and .255, paired and listed addresses.
     // Whether it probed any host; false for a range that does not parse.
-    QCoro::Task<bool> scanCustomRange(QSet<QString> savedAddresses, int port, QString range);
+    QCoro::Task<bool> scanCustomRange(QSet<QString> pairedAddresses, int port, QString range);
     // Sweeps the /24 of `localAddress` (its key in runningIps) with at most `limit` probes at a
     // time; nothing when a sweep of it runs already.
-    QCoro::Task<> scanSubnet(QSet<QString> savedAddresses, QString localAddress, int port,
+    QCoro::Task<> scanSubnet(QSet<QString> pairedAddresses, QString localAddress, int port,
                              std::optional<int> limit = std::nullopt);
     // The sweep of that /24 behind scanSubnet; it cancels an older sweep of the same key.
     std::shared_ptr<HostSweep> scanSubnetHosts(const QString& localAddress, int port,
-                                               const QSet<QString>& savedAddresses,
+                                               const QSet<QString>& pairedAddresses,
                                                std::optional<int> limit = std::nullopt);
 
     // Bookkeeping of the scans.
@@ -200,7 +200,7 @@ private:
     PeerProber& prober_;
     NetworkLogNotifier& networkLog_;
     const Notifier<std::optional<ServerState>>& server_;
-    FavoriteDevicesNotifier& pairedDevices_;
+    PairedDevicesNotifier& pairedDevices_;
     std::weak_ptr<MulticastDiscovery> multicast_;
     Logger logger_{QStringLiteral("NearbyDevices")};
 

@@ -1,5 +1,5 @@
 // The scans of the nearby-devices list: the quick scan over the listed peers, the probes of
-// saved peers, IP ranges and /24 sweeps, and the restart of the UDP listener.
+// paired peers, IP ranges and /24 sweeps, and the restart of the UDP listener.
 #include "net/client/NearbyDevicesNotifier.h"
 
 #include "net/scan/IpRange.h"
@@ -127,13 +127,13 @@ QCoro::Task<> NearbyDevicesNotifier::collect(std::shared_ptr<HostSweep> sweep) {
     }
 }
 
-QCoro::Task<> NearbyDevicesNotifier::probeSavedDevices(QList<FavoriteDevice> saved) {
+QCoro::Task<> NearbyDevicesNotifier::probePairedDevices(QList<PairedDevice> paired) {
     if (!state().discoverable) co_return;
-    const std::vector<FavoriteDevice> targets =
-        savedDeviceTargets(std::vector<FavoriteDevice>(saved.begin(), saved.end()), listedAddresses());
+    const std::vector<PairedDevice> targets =
+        pairedDeviceTargets(std::vector<PairedDevice>(paired.begin(), paired.end()), listedAddresses());
     if (targets.empty()) co_return;
 
-    QHash<QString, FavoriteDevice> byAddress;
+    QHash<QString, PairedDevice> byAddress;
     std::vector<QString> hosts;
     for (const auto& target : targets) {
         byAddress.insert(target.ip, target);
@@ -141,17 +141,17 @@ QCoro::Task<> NearbyDevicesNotifier::probeSavedDevices(QList<FavoriteDevice> sav
     }
     const auto alive = alive_;
     const auto sweep = std::make_shared<HostSweep>(hosts, kScanConcurrency, [alive, this, byAddress](QString host) {
-        const FavoriteDevice target = byAddress.value(host);
+        const PairedDevice target = byAddress.value(host);
         return requestIfAlive(alive, this, host, target.port, target.fingerprint);
     });
     co_await collect(sweep);
 }
 
-QCoro::Task<bool> NearbyDevicesNotifier::scanCustomRange(QSet<QString> savedAddresses, int port, QString range) {
+QCoro::Task<bool> NearbyDevicesNotifier::scanCustomRange(QSet<QString> pairedAddresses, int port, QString range) {
     if (!state().discoverable) co_return false;
     const std::optional<IpRange> parsed = parseIpRange(range);
     if (!parsed) co_return false;
-    const std::vector<QString> hosts = customRangeTargets(*parsed, savedAddresses | listedAddresses());
+    const std::vector<QString> hosts = customRangeTargets(*parsed, pairedAddresses | listedAddresses());
     if (hosts.empty()) co_return false;
 
     const auto alive = alive_;
@@ -162,14 +162,14 @@ QCoro::Task<bool> NearbyDevicesNotifier::scanCustomRange(QSet<QString> savedAddr
     co_return true;
 }
 
-QCoro::Task<> NearbyDevicesNotifier::scanSubnet(QSet<QString> savedAddresses, QString localAddress, int port,
+QCoro::Task<> NearbyDevicesNotifier::scanSubnet(QSet<QString> pairedAddresses, QString localAddress, int port,
                                                 std::optional<int> limit) {
     if (!state().discoverable || state().runningIps.contains(localAddress)) co_return;
     setSweepRunning(localAddress, true);
     const auto alive = alive_;
     std::exception_ptr failure;
     try {
-        const auto sweep = scanSubnetHosts(localAddress, port, savedAddresses, limit);
+        const auto sweep = scanSubnetHosts(localAddress, port, pairedAddresses, limit);
         co_await collect(sweep);
     } catch (...) {
         failure = std::current_exception();
@@ -179,9 +179,9 @@ QCoro::Task<> NearbyDevicesNotifier::scanSubnet(QSet<QString> savedAddresses, QS
 }
 
 std::shared_ptr<HostSweep> NearbyDevicesNotifier::scanSubnetHosts(const QString& localAddress, int port,
-                                                                  const QSet<QString>& savedAddresses,
+                                                                  const QSet<QString>& pairedAddresses,
                                                                   std::optional<int> limit) {
-    const std::vector<QString> hosts = subnetSweepTargets(localAddress, savedAddresses | listedAddresses());
+    const std::vector<QString> hosts = subnetSweepTargets(localAddress, pairedAddresses | listedAddresses());
     if (const auto older = sweeps_.find(localAddress); older != sweeps_.end()) older->second->cancel();
 
     const auto alive = alive_;

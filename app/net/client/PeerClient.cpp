@@ -96,7 +96,7 @@ bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& cla
 RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const {
     const auto& server = local_.server.state();
     const auto& settings = local_.settings.state();
-    const auto entry = favoriteFor(peerFingerprint, peerIp);
+    const auto entry = pairedEntryFor(peerFingerprint, peerIp);
     return RegisterDto{
         .alias = server ? server->alias : settings.deviceName,
         .deviceModel = deviceInfo_.deviceModel,
@@ -112,7 +112,7 @@ RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerp
     };
 }
 
-std::optional<FavoriteDevice> PeerClient::favoriteFor(const std::optional<QString>& fingerprint,
+std::optional<PairedDevice> PeerClient::pairedEntryFor(const std::optional<QString>& fingerprint,
                                                       const QString& ip) const {
     const auto& entries = local_.pairedDevices.state();
     if (fingerprint) return findPaired(entries, *fingerprint);

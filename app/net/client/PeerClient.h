@@ -2,7 +2,7 @@
 
 #include "core/records/Device.h"
 #include "core/records/DeviceInfo.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/settings/SettingsState.h"
 #include "core/state/Notifier.h"
 #include "net/protocol/WireRecords.h"
@@ -27,7 +27,7 @@ struct PeerResponse;
 struct LocalInstance {
     const Notifier<std::optional<ServerState>>& server;
     const Notifier<SettingsState>& settings;
-    const Notifier<QList<FavoriteDevice>>& pairedDevices;
+    const Notifier<QList<PairedDevice>>& pairedDevices;
 };
 
 // Asks who answers at an address. Both requests yield the peer, or none for any failure: no
@@ -68,7 +68,7 @@ public:
     RegisterDto ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const;
 
     // The paired entry with exactly this fingerprint when one is given, else the one at `ip`.
-    std::optional<FavoriteDevice> favoriteFor(const std::optional<QString>& fingerprint, const QString& ip) const;
+    std::optional<PairedDevice> pairedEntryFor(const std::optional<QString>& fingerprint, const QString& ip) const;
 
     // Whether the fingerprint a peer claims is the one its connection presented; logs when not.
     bool checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const;

@@ -59,15 +59,15 @@ QCoro::Task<> DiscoveryService::smartScanSteps(bool skipSweep, bool force) {
         if (!*alive) co_return;
     }
 
-    const QList<FavoriteDevice> paired = parts_.pairedDevices.state();
-    co_await nearby.probeSavedDevices(paired);
+    const QList<PairedDevice> paired = parts_.pairedDevices.state();
+    co_await nearby.probePairedDevices(paired);
     if (!*alive || !settings.fullNetScan) co_return;
 
-    QSet<QString> savedAddresses;
-    for (const auto& device : paired) savedAddresses.insert(device.ip);
+    QSet<QString> pairedAddresses;
+    for (const auto& device : paired) pairedAddresses.insert(device.ip);
     bool ranged = false;
     if (settings.scanIpRange) {
-        ranged = co_await nearby.scanCustomRange(savedAddresses, settings.port, *settings.scanIpRange);
+        ranged = co_await nearby.scanCustomRange(pairedAddresses, settings.port, *settings.scanIpRange);
         if (!*alive) co_return;
     }
     const std::vector<QString> representatives = subnetRepresentatives(parts_.legacyScanIps());
@@ -76,7 +76,7 @@ QCoro::Task<> DiscoveryService::smartScanSteps(bool skipSweep, bool force) {
     const int limit = subnetSweepLimit(int(representatives.size()));
     std::vector<QCoro::Task<>> sweeps;
     for (const QString& local : representatives)
-        sweeps.push_back(nearby.scanSubnet(savedAddresses, local, settings.port, limit));
+        sweeps.push_back(nearby.scanSubnet(pairedAddresses, local, settings.port, limit));
     for (auto& sweep : sweeps) co_await std::move(sweep);
 }
 

@@ -21,7 +21,7 @@ void CoreRouteHandler::registerRoutes(const ServerIdentity& identity, HttpRouter
 
 PeerGrants CoreRouteHandler::grantsFor(const std::optional<QString>& fingerprint) const {
     if (!fingerprint) return {};
-    const auto entry = context_.favoriteByFingerprint(*fingerprint);
+    const auto entry = context_.pairedByFingerprint(*fingerprint);
     if (!entry) return {};
     return {entry->allowPlayback, entry->allowVolume, entry->allowOpenUrl, entry->allowOpenFile,
             entry->allowFullScreen};

@@ -63,7 +63,7 @@ private:
     void setPendingPairing(const QString& fingerprint, const std::shared_ptr<PairingAnswerChannel>& channel);
     // Clears the waiting request only while it is still the one of `channel`.
     bool clearPendingPairing(const std::shared_ptr<PairingAnswerChannel>& channel);
-    QCoro::Task<PairingAnswer> awaitPairingAnswer(const FavoriteDevice& pending,
+    QCoro::Task<PairingAnswer> awaitPairingAnswer(const PairedDevice& pending,
                                                   std::shared_ptr<PairingAnswerChannel> channel);
     QCoro::Task<> bringWindowForwardForPrompt();
 

@@ -100,7 +100,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
     co_return co_await std::move(performing);
 }
 
-QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& request, FavoriteDevice device,
+QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& request, PairedDevice device,
                                                            MediaAction action) {
     const ServerLifetime lifetime = context_.lifetime();
     const std::shared_ptr<MediaController> controller = controller_;

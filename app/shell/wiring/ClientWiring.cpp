@@ -1,6 +1,6 @@
 #include "shell/wiring/ServiceWiring.h"
 
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
 #include "core/identity/SecurityContextNotifier.h"
 #include "core/networklog/NetworkLogProvider.h"
@@ -8,7 +8,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "net/client/ClientProviders.h"
 #include "net/http/client/PeerClientProviders.h"
-#include "net/server/ServerNotifier.h"
+#include "net/server/PeerServer.h"
 
 namespace plovaxen {
 namespace {
@@ -22,7 +22,7 @@ std::shared_ptr<PeerClient> createPeerClient(AppContainer& container) {
                                         LocalInstance{
                                             .server = container.read<ServerProvider>(),
                                             .settings = container.read<SettingsProvider>(),
-                                            .pairedDevices = container.read<FavoriteDevicesProvider>(),
+                                            .pairedDevices = container.read<PairedDevicesProvider>(),
                                         });
 }
 
@@ -30,7 +30,7 @@ std::shared_ptr<NearbyDevicesNotifier> createNearbyDevices(AppContainer& contain
     auto& server = container.read<ServerProvider>();
     auto nearby = std::make_shared<NearbyDevicesNotifier>(
         container.read<ClockProvider>(), container.read<PeerClientProvider>(), container.read<NetworkLogProvider>(),
-        server, container.read<FavoriteDevicesProvider>());
+        server, container.read<PairedDevicesProvider>());
     // The server goes with the container, before or after the list: it must not keep it alive.
     const std::weak_ptr<NearbyDevicesNotifier> weak = nearby;
     server.setNearbyDevices(NearbyDevicesAccess{
@@ -56,7 +56,7 @@ std::shared_ptr<RemoteCommandNotifier> createRemoteCommands(AppContainer& contai
         container.read<ClockProvider>(), container.read<PeerHttpClientsProvider>(),
         container.read<FingerprintCacheProvider>(), container.read<NetworkLogProvider>(),
         container.read<PeerClientProvider>(), container.read<NearbyDevicesProvider>(),
-        container.read<FavoriteDevicesProvider>(), container.read<HistoryProvider>());
+        container.read<PairedDevicesProvider>(), container.read<HistoryProvider>());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "shell/wiring/ServiceWiring.h"
 
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/identity/SecurityContextNotifier.h"
 #include "core/networklog/NetworkLogProvider.h"
 #include "core/providers/CoreProviders.h"
@@ -9,7 +9,7 @@
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/mdns/AvahiMdnsBackend.h"
 #include "net/network/NetworkStateNotifier.h"
-#include "net/server/ServerNotifier.h"
+#include "net/server/PeerServer.h"
 
 namespace plovaxen {
 namespace {
@@ -103,7 +103,7 @@ std::shared_ptr<MdnsService> createMdnsService(AppContainer& container) {
 std::shared_ptr<MulticastService> createMulticastService(AppContainer& container) {
     const auto nearbyShared = container.share<NearbyDevicesProvider>();
     const std::weak_ptr<NearbyDevicesNotifier> nearby = nearbyShared;
-    const std::weak_ptr<ServerNotifier> server = container.share<ServerProvider>();
+    const std::weak_ptr<PeerServer> server = container.share<ServerProvider>();
 
     MulticastHooks hooks;
     hooks.settings = settingsOf(container);
@@ -145,7 +145,7 @@ std::shared_ptr<DiscoveryService> createDiscoveryService(AppContainer& container
         .settings = container.read<SettingsProvider>(),
         .server = container.read<ServerProvider>(),
         .nearby = container.read<NearbyDevicesProvider>(),
-        .pairedDevices = container.read<FavoriteDevicesProvider>(),
+        .pairedDevices = container.read<PairedDevicesProvider>(),
         .legacyScanIps =
             [network] {
                 const auto state = network.lock();

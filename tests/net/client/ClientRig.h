@@ -3,7 +3,7 @@
 #include "FakeClock.h"
 #include "ScriptedTlsPeer.h"
 #include "TempStore.h"
-#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/devices/PairedDevicesNotifier.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/settings/SettingsNotifier.h"
@@ -55,9 +55,9 @@ public:
           clients(clock, identity.tls(), cache),
           peerClient(clients.probeClient(), cache, networkLog, identity.fingerprint,
                      DeviceInfo{DeviceType::windows, QStringLiteral("Rig Model")},
-                     LocalInstance{server, *settings, favorites}),
-          nearby(clock, peerClient, networkLog, server, favorites),
-          commands(clock, clients, cache, networkLog, peerClient, nearby, favorites, history) {
+                     LocalInstance{server, *settings, pairedDevices}),
+          nearby(clock, peerClient, networkLog, server, pairedDevices),
+          commands(clock, clients, cache, networkLog, peerClient, nearby, pairedDevices, history) {
         commands.setPairingConfirmation(unowned<PairingConfirmation>(confirmation));
         commands.setToastSink(unowned<ToastSink>(toasts));
     }
@@ -81,7 +81,7 @@ public:
     FingerprintCache cache{clock};
     ValueNotifier<std::optional<ServerState>> server{ServerState{.alias = QStringLiteral("Studio"), .port = 41286}};
     std::shared_ptr<SettingsNotifier> settings = std::make_shared<SettingsNotifier>(persistence);
-    FavoriteDevicesNotifier favorites{persistence};
+    PairedDevicesNotifier pairedDevices{persistence};
     HistoryNotifier history{persistence, settings, clock};
     ScriptedConfirmation confirmation;
     RecordedToasts toasts;
@@ -102,8 +102,8 @@ inline Device deviceOf(const ScriptedTlsPeer& peer, const QString& alias = QStri
 }
 
 // A complete pairing with the device: our entry "our-entry", the peer's id for us "their-id".
-inline FavoriteDevice pairedEntryOf(const Device& device) {
-    return FavoriteDevice{.id = QStringLiteral("our-entry"),
+inline PairedDevice pairedEntryOf(const Device& device) {
+    return PairedDevice{.id = QStringLiteral("our-entry"),
                           .fingerprint = device.fingerprint,
                           .ip = device.ip,
                           .port = device.port,

@@ -184,19 +184,19 @@ private Q_SLOTS:
         QCOMPARE(rig.ips(), QStringList{"10.0.0.2"});
     }
 
-    // Each saved peer is asked at its stored endpoint for its own fingerprint, once per address
+    // Each paired peer is asked at its stored endpoint for its own fingerprint, once per address
     // (a later entry at that address with another fingerprint is stale), unless listed there.
-    void savedPeersAreProbedAtTheirStoredEndpoints() {
+    void pairedPeersAreProbedAtTheirStoredEndpoints() {
         NearbyRig rig;
         const auto first = peerDevice(1);
         const auto listed = peerDevice(2);
         const auto silent = peerDevice(4, 41300);
         rig.discover(listed);
         rig.prober.answering.insert(first.ip, first);
-        QList<FavoriteDevice> saved{entryFor(first), entryFor(peerAt(first.ip, 3)), entryFor(listed),
+        QList<PairedDevice> paired{entryFor(first), entryFor(peerAt(first.ip, 3)), entryFor(listed),
                                     entryFor(silent)};
 
-        auto probing = startTask(rig.nearby.probeSavedDevices(saved));
+        auto probing = startTask(rig.nearby.probePairedDevices(paired));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probedWith, QStringList({"10.0.0.1:41286 " + first.fingerprint,
                                                      "10.0.0.4:41300 " + silent.fingerprint}));
@@ -205,13 +205,13 @@ private Q_SLOTS:
 
     void rangeScansProbeEveryUsableHostOfTheRange_data() {
         QTest::addColumn<QString>("range");
-        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QStringList>("paired");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("probed");
         const QString net = QStringLiteral("192.168.1");
         const QStringList none;
         QTest::newRow("end octet") << QString("192.168.1.10-20") << none << none << hostsOf(net, 10, 20);
-        QTest::newRow("saved and listed hosts left out")
+        QTest::newRow("paired and listed hosts left out")
             << QString("192.168.1.10-20") << QStringList{"192.168.1.12"} << QStringList{"192.168.1.15"}
             << hostsOf(net, 10, 11) + hostsOf(net, 13, 14) + hostsOf(net, 16, 20);
         QTest::newRow("across two subnets, .255 and .0 left out")
@@ -224,13 +224,13 @@ private Q_SLOTS:
         QTest::newRow("three parts before the dash") << QString("10.0.0-10.0.0.5") << none << none << none;
         QTest::newRow("end octet past 255") << QString("192.168.1.10-300") << none << none << none;
         QTest::newRow("only .255 and .0") << QString("192.168.1.255-192.168.2.0") << none << none << none;
-        QTest::newRow("every host saved or listed")
+        QTest::newRow("every host paired or listed")
             << QString("192.168.1.10-11") << QStringList{"192.168.1.10"} << QStringList{"192.168.1.11"} << none;
     }
 
     void rangeScansProbeEveryUsableHostOfTheRange() {
         QFETCH(QString, range);
-        QFETCH(QStringList, saved);
+        QFETCH(QStringList, paired);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, probed);
         NearbyRig rig;
@@ -239,7 +239,7 @@ private Q_SLOTS:
             probed.isEmpty() ? std::nullopt : std::optional(peerAt(probed.first(), 50));
         if (answering) rig.prober.answering.insert(answering->ip, *answering);
 
-        auto scan = startTask(rig.nearby.scanCustomRange(QSet<QString>(saved.begin(), saved.end()), 41300, range));
+        auto scan = startTask(rig.nearby.scanCustomRange(QSet<QString>(paired.begin(), paired.end()), 41300, range));
         QVERIFY(scan->done);
         QCOMPARE(*scan->value, !probed.isEmpty());
         QStringList expected;
@@ -273,16 +273,16 @@ private Q_SLOTS:
         QVERIFY(rig.nearby.state().runningIps.isEmpty());
     }
 
-    // With every other host saved or listed, the sweep asks only this machine, which never
+    // With every other host paired or listed, the sweep asks only this machine, which never
     // answers itself.
     void sweepOfAKnownSubnetProbesOnlyItsOwnAddress() {
         NearbyRig rig;
-        QStringList saved = hostsOf(QStringLiteral("192.168.1"), 1, 254);
-        saved.removeAll(QStringLiteral("192.168.1.5"));
-        saved.removeAll(QStringLiteral("192.168.1.100"));
+        QStringList paired = hostsOf(QStringLiteral("192.168.1"), 1, 254);
+        paired.removeAll(QStringLiteral("192.168.1.5"));
+        paired.removeAll(QStringLiteral("192.168.1.100"));
         rig.discover(peerAt(QStringLiteral("192.168.1.100"), 100));
 
-        auto sweep = startTask(rig.nearby.scanSubnet(QSet<QString>(saved.begin(), saved.end()),
+        auto sweep = startTask(rig.nearby.scanSubnet(QSet<QString>(paired.begin(), paired.end()),
                                                  QStringLiteral("192.168.1.5"), 41286));
         QVERIFY(sweep->done);
         QCOMPARE(rig.prober.probes, QStringList{"192.168.1.5"});

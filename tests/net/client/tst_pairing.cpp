@@ -53,10 +53,10 @@ private Q_SLOTS:
         paired->rethrow();
         QVERIFY(rig.confirmation.prompts.isEmpty());
 
-        QCOMPARE(rig.favorites.state().size(), 1);
-        const auto entry = rig.favorites.state()[0];
+        QCOMPARE(rig.pairedDevices.state().size(), 1);
+        const auto entry = rig.pairedDevices.state()[0];
         QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(entry.id).hasMatch());
-        const FavoriteDevice expected{
+        const PairedDevice expected{
             .id = entry.id,
             .fingerprint = device.fingerprint,
             .ip = device.ip,
@@ -87,27 +87,27 @@ private Q_SLOTS:
                                  }));
     }
 
-    // A device saved before keeps what the user set here; it gets a new id and the peer's.
+    // A device stored before keeps what the user set here; it gets a new id and the peer's.
     void pairingAgainKeepsTheLocalSettings() {
         ClientRig rig(own());
         ScriptedTlsPeer fixture(peer());
         fixture.reply("POST", kPair, 200, pairReply(peer().fingerprint));
         const auto device = deviceOf(fixture, "Renamed By Peer");
-        auto saved = pairedEntryOf(device);
-        saved.pairId.reset();
-        saved.alias = "Den PC";
-        saved.editedAlias = "Living room";
-        saved.allowVolume = false;
-        saved.hideDevice = true;
-        saved.remoteAllowPlayback = false;
-        rig.favorites.upsert({.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"});
-        rig.favorites.upsert(saved);
+        auto stored = pairedEntryOf(device);
+        stored.pairId.reset();
+        stored.alias = "Den PC";
+        stored.editedAlias = "Living room";
+        stored.allowVolume = false;
+        stored.hideDevice = true;
+        stored.remoteAllowPlayback = false;
+        rig.pairedDevices.upsert({.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"});
+        rig.pairedDevices.upsert(stored);
 
         auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
-        QCOMPARE(rig.favorites.state().size(), 2);
-        const auto entry = rig.favorites.state()[1];
-        QVERIFY(entry.id != saved.id);
+        QCOMPARE(rig.pairedDevices.state().size(), 2);
+        const auto entry = rig.pairedDevices.state()[1];
+        QVERIFY(entry.id != stored.id);
         QCOMPARE(entry.pairId, std::optional<QString>("peer-side-id"));
         QCOMPARE(entry.alias, "Den PC");
         QCOMPARE(entry.editedAlias, std::optional<QString>("Living room"));
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
         auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
-        QVERIFY(rig.favorites.state().isEmpty());
+        QVERIFY(rig.pairedDevices.state().isEmpty());
         QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Den PC: Pairing failed (invalid response)"), ToastType::error));
         QCOMPARE(rig.logLines().last(), "[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO " +
                                             stranger.fingerprint + ", observed TLS " + peer().fingerprint);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         auto paired = startTask(rig.commands.requestPairing(deviceOf(fixture), false));
         QTRY_VERIFY(paired->done);
         paired->rethrow();
-        QVERIFY(rig.favorites.state().isEmpty());
+        QVERIFY(rig.pairedDevices.state().isEmpty());
         QCOMPARE(rig.toasts.shown, (Toasts{{"Pairing request sent to Den PC", ToastType::info}, {toast, type}}));
         QVERIFY2(rig.logLines().last().startsWith(logLine), qPrintable(rig.logLines().last()));
     }
@@ -224,7 +224,7 @@ private Q_SLOTS:
         auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
         paired->rethrow();
-        QVERIFY(rig.favorites.state().isEmpty());
+        QVERIFY(rig.pairedDevices.state().isEmpty());
         QCOMPARE(rig.nearby.state().deviceAt(device.ip).has_value(), listed);
         QCOMPARE(rig.toasts.shown.size(), 2);
         QVERIFY2(rig.toasts.shown.last().first.startsWith(toast), qPrintable(rig.toasts.shown.last().first));
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QTRY_VERIFY(paired->done);
         QCOMPARE(rig.confirmation.prompts.size(), canAsk ? 1 : 0);
         QCOMPARE(fixture.requestsTo(kPair).size(), sent ? 1 : 0);
-        QCOMPARE(rig.favorites.state().size(), sent ? 1 : 0);
+        QCOMPARE(rig.pairedDevices.state().size(), sent ? 1 : 0);
         if (!installed) QVERIFY(rig.toasts.shown.isEmpty());
         if (!sent) {
             QVERIFY(rig.toasts.shown.isEmpty());
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(rig.commands.state());
         fixture.answerHeld(200, pairReply(peer().fingerprint));
         QTRY_VERIFY(answered->done);
-        QCOMPARE(rig.favorites.state().size(), 1);
+        QCOMPARE(rig.pairedDevices.state().size(), 1);
         QVERIFY(!rig.commands.state());
 
         CancelToken cancel;
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(!first->done);
         fixture.answerHeld(200, pairReply(peer().fingerprint));
         QTRY_VERIFY(first->done);
-        QCOMPARE(rig.favorites.state().size(), 1);
+        QCOMPARE(rig.pairedDevices.state().size(), 1);
         QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Paired with Den PC"), ToastType::info));
     }
 };

@@ -214,7 +214,7 @@ private Q_SLOTS:
         rig.settings->setPort(42001);
         if (!serverRuns) rig.server.set(std::nullopt);
         if (paired) {
-            rig.favorites.upsert(FavoriteDevice{.id = "e1", .fingerprint = peer().fingerprint, .ip = "10.1.1.1",
+            rig.pairedDevices.upsert(PairedDevice{.id = "e1", .fingerprint = peer().fingerprint, .ip = "10.1.1.1",
                                          .port = 41286, .alias = "Den PC", .pairId = "p1", .allowVolume = false,
                                          .allowFullScreen = false});
         }

@@ -84,7 +84,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         fixture.reply("POST", path, 200, "{}");
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto outcome = send(rig, kind, device);
         QTRY_VERIFY(outcome->done);
@@ -169,7 +169,7 @@ private Q_SLOTS:
             return ScriptedReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto sent = send(rig, kind, device);
         if (treatment.silent) {
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         Device device{.ip = "127.0.0.1", .port = silent.serverPort(), .fingerprint = peer().fingerprint,
                       .alias = "Den PC"};
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
         auto sent = send(rig, "next", device);
         QTRY_VERIFY(silent.hasPendingConnections());
         rig.clock.advance(9999ms);
@@ -225,7 +225,7 @@ private Q_SLOTS:
     }
 
     void aPairedEntryIsAddressedWithItsNameAndGrants() {
-        const FavoriteDevice entry{.id = "e",
+        const PairedDevice entry{.id = "e",
                                    .fingerprint = "ab",
                                    .ip = "10.0.0.1",
                                    .port = 41300,
@@ -243,7 +243,7 @@ private Q_SLOTS:
                               .deviceModel = "Mac14,2",
                               .deviceType = DeviceType::mac,
                               .allowOpenUrl = false};
-        QCOMPARE(deviceFromFavorite(entry, "10.0.0.9"), expected);
+        QCOMPARE(deviceFromPairedEntry(entry, "10.0.0.9"), expected);
     }
 
     // The command goes only to the certificate the pairing was made with.
@@ -253,7 +253,7 @@ private Q_SLOTS:
         impostor.reply("POST", "/velmor/remote/media/play-pause", 200, "{}");
         auto device = deviceOf(impostor);
         device.fingerprint = peer().fingerprint;
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto sent = send(rig, "play-pause", device);
         QTRY_VERIFY(sent->done);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         fixture.on("POST", "/velmor/remote/media/mute", [](const ReceivedRequest&) { return ScriptedReply::hold(); });
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
         QList<bool> changes;
         auto subscription = rig.commands.listen([&](bool, bool busy) { changes << busy; });
         auto sent = send(rig, "mute", device);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         fixture.reply("GET", "/velmor/remote/media/files", status, body);
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto listed = startTask(rig.commands.fetchMediaFiles(device));
         QTRY_VERIFY(listed->done);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         auto entry = pairedEntryOf(deviceOf(fixture));
         entry.pairId.reset();
-        rig.favorites.upsert(entry);
+        rig.pairedDevices.upsert(entry);
         auto listed = startTask(rig.commands.fetchMediaFiles(deviceOf(fixture)));
         QTRY_VERIFY(listed->done);
         try {
@@ -404,7 +404,7 @@ private Q_SLOTS:
             return ScriptedReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        if (paired) rig.favorites.upsert(pairedEntryOf(device));
+        if (paired) rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto polled = startTask(rig.commands.fetchPeerMediaState(device));
         if (treatment.silent) {

@@ -7,7 +7,7 @@
 #include "TestMain.h"
 #include "core/channel/HostMessengerProvider.h"
 #include "core/channel/LocalBinaryMessenger.h"
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
 #include "core/identity/SecurityContextNotifier.h"
 #include "core/networklog/NetworkLogProvider.h"
@@ -64,10 +64,10 @@ public:
         return started.done && !started.error && started.value && *started.value;
     }
 
-    ServerNotifier& server() { return container.read<ServerProvider>(); }
+    PeerServer& server() { return container.read<ServerProvider>(); }
     NearbyDevicesNotifier& nearby() { return container.read<NearbyDevicesProvider>(); }
     RemoteCommandNotifier& commands() { return container.read<RemoteCommandProvider>(); }
-    QList<FavoriteDevice> favorites() { return container.read<FavoriteDevicesProvider>().state(); }
+    QList<PairedDevice> pairedDevices() { return container.read<PairedDevicesProvider>().state(); }
     QList<MediaHistoryEntry> history() {
         settle(20);  // entries are stored before they are published
         return container.read<HistoryProvider>().state();
@@ -148,10 +148,10 @@ private Q_SLOTS:
 
         // Pairing: Bravo's user accepts; each side keeps the other's id for it.
         QVERIFY(finishTask(alpha.commands().requestPairing(bravoDevice, false)).done);
-        QCOMPARE(alpha.favorites().size(), 1);
-        QCOMPARE(bravo.favorites().size(), 1);
-        const auto alphaEntry = alpha.favorites()[0];
-        const auto bravoEntry = bravo.favorites()[0];
+        QCOMPARE(alpha.pairedDevices().size(), 1);
+        QCOMPARE(bravo.pairedDevices().size(), 1);
+        const auto alphaEntry = alpha.pairedDevices()[0];
+        const auto bravoEntry = bravo.pairedDevices()[0];
         QCOMPARE(alphaEntry.fingerprint, testIdentity(1).fingerprint);
         QCOMPARE(bravoEntry.fingerprint, testIdentity(0).fingerprint);
         QCOMPARE(alphaEntry.pairId, std::optional(bravoEntry.id));

@@ -45,7 +45,7 @@ struct DiscoveryRig {
         .settings = settings,
         .server = net.server,
         .nearby = net.nearby,
-        .pairedDevices = net.favorites,
+        .pairedDevices = net.pairedDevices,
         .legacyScanIps =
             [this] {
                 if (!localAddressesFailure.isEmpty()) throw std::runtime_error(localAddressesFailure.toStdString());
@@ -144,7 +144,7 @@ private Q_SLOTS:
     }
 
     // The quick scan (skipped at start-up), the browse, the burst, the wait for answers (only
-    // when mDNS or multicast is on) and the saved peers.
+    // when mDNS or multicast is on) and the paired peers.
     void smartScanSteps_data() {
         QTest::addColumn<bool>("mdnsScan");
         QTest::addColumn<bool>("multicastScan");
@@ -185,9 +185,9 @@ private Q_SLOTS:
             s.fullNetScan = false;
         });
         rig.net.discover(peerDevice(1));
-        const auto saved = peerDevice(2);
-        rig.net.prober.answering.insert(saved.ip, saved);
-        rig.net.favorites.upsert(entryFor(saved));
+        const auto paired = peerDevice(2);
+        rig.net.prober.answering.insert(paired.ip, paired);
+        rig.net.pairedDevices.upsert(entryFor(paired));
         if (recentQuickScan) {
             QVERIFY(startTask(rig.net.nearby.quickScan())->done);
             rig.net.clock.advance(10s);
@@ -206,14 +206,14 @@ private Q_SLOTS:
             rig.net.clock.advance(1ms);
         }
         QVERIFY(scan->done);
-        QCOMPARE(rig.net.prober.probes, quickProbes + QStringList{saved.ip});
-        QCOMPARE(rig.net.prober.probedWith.last(), QStringLiteral("10.0.0.2:41286 ") + saved.fingerprint);
-        QCOMPARE(rig.net.nearby.state().deviceAt(saved.ip), std::optional(saved));
+        QCOMPARE(rig.net.prober.probes, quickProbes + QStringList{paired.ip});
+        QCOMPARE(rig.net.prober.probedWith.last(), QStringLiteral("10.0.0.2:41286 ") + paired.fingerprint);
+        QCOMPARE(rig.net.nearby.state().deviceAt(paired.ip), std::optional(paired));
         QVERIFY(!rig.net.nearby.state().scanningNow);
     }
 
     // A range that yields a host replaces the sweep of the local subnets; the start-up scan
-    // never sweeps; without fullNetScan neither runs. Saved peers are probed in every case and
+    // never sweeps; without fullNetScan neither runs. Paired peers are probed in every case and
     // left out of range and sweep.
     void smartScanProbesTheRangeOrSweepsTheSubnets_data() {
         QTest::addColumn<QString>("range");  // empty: none set
@@ -247,15 +247,15 @@ private Q_SLOTS:
             s.fullNetScan = fullNetScan;
             if (!range.isEmpty()) s.scanIpRange = range;
         });
-        const auto savedInRange = peerAt(QStringLiteral("192.168.1.11"), 2);
-        const auto savedInSubnet = peerAt(QStringLiteral("172.16.5.20"), 3);
-        rig.net.favorites.upsert(entryFor(savedInRange));
-        rig.net.favorites.upsert(entryFor(savedInSubnet));
+        const auto pairedInRange = peerAt(QStringLiteral("192.168.1.11"), 2);
+        const auto pairedInSubnet = peerAt(QStringLiteral("172.16.5.20"), 3);
+        rig.net.pairedDevices.upsert(entryFor(pairedInRange));
+        rig.net.pairedDevices.upsert(entryFor(pairedInSubnet));
 
         auto scan = startTask(rig.discovery.smartScan(skipSweep));
         QVERIFY(scan->done);
-        QStringList expected{"192.168.1.11:41286 " + savedInRange.fingerprint,
-                             "172.16.5.20:41286 " + savedInSubnet.fingerprint};
+        QStringList expected{"192.168.1.11:41286 " + pairedInRange.fingerprint,
+                             "172.16.5.20:41286 " + pairedInSubnet.fingerprint};
         for (const QString& host : rangeProbed) expected << host + QStringLiteral(":41300 any");
         const QStringList probed = rig.net.prober.probedWith;
         QCOMPARE(probed.mid(0, expected.size()), expected);
@@ -327,8 +327,8 @@ private Q_SLOTS:
         QList<bool> scanning;
         auto watching = rig.net.nearby.select([](const NearbyDevicesState& state) { return state.scanningNow; },
                                               [&](bool, bool now) { scanning << now; });
-        const auto saved = peerDevice(2);
-        rig.net.favorites.upsert(entryFor(saved));
+        const auto paired = peerDevice(2);
+        rig.net.pairedDevices.upsert(entryFor(paired));
         Subscription failing;
         if (localAddressesFail) {
             rig.net.discover(peerDevice(1));
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(rig.net.logLines().filter(QStringLiteral("[Scan]")), QStringList{line});
         QCOMPARE(scanning, smart ? QList<bool>({true, false}) : QList<bool>());
         // The steps after the failing one do not run.
-        QCOMPARE(rig.net.prober.probes.contains(saved.ip), localAddressesFail);
+        QCOMPARE(rig.net.prober.probes.contains(paired.ip), localAddressesFail);
         if (!smart) QVERIFY(rig.net.multicast->calls.isEmpty());
     }
 

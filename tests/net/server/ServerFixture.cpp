@@ -1,7 +1,7 @@
 #include "ServerFixture.h"
 
 #include "core/channel/HostMessengerProvider.h"
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
 #include "core/identity/SecurityContextNotifier.h"
 #include "core/networklog/NetworkLogProvider.h"
@@ -88,8 +88,8 @@ bool ServerFixture::start(const QString& alias) {
 
 void ServerFixture::stop() { server().stop(); }
 
-FavoriteDevice ServerFixture::peerEntry() const {
-    return FavoriteDevice{
+PairedDevice ServerFixture::peerEntry() const {
+    return PairedDevice{
         .id = QStringLiteral("0123456789abcdef0123456789abcdef"),
         .fingerprint = testIdentities().peer.fingerprint,
         .ip = QStringLiteral("127.0.0.1"),
@@ -101,13 +101,13 @@ FavoriteDevice ServerFixture::peerEntry() const {
     };
 }
 
-void ServerFixture::storeFavorites(const QList<FavoriteDevice>& devices) {
-    auto& favorites = container.read<FavoriteDevicesProvider>();
-    for (const auto& device : favorites.state()) favorites.removeWhere(device.fingerprint);
-    for (const auto& device : devices) favorites.upsert(device);
+void ServerFixture::storePairedDevices(const QList<PairedDevice>& devices) {
+    auto& pairedDevices = container.read<PairedDevicesProvider>();
+    for (const auto& device : pairedDevices.state()) pairedDevices.removeWhere(device.fingerprint);
+    for (const auto& device : devices) pairedDevices.upsert(device);
 }
 
-QList<FavoriteDevice> ServerFixture::favorites() { return container.read<FavoriteDevicesProvider>().state(); }
+QList<PairedDevice> ServerFixture::pairedDevices() { return container.read<PairedDevicesProvider>().state(); }
 
 std::optional<TestHttpResponse> ServerFixture::send(const QByteArray& rawRequest, const TestIdentity* identity,
                                                     bool headRequest) {

@@ -7,13 +7,13 @@
 #include "TlsTestClient.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/notices/CommandNotice.h"
-#include "core/records/FavoriteDevice.h"
 #include "core/records/MediaHistoryEntry.h"
+#include "core/records/PairedDevice.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/AppContainer.h"
 #include "net/http/server/HttpRequest.h"
 #include "net/server/PairingApprover.h"
-#include "net/server/ServerNotifier.h"
+#include "net/server/PeerServer.h"
 #include "net/server/WindowPresenter.h"
 
 #include <QHostAddress>
@@ -78,7 +78,7 @@ public:
     ServerFixture(const ServerFixture&) = delete;
     ServerFixture& operator=(const ServerFixture&) = delete;
 
-    ServerNotifier& server() { return container.read<ServerProvider>(); }
+    PeerServer& server() { return container.read<ServerProvider>(); }
     const QString& ownFingerprint() const { return testIdentities().own.fingerprint; }
 
     // Starts the server on a free port of `address`; false (with a test failure) when it does not.
@@ -86,9 +86,9 @@ public:
     void stop();
 
     // The entry of the paired peer (pair id set, every right granted) and its stored form.
-    FavoriteDevice peerEntry() const;
-    void storeFavorites(const QList<FavoriteDevice>& devices);
-    QList<FavoriteDevice> favorites();
+    PairedDevice peerEntry() const;
+    void storePairedDevices(const QList<PairedDevice>& devices);
+    QList<PairedDevice> pairedDevices();
 
     // One request over a new TLS connection that presents `identity` (none: no certificate).
     std::optional<TestHttpResponse> send(const QByteArray& rawRequest, const TestIdentity* identity,

@@ -59,9 +59,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(bool, grantsVolume);
-        FavoriteDevice entry = fixture_->peerEntry();
+        PairedDevice entry = fixture_->peerEntry();
         entry.allowVolume = false;
-        fixture_->storeFavorites({entry});
+        fixture_->storePairedDevices({entry});
         fixture_->server().setNearbyDevices(NearbyDevicesAccess{.isDiscoverable = [discoverable] { return discoverable; }});
 
         const auto reply = fixture_->get("/velmor/remote/info" + query, &testIdentities().stranger);
@@ -186,21 +186,21 @@ private Q_SLOTS:
         QFETCH(bool, discoverable);
         QFETCH(int, status);
         QFETCH(QString, message);
-        const FavoriteDevice entry = fixture_->peerEntry();
-        fixture_->storeFavorites({entry});
+        const PairedDevice entry = fixture_->peerEntry();
+        fixture_->storePairedDevices({entry});
         fixture_->server().setNearbyDevices(NearbyDevicesAccess{.isDiscoverable = [discoverable] { return discoverable; }});
         const auto reply = fixture_->post("/velmor/remote/hello", body, &testIdentities().peer);
         QCOMPARE(reply.status, status);
         QCOMPARE(messageOf(reply), message);
         QVERIFY(fixture_->networkLog().isEmpty());
-        QCOMPARE(fixture_->favorites(), QList<FavoriteDevice>{entry});
+        QCOMPARE(fixture_->pairedDevices(), QList<PairedDevice>{entry});
     }
 
     void helloFromAPairedPeer() {
-        FavoriteDevice entry = fixture_->peerEntry();
+        PairedDevice entry = fixture_->peerEntry();
         entry.allowOpenFile = false;
         entry.port = 40000;
-        fixture_->storeFavorites({entry});
+        fixture_->storePairedDevices({entry});
         RegisterDto hello = helloFrom(testIdentities().peer);
         hello.fingerprint = hello.fingerprint.toUpper();  // peers may write it in capitals
         const auto reply = fixture_->post("/velmor/remote/hello", helloBody(hello), &testIdentities().peer);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(device.fingerprint, testIdentities().peer.fingerprint);
         QVERIFY(!device.allowVolume);
         // The stored entry follows what the peer reported: its port and the rights it grants.
-        const FavoriteDevice stored = fixture_->favorites().value(0);
+        const PairedDevice stored = fixture_->pairedDevices().value(0);
         QCOMPARE(stored.port, 41286);
         QVERIFY(!stored.remoteAllowVolume);
         QCOMPARE(stored.pairId, entry.pairId);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 200);
         QVERIFY(registerDtoOf(reply).allowOpenFile);
         QCOMPARE(fixture_->upserted.size(), 1);
-        QVERIFY(fixture_->favorites().isEmpty());
+        QVERIFY(fixture_->pairedDevices().isEmpty());
     }
 
     // A client without a certificate cannot speak for any fingerprint.

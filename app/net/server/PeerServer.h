@@ -20,10 +20,10 @@ namespace plovaxen {
 // Runs this instance's HTTPS server for its peers. State: the running server, or none.
 // The route handlers (and so their rate limiters) are made on the first start and kept across
 // every stop and start.
-class ServerNotifier final : public Notifier<std::optional<ServerState>> {
+class PeerServer final : public Notifier<std::optional<ServerState>> {
 public:
-    explicit ServerNotifier(AppContainer& container);
-    ~ServerNotifier() override;
+    explicit PeerServer(AppContainer& container);
+    ~PeerServer() override;
 
     // Binds the server on the port (outside 1..65535: 41286) under the trimmed alias (blank: the
     // computer's name), waits until it answers its own info request, publishes the state and,
@@ -78,7 +78,7 @@ private:
 };
 
 struct ServerProvider {
-    using Value = ServerNotifier;
+    using Value = PeerServer;
     static std::shared_ptr<Value> create(AppContainer& container) { return std::make_shared<Value>(container); }
 };
 

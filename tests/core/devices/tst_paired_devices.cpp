@@ -1,6 +1,6 @@
 #include "TestMain.h"
-#include "core/devices/FavoriteDevicesNotifier.h"
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/devices/PairedDevicesNotifier.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/logging/Log.h"
 #include "core/persistence/PersistenceService.h"
 #include "core/records/Device.h"
@@ -15,8 +15,8 @@ using namespace plovaxen;
 
 namespace {
 
-FavoriteDevice entry(const QString& name, const QString& fingerprint) {
-    return FavoriteDevice{.id = name.toLower().repeated(32).left(32),
+PairedDevice entry(const QString& name, const QString& fingerprint) {
+    return PairedDevice{.id = name.toLower().repeated(32).left(32),
                           .fingerprint = fingerprint,
                           .ip = QStringLiteral("192.168.1.10"),
                           .port = 41286,
@@ -26,11 +26,11 @@ FavoriteDevice entry(const QString& name, const QString& fingerprint) {
 }
 
 // [A, B, C, D] with fingerprints "fa" .. "fd".
-QList<FavoriteDevice> fourDevices() {
+QList<PairedDevice> fourDevices() {
     return {entry("A", "fa"), entry("B", "fb"), entry("C", "fc"), entry("D", "fd")};
 }
 
-QStringList aliases(const QList<FavoriteDevice>& list) {
+QStringList aliases(const QList<PairedDevice>& list) {
     QStringList names;
     for (const auto& device : list) names.append(device.alias);
     return names;
@@ -52,18 +52,18 @@ using Reported = std::function<void(Device&)>;
 
 // A store seeded with `devices`, and the list loaded over it.
 struct Fixture {
-    explicit Fixture(const QList<FavoriteDevice>& devices = fourDevices()) {
+    explicit Fixture(const QList<PairedDevice>& devices = fourDevices()) {
         persistence = store.load();
         QStringList texts;
         for (const auto& device : devices) texts.append(toJsonText(device));
         persistence->setDevices(texts);
-        list = std::make_unique<FavoriteDevicesNotifier>(persistence);
+        list = std::make_unique<PairedDevicesNotifier>(persistence);
     }
 
     // What a fresh start would read from the file.
-    QList<FavoriteDevice> stored() {
-        QList<FavoriteDevice> devices;
-        for (const QString& text : store.load()->devices()) devices.append(fromJsonText<FavoriteDevice>(QStringView(text)));
+    QList<PairedDevice> stored() {
+        QList<PairedDevice> devices;
+        for (const QString& text : store.load()->devices()) devices.append(fromJsonText<PairedDevice>(QStringView(text)));
         return devices;
     }
 
@@ -80,14 +80,14 @@ struct Fixture {
 
     testing::TempStore store;
     std::shared_ptr<PersistenceService> persistence;
-    std::unique_ptr<FavoriteDevicesNotifier> list;
+    std::unique_ptr<PairedDevicesNotifier> list;
 };
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Reported)
 
-class TestFavoriteDevices : public QObject {
+class TestPairedDevices : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -116,7 +116,7 @@ private Q_SLOTS:
     }
 
     void storesEveryMemberOfEachEntry() {
-        Fixture f(QList<FavoriteDevice>{});
+        Fixture f(QList<PairedDevice>{});
         f.list->upsert(entry("A", "fa"));
         const QStringList texts = f.store.load()->devices();
         QCOMPARE(texts.size(), 1);
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void refreshPeerUpdatesOnlyWhatThePeerReports() {
         QFETCH(Reported, change);
         QFETCH(bool, writes);
-        QList<FavoriteDevice> seeded = fourDevices();
+        QList<PairedDevice> seeded = fourDevices();
         seeded[1].pairId = QStringLiteral("feedfacefeedfacefeedfacefeedface");
         seeded[1].editedAlias = QStringLiteral("Living room");
         seeded[1].hideDevice = true;
@@ -155,7 +155,7 @@ private Q_SLOTS:
         f.list->refreshPeer(peer);
 
         QCOMPARE(f.fileRewritten(), writes);
-        QList<FavoriteDevice> expected = seeded;
+        QList<PairedDevice> expected = seeded;
         if (writes) {
             expected[1].alias = peer.alias;
             expected[1].ip = peer.ip;
@@ -262,7 +262,7 @@ private Q_SLOTS:
         auto token = LogRoot::addListener([&](const LogRecord& record) {
             if (record.level == LogLevel::Warning) warnings.append(record);
         });
-        FavoriteDevicesNotifier list(persistence);
+        PairedDevicesNotifier list(persistence);
         QCOMPARE(aliases(list.state()), (QStringList{"A", "B"}));
         QCOMPARE(warnings.size(), 2);
         QVERIFY2(warnings[0].message.contains("item 1") && warnings[1].message.contains("item 2"),
@@ -275,9 +275,9 @@ private Q_SLOTS:
         Fixture f({entry("A", "fa")});
         AppContainer container;
         container.inject<PersistenceProvider>(f.persistence);
-        QCOMPARE(aliases(container.read<FavoriteDevicesProvider>().state()), QStringList{"A"});
+        QCOMPARE(aliases(container.read<PairedDevicesProvider>().state()), QStringList{"A"});
     }
 };
 
-PLOVAXEN_TEST(TestFavoriteDevices)
-#include "tst_favorite_devices.moc"
+PLOVAXEN_TEST(TestPairedDevices)
+#include "tst_paired_devices.moc"

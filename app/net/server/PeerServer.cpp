@@ -1,4 +1,4 @@
-#include "net/server/ServerNotifier.h"
+#include "net/server/PeerServer.h"
 
 #include "core/identity/SecurityContextNotifier.h"
 #include "core/media/MediaControllerProvider.h"
@@ -23,10 +23,10 @@ std::shared_ptr<HttpsServer> shareServer(std::unique_ptr<HttpsServer> server) {
 
 }  // namespace
 
-ServerNotifier::ServerNotifier(AppContainer& container)
+PeerServer::PeerServer(AppContainer& container)
     : Notifier(std::nullopt), container_(container), context_(container, *this) {}
 
-ServerNotifier::~ServerNotifier() {
+PeerServer::~PeerServer() {
     if (startingServer_) startingServer_->stop();
     if (const auto& current = state()) {
         current->httpServer->stop();
@@ -34,17 +34,17 @@ ServerNotifier::~ServerNotifier() {
     }
 }
 
-CoreRouteHandler& ServerNotifier::coreRoutes() {
+CoreRouteHandler& PeerServer::coreRoutes() {
     if (!coreRoutes_) coreRoutes_ = std::make_unique<CoreRouteHandler>(context_);
     return *coreRoutes_;
 }
 
-MediaRouteHandler& ServerNotifier::mediaRoutes() {
+MediaRouteHandler& PeerServer::mediaRoutes() {
     if (!mediaRoutes_) mediaRoutes_ = std::make_unique<MediaRouteHandler>(context_, container_.share<MediaControllerProvider>());
     return *mediaRoutes_;
 }
 
-QCoro::Task<std::optional<ServerState>> ServerNotifier::start(QString alias, int port) {
+QCoro::Task<std::optional<ServerState>> PeerServer::start(QString alias, int port) {
     if (state() || startingServer_) {
         log_.info(QStringLiteral("Server already running."));
         co_return std::nullopt;
@@ -98,25 +98,25 @@ QCoro::Task<std::optional<ServerState>> ServerNotifier::start(QString alias, int
     co_return started;
 }
 
-QCoro::Task<std::optional<ServerState>> ServerNotifier::startFromSettings() {
+QCoro::Task<std::optional<ServerState>> PeerServer::startFromSettings() {
     const SettingsState settings = context_.settings();
     auto starting = start(settings.deviceName, settings.port);
     co_return co_await std::move(starting);
 }
 
-QCoro::Task<std::optional<ServerState>> ServerNotifier::restart(QString alias, int port) {
+QCoro::Task<std::optional<ServerState>> PeerServer::restart(QString alias, int port) {
     stop();
     auto starting = start(std::move(alias), port);
     co_return co_await std::move(starting);
 }
 
-QCoro::Task<std::optional<ServerState>> ServerNotifier::restartFromSettings() {
+QCoro::Task<std::optional<ServerState>> PeerServer::restartFromSettings() {
     stop();
     auto starting = startFromSettings();
     co_return co_await std::move(starting);
 }
 
-void ServerNotifier::stop() {
+void PeerServer::stop() {
     log_.info(QStringLiteral("Stopping server..."));
     ++generation_;
     if (const auto starting = std::exchange(startingServer_, nullptr)) starting->stop();
@@ -130,17 +130,17 @@ void ServerNotifier::stop() {
     log_.info(QStringLiteral("Server stopped."));
 }
 
-void ServerNotifier::answerPairing(bool approved) { coreRoutes().answerPairing(approved); }
+void PeerServer::answerPairing(bool approved) { coreRoutes().answerPairing(approved); }
 
-void ServerNotifier::setAdvertising(ServerAdvertising advertising) { context_.advertising = std::move(advertising); }
-void ServerNotifier::setNearbyDevices(NearbyDevicesAccess nearby) { context_.nearby = std::move(nearby); }
-void ServerNotifier::setPairingApprover(std::shared_ptr<PairingApprover> approver) {
+void PeerServer::setAdvertising(ServerAdvertising advertising) { context_.advertising = std::move(advertising); }
+void PeerServer::setNearbyDevices(NearbyDevicesAccess nearby) { context_.nearby = std::move(nearby); }
+void PeerServer::setPairingApprover(std::shared_ptr<PairingApprover> approver) {
     context_.pairingApprover = std::move(approver);
 }
-void ServerNotifier::setWindowPresenter(std::shared_ptr<WindowPresenter> presenter) {
+void PeerServer::setWindowPresenter(std::shared_ptr<WindowPresenter> presenter) {
     context_.windowPresenter = std::move(presenter);
 }
-void ServerNotifier::setBindAddress(const QHostAddress& address) { bindAddress_ = address; }
-void ServerNotifier::setReadinessLimits(const ReadinessCheckLimits& limits) { readinessLimits_ = limits; }
+void PeerServer::setBindAddress(const QHostAddress& address) { bindAddress_ = address; }
+void PeerServer::setReadinessLimits(const ReadinessCheckLimits& limits) { readinessLimits_ = limits; }
 
 }  // namespace plovaxen

@@ -12,11 +12,12 @@
 
 namespace plovaxen {
 
-// A paired or saved peer as this instance stores it. The allow flags say what the peer may do
+// A peer of the paired-device list as this instance stores it; its pair id stays null until a
+// pairing with it completes. The allow flags say what the peer may do
 // here; the remote flags what the peer lets us do there. Build one with designated
 // initialisers: every flag defaults to true, hideDevice to false, pairId and editedAlias to null.
-struct FavoriteDevice {
-    static constexpr std::string_view recordName = "FavoriteDevice";
+struct PairedDevice {
+    static constexpr std::string_view recordName = "PairedDevice";
     static constexpr std::array<std::string_view, 13> optionalFields{
         "pairId",            "allowPlayback",       "allowVolume",         "allowOpenUrl",
         "allowOpenFile",     "allowFullScreen",     "remoteAllowPlayback", "remoteAllowVolume",
@@ -44,24 +45,24 @@ struct FavoriteDevice {
     bool hideDevice = false;
     std::optional<QString> editedAlias;
 
-    bool operator==(const FavoriteDevice&) const = default;
+    bool operator==(const PairedDevice&) const = default;
 };
-BOOST_DESCRIBE_STRUCT(FavoriteDevice, (),
+BOOST_DESCRIBE_STRUCT(PairedDevice, (),
                       (id, fingerprint, ip, port, alias, deviceType, deviceModel, pairId, allowPlayback,
                        allowVolume, allowOpenUrl, allowOpenFile, allowFullScreen, remoteAllowPlayback,
                        remoteAllowVolume, remoteAllowOpenUrl, remoteAllowOpenFile, remoteAllowFullScreen,
                        hideDevice, editedAlias))
-static_assert(fieldListsNameMembers<FavoriteDevice>());
+static_assert(fieldListsNameMembers<PairedDevice>());
 
 // The name shown to the user: the edited alias when set, else the peer's own alias.
-QString displayName(const FavoriteDevice& device);
+QString displayName(const PairedDevice& device);
 
 // Whether the peer may run `action` here (local flags).
-bool allows(const FavoriteDevice& device, MediaAction action);
-bool allows(const FavoriteDevice& device, MediaPermission permission);
+bool allows(const PairedDevice& device, MediaAction action);
+bool allows(const PairedDevice& device, MediaPermission permission);
 
 // Whether the peer accepts `action` from us (remote flags).
-bool remoteAllows(const FavoriteDevice& device, MediaAction action);
-bool remoteAllows(const FavoriteDevice& device, MediaPermission permission);
+bool remoteAllows(const PairedDevice& device, MediaAction action);
+bool remoteAllows(const PairedDevice& device, MediaPermission permission);
 
 }  // namespace plovaxen

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/state/Notifier.h"
 
 #include <QList>
@@ -16,14 +16,14 @@ struct Device;
 // apart by their fingerprint, compared exactly. Each operation stores the new list first and
 // publishes it only once it is stored; when the store cannot be written the operation throws
 // and nothing changes.
-class FavoriteDevicesNotifier : public Notifier<QList<FavoriteDevice>> {
+class PairedDevicesNotifier : public Notifier<QList<PairedDevice>> {
 public:
     // Loads the stored list. A stored item that does not decode is left out with a warning; the
     // store keeps it until the list is next changed.
-    explicit FavoriteDevicesNotifier(std::shared_ptr<PersistenceService> persistence);
+    explicit PairedDevicesNotifier(std::shared_ptr<PersistenceService> persistence);
 
     // Replaces the entry with the same fingerprint in place, or appends the entry.
-    void upsert(const FavoriteDevice& entry);
+    void upsert(const PairedDevice& entry);
 
     // Brings the entry of a known peer up to date with what the peer reported about itself:
     // alias, address, port and the permissions it grants us. Nothing is stored when the peer
@@ -38,7 +38,7 @@ public:
     void move(qsizetype from, qsizetype to);
 
 private:
-    void store(QList<FavoriteDevice> next);
+    void store(QList<PairedDevice> next);
 
     std::shared_ptr<PersistenceService> persistence_;
 };
