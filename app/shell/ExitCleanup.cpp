@@ -17,7 +17,7 @@ struct Cleanup {
 
 QCoro::Task<> announceExit(NearbyDevicesNotifier& nearby, std::shared_ptr<Cleanup> cleanup) {
     try {
-        auto announcing = nearby.announceExit();
+        auto announcing = nearby.scans().announceExit();
         co_await std::move(announcing);
         cleanup->completed = !cleanup->ended.isDone();
     } catch (const std::exception& error) {

@@ -31,7 +31,7 @@ private Q_SLOTS:
         NearbyRig rig;
         rig.multicast->clock = &rig.clock;
         rig.multicast->exitDelay = Millis(announcementMs);
-        rig.nearby.setMulticast(rig.multicast);
+        rig.nearby.scans().setMulticast(rig.multicast);
         AppContainer container;
         container.inject<ClockProvider>(unowned<Clock>(rig.clock));
         container.inject<NearbyDevicesProvider>(unowned(rig.nearby));

@@ -133,7 +133,7 @@ std::shared_ptr<MulticastService> createMulticastService(AppContainer& container
 
     auto multicast = std::make_shared<MulticastService>(container.read<ClockProvider>(), std::move(hooks),
                                                         systemMulticastPlatform());
-    nearbyShared->setMulticast(multicast);
+    nearbyShared->scans().setMulticast(multicast);
     return multicast;
 }
 

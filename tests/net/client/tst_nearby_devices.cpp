@@ -133,7 +133,7 @@ private Q_SLOTS:
 
         for (int n = 11; n <= 20; ++n) rig.nearby.onMdnsLost(peerDevice(n).fingerprint, QString(), 0);
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.11"});  // the round started by the first loss
-        QVERIFY(rig.nearby.isHeartbeatRoundRunning());
+        QVERIFY(rig.nearby.heartbeat().isRoundRunning());
         QCOMPARE(rig.ips().size(), 20);
 
         rig.clock.advance(1s);  // that round ends; the others wait for the retry
@@ -300,12 +300,12 @@ private Q_SLOTS:
 
     void announcesThroughTheInstalledMulticast() {
         NearbyRig rig;
-        auto early = startTask(rig.nearby.announce());
+        auto early = startTask(rig.nearby.scans().announce());
         QVERIFY(early->done);
-        rig.nearby.setMulticast(rig.multicast);
-        auto announced = startTask(rig.nearby.announce());
-        auto forced = startTask(rig.nearby.announce(true, false));
-        auto leaving = startTask(rig.nearby.announceExit());
+        rig.nearby.scans().setMulticast(rig.multicast);
+        auto announced = startTask(rig.nearby.scans().announce());
+        auto forced = startTask(rig.nearby.scans().announce(true, false));
+        auto leaving = startTask(rig.nearby.scans().announceExit());
         QVERIFY(announced->done && forced->done && leaving->done);
         QCOMPARE(rig.multicast->calls,
                  QStringList({"announce force=0 burst=1", "announce force=1 burst=0", "exit"}));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         rig.prober.latency = 1s;
         QList<Device> devices;
         for (int n = 1; n <= 200; ++n) devices << peerDevice(n % 250, 41000 + n);
-        auto runner = rig.nearby.probeKnownDevices(devices);
+        auto runner = rig.nearby.scans().probeKnownDevices(devices);
         QList<CandidateResult> results;
         const auto readAll = [](BoundedTaskRunner<CandidateResult>& runner,
                                 QList<CandidateResult>& results) -> QCoro::Task<> {

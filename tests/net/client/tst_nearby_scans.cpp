@@ -46,13 +46,13 @@ private Q_SLOTS:
         rig.prober.latency = Millis(latencyMs);
         rig.discover(peerDevice(1));
 
-        auto first = startTask(rig.nearby.quickScan());
+        auto first = startTask(rig.nearby.scans().quickScan());
         rig.clock.advance(Millis(latencyMs));
         QVERIFY(first->done);
         QCOMPARE(rig.prober.probes.size(), 1);
 
         rig.clock.advance(Millis(secondAtMs - latencyMs));
-        auto second = startTask(rig.nearby.quickScan(forced));
+        auto second = startTask(rig.nearby.scans().quickScan(forced));
         rig.clock.advance(Millis(latencyMs));
         QVERIFY(second->done);
         QVERIFY(!second->error);
@@ -66,17 +66,17 @@ private Q_SLOTS:
         rig.discover(peerDevice(1));
         rig.discover(peerDevice(2));
 
-        auto first = startTask(rig.nearby.quickScan());
-        auto joined = startTask(rig.nearby.quickScan(true));
+        auto first = startTask(rig.nearby.scans().quickScan());
+        auto joined = startTask(rig.nearby.scans().quickScan(true));
         QCOMPARE(rig.prober.probes, QStringList({"10.0.0.1", "10.0.0.2"}));
-        QVERIFY(rig.nearby.isQuickScanRunning());
+        QVERIFY(rig.nearby.scans().isQuickScanRunning());
         rig.clock.advance(999ms);
         QVERIFY(!first->done && !joined->done);
         rig.clock.advance(1ms);
         QVERIFY(first->done && joined->done);
         QVERIFY(!first->error && !joined->error);
         QCOMPARE(rig.prober.probes.size(), 2);
-        QVERIFY(!rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.scans().isQuickScanRunning());
     }
 
     void aFailedQuickScanFailsEveryCallerAndStillCountsForTheSpacing() {
@@ -86,21 +86,21 @@ private Q_SLOTS:
         rig.discover(peerDevice(2));
         auto failing = failRemovals(rig.nearby);
 
-        auto first = startTask(rig.nearby.quickScan());
-        auto joined = startTask(rig.nearby.quickScan());
+        auto first = startTask(rig.nearby.scans().quickScan());
+        auto joined = startTask(rig.nearby.scans().quickScan());
         rig.clock.advance(1s);
         QVERIFY(first->done && joined->done);
         QCOMPARE(first->errorText(), QStringLiteral("listing refused"));
         QCOMPARE(joined->errorText(), QStringLiteral("listing refused"));
-        QVERIFY(!rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.scans().isQuickScanRunning());
 
         failing.reset();
         rig.clock.advance(19s);
-        auto early = startTask(rig.nearby.quickScan());
+        auto early = startTask(rig.nearby.scans().quickScan());
         QVERIFY(early->done);
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.clock.advance(1s);
-        auto later = startTask(rig.nearby.quickScan());
+        auto later = startTask(rig.nearby.scans().quickScan());
         QCOMPARE(rig.prober.probes.size(), 3);
         rig.clock.advance(1s);
         QVERIFY(later->done && !later->error);
@@ -113,15 +113,15 @@ private Q_SLOTS:
         rig.discover(peerDevice(2));
         rig.nearby.onMdnsLost(peerDevice(1).fingerprint, QString(), 0);  // a round starts at once
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.1"});
-        QVERIFY(rig.nearby.isHeartbeatRoundRunning());
+        QVERIFY(rig.nearby.heartbeat().isRoundRunning());
 
-        auto scan = startTask(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         QCOMPARE(rig.prober.probes.size(), 1);
-        QVERIFY(!rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.scans().isQuickScanRunning());
 
         rig.clock.advance(1s);  // the round ends and the scan begins
-        QVERIFY(!rig.nearby.isHeartbeatRoundRunning());
-        QVERIFY(rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.heartbeat().isRoundRunning());
+        QVERIFY(rig.nearby.scans().isQuickScanRunning());
         QCOMPARE(rig.prober.probes, QStringList({"10.0.0.1", "10.0.0.1", "10.0.0.2"}));
         QVERIFY(!scan->done);
         rig.clock.advance(1s);
@@ -136,10 +136,10 @@ private Q_SLOTS:
         rig.discover(peerDevice(1));
         rig.discover(peerDevice(2));
 
-        auto scan = startTask(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.nearby.onMdnsLost(peerDevice(1).fingerprint, QString(), 0);
-        QVERIFY(!rig.nearby.isHeartbeatRoundRunning());
+        QVERIFY(!rig.nearby.heartbeat().isRoundRunning());
         rig.clock.advance(15s);  // the first tick, with peer 1 waiting for its priority probe
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.clock.advance(5s);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         renamed.alias = QStringLiteral("Den");
         rig.prober.answering.insert(renamed.ip, renamed);
 
-        auto scan = startTask(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         const auto newcomer = peerAt(QStringLiteral("10.0.0.3"), 9);
         rig.nearby.upsertDevice(newcomer);
         rig.clock.advance(1s);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         rig.clock.advance(601s);
         rig.discover(peerDevice(2));
 
-        auto scan = startTask(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         QVERIFY(scan->done);
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.2"});
         QCOMPARE(rig.ips(), QStringList{"10.0.0.2"});
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QList<PairedDevice> paired{entryFor(first), entryFor(peerAt(first.ip, 3)), entryFor(listed),
                                     entryFor(silent)};
 
-        auto probing = startTask(rig.nearby.probePairedDevices(paired));
+        auto probing = startTask(rig.nearby.scans().probePairedDevices(paired));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probedWith, QStringList({"10.0.0.1:41286 " + first.fingerprint,
                                                      "10.0.0.4:41300 " + silent.fingerprint}));
@@ -239,7 +239,7 @@ private Q_SLOTS:
             probed.isEmpty() ? std::nullopt : std::optional(peerAt(probed.first(), 50));
         if (answering) rig.prober.answering.insert(answering->ip, *answering);
 
-        auto scan = startTask(rig.nearby.scanCustomRange(QSet<QString>(paired.begin(), paired.end()), 41300, range));
+        auto scan = startTask(rig.nearby.scans().scanCustomRange(QSet<QString>(paired.begin(), paired.end()), 41300, range));
         QVERIFY(scan->done);
         QCOMPARE(*scan->value, !probed.isEmpty());
         QStringList expected;
@@ -256,7 +256,7 @@ private Q_SLOTS:
         const auto answering = peerAt(QStringLiteral("192.168.1.30"), 30);
         rig.prober.answering.insert(answering.ip, answering);
 
-        auto sweep = startTask(rig.nearby.scanSubnet({"192.168.1.9"}, QStringLiteral("192.168.1.5"), 41300, 10));
+        auto sweep = startTask(rig.nearby.scans().scanSubnet({"192.168.1.9"}, QStringLiteral("192.168.1.5"), 41300, 10));
         QCOMPARE(rig.nearby.state().runningIps, QSet<QString>{"192.168.1.5"});
         QCOMPARE(rig.prober.probes.size(), 10);
         rig.clock.advance(25s);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         paired.removeAll(QStringLiteral("192.168.1.100"));
         rig.discover(peerAt(QStringLiteral("192.168.1.100"), 100));
 
-        auto sweep = startTask(rig.nearby.scanSubnet(QSet<QString>(paired.begin(), paired.end()),
+        auto sweep = startTask(rig.nearby.scans().scanSubnet(QSet<QString>(paired.begin(), paired.end()),
                                                  QStringLiteral("192.168.1.5"), 41286));
         QVERIFY(sweep->done);
         QCOMPARE(rig.prober.probes, QStringList{"192.168.1.5"});
@@ -293,12 +293,12 @@ private Q_SLOTS:
     void aSubnetIsSweptOnceAtATime() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        auto first = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
-        auto again = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286));
+        auto first = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
+        auto again = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.1.5"), 41286));
         QVERIFY(again->done);
         QCOMPARE(rig.prober.probes.size(), 1);
 
-        auto other = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.2.5"), 41286, 1));
+        auto other = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.2.5"), 41286, 1));
         QCOMPARE(rig.prober.probes, QStringList({"192.168.1.1", "192.168.2.1"}));
         QCOMPARE(rig.nearby.state().runningIps, QSet<QString>({"192.168.1.5", "192.168.2.5"}));
 
@@ -312,8 +312,8 @@ private Q_SLOTS:
     void aNewSweepOfASubnetCancelsTheOlder() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        const auto older = rig.nearby.scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
-        const auto newer = rig.nearby.scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
+        const auto older = rig.nearby.scans().scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
+        const auto newer = rig.nearby.scans().scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
         rig.clock.advance(2s);
         QVERIFY(older->isClosed());
         QVERIFY(!newer->isClosed());
@@ -323,7 +323,7 @@ private Q_SLOTS:
     void hostsListedDuringASweepAreNotProbed() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        auto sweep = startTask(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
+        auto sweep = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
         rig.nearby.upsertDevice(peerAt(QStringLiteral("192.168.1.3"), 3));  // answered a hello meanwhile
         rig.clock.advance(2s);
         QCOMPARE(rig.prober.probes, QStringList({"192.168.1.1", "192.168.1.2", "192.168.1.4"}));
@@ -352,14 +352,14 @@ private Q_SLOTS:
         QFETCH(bool, quickScanned);
         QFETCH(bool, restarted);
         NearbyRig rig;
-        rig.nearby.setMulticast(rig.multicast);
+        rig.nearby.scans().setMulticast(rig.multicast);
         rig.multicast->enabled = enabled;
         rig.multicast->listening = true;
         rig.setServerRunning(serverRunning);
         rig.prober.latency = 1s;
         rig.discover(peerDevice(1));
 
-        auto restart = startTask(rig.nearby.restartMulticast());
+        auto restart = startTask(rig.nearby.scans().restartMulticast());
         if (quickScanned) {
             QCOMPARE(rig.prober.probes, QStringList{"10.0.0.1"});
             QCOMPARE(rig.multicast->calls, calls.mid(0, calls.size() - 1));  // no pass before the scan ends

@@ -197,11 +197,11 @@ private Q_SLOTS:
 
         // The heartbeat: Bravo answers while it runs, and goes at its first unanswered probe.
         clock.advance(30s);
-        QVERIFY(runUntil([&] { return !alpha.nearby().isHeartbeatRoundRunning(); }));
+        QVERIFY(runUntil([&] { return !alpha.nearby().heartbeat().isRoundRunning(); }));
         QVERIFY(alpha.nearby().state().deviceAt(bravo.host()));
         bravo.server().stop();
         clock.advance(15s);
-        QVERIFY(!alpha.nearby().isHeartbeatRoundRunning());
+        QVERIFY(!alpha.nearby().heartbeat().isRoundRunning());
         QVERIFY(alpha.nearby().state().deviceAt(bravo.host()));
         clock.advance(15s);
         QVERIFY(runUntil([&] { return !alpha.nearby().state().deviceAt(bravo.host()); }));

@@ -21,7 +21,7 @@ QCoro::Task<std::optional<Device>> noAnswer(QString, int, QString) { co_return s
 // address and mDNS on a recording backend.
 struct DiscoveryRig {
     DiscoveryRig() {
-        net.nearby.setMulticast(net.multicast);
+        net.nearby.scans().setMulticast(net.multicast);
         net.multicast->clock = &net.clock;
     }
 
@@ -189,7 +189,7 @@ private Q_SLOTS:
         rig.net.prober.answering.insert(paired.ip, paired);
         rig.net.pairedDevices.upsert(entryFor(paired));
         if (recentQuickScan) {
-            QVERIFY(startTask(rig.net.nearby.quickScan())->done);
+            QVERIFY(startTask(rig.net.nearby.scans().quickScan())->done);
             rig.net.clock.advance(10s);
             rig.net.prober.probes.clear();
         }

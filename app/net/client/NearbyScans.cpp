@@ -1,39 +1,50 @@
-// The scans of the nearby-devices list: the quick scan over the listed peers, the probes of
-// paired peers, IP ranges and /24 sweeps, and the restart of the UDP listener.
-#include "net/client/NearbyDevicesNotifier.h"
+#include "net/client/NearbyScans.h"
 
+#include "net/client/NearbyDevicesNotifier.h"
 #include "net/scan/IpRange.h"
 #include "net/scan/SweepTargets.h"
 
 #include <QCoro/QCoroAsyncGenerator>
-
 #include <QHash>
 
 #include <vector>
 
 namespace plovaxen {
 
+NearbyScans::NearbyScans(NearbyDevicesNotifier& list, Clock& clock, const Notifier<std::optional<ServerState>>& server)
+    : list_(list), clock_(clock), server_(server) {}
+
+NearbyScans::~NearbyScans() {
+    *alive_ = false;
+    cancelSweeps();
+}
+
+void NearbyScans::cancelSweeps() {
+    for (const auto& [key, sweep] : sweeps_) sweep->cancel();
+    sweeps_.clear();
+}
+
 // --- the UDP side --------------------------------------------------------------------------
 
-QCoro::Task<> NearbyDevicesNotifier::announce(bool force, bool burst) {
-    if (!state().discoverable) co_return;
+QCoro::Task<> NearbyScans::announce(bool force, bool burst) {
+    if (!list_.state().discoverable) co_return;
     const auto multicast = multicast_.lock();
     if (!multicast) co_return;
     co_await multicast->announce(force, burst);
 }
 
-QCoro::Task<> NearbyDevicesNotifier::announceExit() {
+QCoro::Task<> NearbyScans::announceExit() {
     const auto multicast = multicast_.lock();
     if (!multicast) co_return;
     co_await multicast->announceExit();
 }
 
-QCoro::Task<bool> NearbyDevicesNotifier::restartMulticast() {
+QCoro::Task<bool> NearbyScans::restartMulticast() {
     const auto multicast = multicast_.lock();
     if (!multicast) co_return false;
     multicast->clearInterfaceCache();
     const auto alive = alive_;
-    if (state().discoverable && multicast->isEnabled()) {
+    if (list_.state().discoverable && multicast->isEnabled()) {
         co_await multicast->restartListener();
         if (*alive && server_.state()) {
             co_await quickScan();
@@ -48,16 +59,16 @@ QCoro::Task<bool> NearbyDevicesNotifier::restartMulticast() {
 
 // --- quick scan ----------------------------------------------------------------------------
 
-QCoro::Task<> NearbyDevicesNotifier::quickScan(bool force) {
+QCoro::Task<> NearbyScans::quickScan(bool force) {
     const auto alive = alive_;
-    while (*alive && state().discoverable) {
+    while (*alive && list_.state().discoverable) {
         if (const auto running = quickScan_) {
             co_await running->done;
             if (running->error) std::rethrow_exception(running->error);
             co_return;
         }
-        if (const auto round = round_) {
-            co_await *round;
+        if (list_.heartbeat().isRoundRunning()) {
+            co_await list_.heartbeat().roundEnded();
             continue;
         }
         if (!force && lastQuickScanEnd_ && clock_.now() - *lastQuickScanEnd_ < kQuickScanSpacing) co_return;
@@ -80,10 +91,10 @@ QCoro::Task<> NearbyDevicesNotifier::quickScan(bool force) {
     }
 }
 
-QCoro::Task<> NearbyDevicesNotifier::runQuickScan() {
-    if (!state().discoverable) co_return;
-    pruneStale();
-    const QList<Device> candidates = state().devices;
+QCoro::Task<> NearbyScans::runQuickScan() {
+    if (!list_.state().discoverable) co_return;
+    list_.pruneStale();
+    const QList<Device> candidates = list_.state().devices;
     if (candidates.isEmpty()) co_return;
 
     QHash<QString, QString> probedFingerprints;  // by address
@@ -91,44 +102,43 @@ QCoro::Task<> NearbyDevicesNotifier::runQuickScan() {
     const auto alive = alive_;
     const auto runner = probeKnownDevices(candidates);
     QCORO_FOREACH(const CandidateResult& result, runner->results()) {
-        if (!*alive || !state().discoverable) co_return;
+        if (!*alive || !list_.state().discoverable) co_return;
         if (result.device) {
-            upsertDevice(*result.device);
+            list_.upsertDevice(*result.device);
             continue;
         }
         // Another peer that took the address meanwhile is not the one that failed.
-        const auto listed = state().deviceAt(result.ip);
-        if (listed && listed->fingerprint == probedFingerprints.value(result.ip)) removeDevice(result.ip);
+        const auto listed = list_.state().deviceAt(result.ip);
+        if (listed && listed->fingerprint == probedFingerprints.value(result.ip)) list_.removeDevice(result.ip);
     }
 }
 
 // --- searches beyond the listed peers ------------------------------------------------------
 
-QSet<QString> NearbyDevicesNotifier::listedAddresses() const {
+QSet<QString> NearbyScans::listedAddresses() const {
     QSet<QString> addresses;
-    for (const auto& device : state().devices) addresses.insert(device.ip);
+    for (const auto& device : list_.state().devices) addresses.insert(device.ip);
     return addresses;
 }
 
-QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::requestIfAlive(std::shared_ptr<bool> alive,
-                                                                          NearbyDevicesNotifier* self, QString ip,
-                                                                          int port,
-                                                                          std::optional<QString> expectedFingerprint) {
+QCoro::Task<std::optional<Device>> NearbyScans::requestIfAlive(std::shared_ptr<bool> alive, NearbyDevicesNotifier* list,
+                                                                QString ip, int port,
+                                                                std::optional<QString> expectedFingerprint) {
     if (!*alive) co_return std::nullopt;
-    auto request = self->requestDevice(std::move(ip), port, std::move(expectedFingerprint));
+    auto request = list->requestDevice(std::move(ip), port, std::move(expectedFingerprint));
     co_return co_await std::move(request);
 }
 
-QCoro::Task<> NearbyDevicesNotifier::collect(std::shared_ptr<HostSweep> sweep) {
+QCoro::Task<> NearbyScans::collect(std::shared_ptr<HostSweep> sweep) {
     const auto alive = alive_;
     QCORO_FOREACH(const Device& device, sweep->devices()) {
-        if (!*alive || !state().discoverable) co_return;
-        upsertDevice(device);
+        if (!*alive || !list_.state().discoverable) co_return;
+        list_.upsertDevice(device);
     }
 }
 
-QCoro::Task<> NearbyDevicesNotifier::probePairedDevices(QList<PairedDevice> paired) {
-    if (!state().discoverable) co_return;
+QCoro::Task<> NearbyScans::probePairedDevices(QList<PairedDevice> paired) {
+    if (!list_.state().discoverable) co_return;
     const std::vector<PairedDevice> targets =
         pairedDeviceTargets(std::vector<PairedDevice>(paired.begin(), paired.end()), listedAddresses());
     if (targets.empty()) co_return;
@@ -142,13 +152,13 @@ QCoro::Task<> NearbyDevicesNotifier::probePairedDevices(QList<PairedDevice> pair
     const auto alive = alive_;
     const auto sweep = std::make_shared<HostSweep>(hosts, kScanConcurrency, [alive, this, byAddress](QString host) {
         const PairedDevice target = byAddress.value(host);
-        return requestIfAlive(alive, this, host, target.port, target.fingerprint);
+        return requestIfAlive(alive, &list_, host, target.port, target.fingerprint);
     });
     co_await collect(sweep);
 }
 
-QCoro::Task<bool> NearbyDevicesNotifier::scanCustomRange(QSet<QString> pairedAddresses, int port, QString range) {
-    if (!state().discoverable) co_return false;
+QCoro::Task<bool> NearbyScans::scanCustomRange(QSet<QString> pairedAddresses, int port, QString range) {
+    if (!list_.state().discoverable) co_return false;
     const std::optional<IpRange> parsed = parseIpRange(range);
     if (!parsed) co_return false;
     const std::vector<QString> hosts = customRangeTargets(*parsed, pairedAddresses | listedAddresses());
@@ -156,16 +166,16 @@ QCoro::Task<bool> NearbyDevicesNotifier::scanCustomRange(QSet<QString> pairedAdd
 
     const auto alive = alive_;
     const auto sweep = std::make_shared<HostSweep>(hosts, kScanConcurrency, [alive, this, port](QString host) {
-        return requestIfAlive(alive, this, host, port, std::nullopt);
+        return requestIfAlive(alive, &list_, host, port, std::nullopt);
     });
     co_await collect(sweep);
     co_return true;
 }
 
-QCoro::Task<> NearbyDevicesNotifier::scanSubnet(QSet<QString> pairedAddresses, QString localAddress, int port,
+QCoro::Task<> NearbyScans::scanSubnet(QSet<QString> pairedAddresses, QString localAddress, int port,
                                                 std::optional<int> limit) {
-    if (!state().discoverable || state().runningIps.contains(localAddress)) co_return;
-    setSweepRunning(localAddress, true);
+    if (!list_.state().discoverable || list_.state().runningIps.contains(localAddress)) co_return;
+    list_.setSweepRunning(localAddress, true);
     const auto alive = alive_;
     std::exception_ptr failure;
     try {
@@ -174,11 +184,11 @@ QCoro::Task<> NearbyDevicesNotifier::scanSubnet(QSet<QString> pairedAddresses, Q
     } catch (...) {
         failure = std::current_exception();
     }
-    if (*alive) setSweepRunning(localAddress, false);
+    if (*alive) list_.setSweepRunning(localAddress, false);
     if (failure) std::rethrow_exception(failure);
 }
 
-std::shared_ptr<HostSweep> NearbyDevicesNotifier::scanSubnetHosts(const QString& localAddress, int port,
+std::shared_ptr<HostSweep> NearbyScans::scanSubnetHosts(const QString& localAddress, int port,
                                                                   const QSet<QString>& pairedAddresses,
                                                                   std::optional<int> limit) {
     const std::vector<QString> hosts = subnetSweepTargets(localAddress, pairedAddresses | listedAddresses());
@@ -187,29 +197,23 @@ std::shared_ptr<HostSweep> NearbyDevicesNotifier::scanSubnetHosts(const QString&
     const auto alive = alive_;
     auto sweep = std::make_shared<HostSweep>(
         hosts, limit.value_or(kScanConcurrency),
-        [alive, this, port](QString host) { return requestIfAlive(alive, this, host, port, std::nullopt); },
+        [alive, this, port](QString host) { return requestIfAlive(alive, &list_, host, port, std::nullopt); },
         // A peer that answered elsewhere meanwhile needs no probe.
-        [alive, this](const QString& host) { return !*alive || state().deviceAt(host).has_value(); });
+        [alive, this](const QString& host) { return !*alive || list_.state().deviceAt(host).has_value(); });
     sweeps_[localAddress] = sweep;
     return sweep;
 }
 
-// --- bookkeeping ---------------------------------------------------------------------------
-
-void NearbyDevicesNotifier::setScanning(bool scanning) {
-    auto next = state();
-    next.scanningNow = scanning;
-    setState(std::move(next));
-}
-
-void NearbyDevicesNotifier::setSweepRunning(const QString& key, bool running) {
-    auto next = state();
-    if (running) {
-        next.runningIps.insert(key);
-    } else {
-        next.runningIps.remove(key);
+std::unique_ptr<BoundedTaskRunner<CandidateResult>> NearbyScans::probeKnownDevices(const QList<Device>& devices) {
+    std::vector<BoundedTaskRunner<CandidateResult>::Job> jobs;
+    const auto alive = alive_;
+    for (const auto& device : devices) {
+        jobs.push_back([this, alive, device]() -> QCoro::Task<CandidateResult> {
+            if (!*alive) co_return CandidateResult{device.ip, std::nullopt};
+            co_return co_await list_.checkCandidate(device.ip, device.port, device.fingerprint);
+        });
     }
-    setState(std::move(next));
+    return std::make_unique<BoundedTaskRunner<CandidateResult>>(kScanConcurrency, std::move(jobs));
 }
 
 }  // namespace plovaxen
