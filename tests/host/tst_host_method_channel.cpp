@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "MetaTypes.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
 #include "channel/HostMethodHandler.h"
@@ -118,7 +119,6 @@ using PendingReply = std::shared_ptr<std::optional<MethodResult>>;
 }  // namespace
 
 Q_DECLARE_METATYPE(Setup)
-Q_DECLARE_METATYPE(plovaxen::MethodResult)
 
 class TestHostMethodChannel : public QObject {
     Q_OBJECT

@@ -1,11 +1,10 @@
+#include "MetaTypes.h"
 #include "TestMain.h"
 #include "i18n/AppLocale.h"
 
 #include <QTest>
 
 using namespace plovaxen;
-
-Q_DECLARE_METATYPE(plovaxen::AppLocale)
 
 class TestAppLocale : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "MetaTypes.h"
 #include "TestMain.h"
 #include "i18n/TranslationError.h"
 #include "i18n/TranslationRegistry.h"
@@ -18,8 +19,6 @@
 #include <memory>
 
 using namespace plovaxen;
-
-Q_DECLARE_METATYPE(plovaxen::AppLocale)
 
 namespace {
 

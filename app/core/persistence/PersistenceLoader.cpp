@@ -9,25 +9,20 @@
 namespace plovaxen {
 namespace {
 
-const Logger& log() {
-    static const Logger logger("Persistence");
-    return logger;
-}
-
 // Moves an unreadable file out of the way, keeping it for the user instead of deleting it.
 void setCorruptFileAside(const QString& path) {
     const QString aside =
         path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
     if (!QFile::rename(path, aside))
         throw PreferencesOpenError(QStringLiteral("Cannot move the unreadable %1 aside").arg(path).toStdString());
-    log().warning(QStringLiteral("The settings file was not readable and was kept as %1; starting with fresh settings").arg(aside));
+    persistenceLog().warning(QStringLiteral("The settings file was not readable and was kept as %1; starting with fresh settings").arg(aside));
 }
 
 PreferencesStore openStore(const QString& directory) {
     try {
         return PreferencesStore::open(directory);
     } catch (const PreferencesOpenError& error) {
-        log().warning(QStringLiteral("Cannot open the settings"), QString::fromUtf8(error.what()));
+        persistenceLog().warning(QStringLiteral("Cannot open the settings"), QString::fromUtf8(error.what()));
         setCorruptFileAside(directory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName));
         return PreferencesStore::open(directory);
     }

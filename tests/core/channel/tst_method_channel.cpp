@@ -1,3 +1,4 @@
+#include "MetaTypes.h"
 #include "TestMain.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/channel/MethodCallHandler.h"
@@ -9,8 +10,6 @@
 #include <QtTest>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(plovaxen::MethodResult)
 
 using namespace plovaxen;
 
@@ -165,7 +164,6 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(MessageCodecError, run(MethodChannel(messenger, kChannel).invokeMethod("m", QUrl())));
     }
 };
-
 
 PLOVAXEN_TEST(TestMethodChannel)
 #include "tst_method_channel.moc"

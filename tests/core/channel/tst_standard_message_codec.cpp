@@ -1,3 +1,4 @@
+#include "MetaTypes.h"
 #include "TestMain.h"
 #include "core/channel/MethodCodec.h"
 #include "core/channel/StandardMessageCodec.h"
@@ -5,8 +6,6 @@
 #include <QtTest>
 
 #include <limits>
-
-Q_DECLARE_METATYPE(plovaxen::MethodResult)
 
 using namespace plovaxen;
 
@@ -159,7 +158,6 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(MessageCodecError, decodeMethodCall(QByteArray()));
     }
 };
-
 
 PLOVAXEN_TEST(TestStandardMessageCodec)
 #include "tst_standard_message_codec.moc"

@@ -1,3 +1,4 @@
+#include "MetaTypes.h"
 #include "TestMain.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/channel/MethodCallHandler.h"
@@ -120,9 +121,6 @@ public Q_SLOTS:
 
 }  // namespace
 
-Q_DECLARE_METATYPE(plovaxen::MediaAction)
-Q_DECLARE_METATYPE(plovaxen::MethodResult)
-Q_DECLARE_METATYPE(plovaxen::MediaState)
 Q_DECLARE_METATYPE(Failure)
 
 class TestMediaController : public QObject {

@@ -1,3 +1,4 @@
+#include "MetaTypes.h"
 #include "TestMain.h"
 #include "core/media/MediaStateMerge.h"
 
@@ -32,7 +33,6 @@ MediaState with(MediaState state, MediaPlaybackState playback, std::optional<boo
 
 }  // namespace
 
-Q_DECLARE_METATYPE(plovaxen::MediaState)
 Q_DECLARE_METATYPE(std::optional<plovaxen::MediaState>)
 
 class TestMediaStateMerge : public QObject {

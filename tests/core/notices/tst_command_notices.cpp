@@ -1,3 +1,4 @@
+#include "MetaTypes.h"
 #include "TestMain.h"
 #include "core/notices/CommandNoticeListener.h"
 #include "core/notices/CommandNoticeNotifier.h"
@@ -17,7 +18,6 @@ using Text = std::optional<QString>;
 
 }  // namespace
 
-Q_DECLARE_METATYPE(MediaAction)
 Q_DECLARE_METATYPE(Playback)
 Q_DECLARE_METATYPE(Muted)
 Q_DECLARE_METATYPE(Text)

@@ -10,6 +10,11 @@
 
 namespace plovaxen::testing {
 
+// The routes a peer answers, as the tests script them.
+inline const QString kInfo = QStringLiteral("/velmor/remote/info");
+inline const QString kHello = QStringLiteral("/velmor/remote/hello");
+inline const QString kPair = QStringLiteral("/velmor/remote/pair");
+
 inline QByteArray jsonBytes(const boost::json::object& object) {
     return QByteArray::fromStdString(boost::json::serialize(object));
 }

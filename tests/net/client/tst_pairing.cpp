@@ -13,9 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPair = QStringLiteral("/velmor/remote/pair");
-const QString kInfo = QStringLiteral("/velmor/remote/info");
-
 using Toasts = QList<std::pair<QString, ToastType>>;
 
 // The peer's reply to the pairing: it grants us everything but opening files.

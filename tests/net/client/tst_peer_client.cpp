@@ -12,9 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kInfo = QStringLiteral("/velmor/remote/info");
-const QString kHello = QStringLiteral("/velmor/remote/hello");
-
 enum class Who { nobody, peer, stranger };
 
 // The probe ended and found no device.

@@ -1,4 +1,5 @@
 #include "ClientRig.h"
+#include "MetaTypes.h"
 #include "PeerReplies.h"
 #include "ScriptedTlsPeer.h"
 #include "TaskOutcome.h"
@@ -15,8 +16,6 @@
 using namespace plovaxen;
 using namespace plovaxen::testing;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(MediaAction)
 
 namespace {
 

@@ -47,8 +47,6 @@ struct LoopbackListener {
     }
 };
 
-void finish(QCoro::Task<> task) { QVERIFY(task.isReady()); }
-
 bool stop(MulticastService& service) {
     QCoro::Task<bool> task = service.stopListener();
     if (!task.isReady()) throw std::logic_error("stopping must not wait");

@@ -14,8 +14,6 @@ namespace {
 const QByteArray kPeerAnnouncement = "Q10|" + kPeerFingerprint.toUtf8() + "|41286";
 const QByteArray kPeerExit = "Q10|" + kPeerFingerprint.toUtf8() + "|exit";
 
-void finish(QCoro::Task<> task) { QVERIFY(task.isReady()); }
-
 }  // namespace
 
 class TestMulticastService : public QObject {
