@@ -3,9 +3,9 @@
 #include "TerminationSignals.h"
 #include "channel/HostMethodHandler.h"
 #include "core/channel/LocalBinaryMessenger.h"
-#include "core/startup/AppEntry.h"
 #include "core/time/Clock.h"
 #include "platform/linux/LinuxHostBackends.h"
+#include "shell/AppEntry.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>

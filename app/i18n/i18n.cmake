@@ -20,11 +20,11 @@ add_custom_command(
   COMMENT "Checking the text files and generating the text table"
   VERBATIM)
 
-target_sources(plovaxen-app PRIVATE
+target_sources(${PLOVAXEN_LAYER_TARGET} PRIVATE
   ${PLOVAXEN_I18N_OUTPUT}/TranslationTable.h ${PLOVAXEN_I18N_OUTPUT}/TranslationKeys.cpp)
-target_include_directories(plovaxen-app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(${PLOVAXEN_LAYER_TARGET} PUBLIC ${CMAKE_BINARY_DIR}/generated)
 
-qt_add_resources(plovaxen-app plovaxen_i18n_texts
+qt_add_resources(${PLOVAXEN_LAYER_TARGET} plovaxen_i18n_texts
   PREFIX /i18n
   BASE ${PLOVAXEN_I18N_ASSETS}
   FILES ${PLOVAXEN_I18N_TEXT_FILES})

@@ -10,7 +10,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <boost/json/object.hpp>
 
@@ -49,11 +48,8 @@ int main(int argc, char** argv) {
     const int requests = std::clamp(options.value("requests").toInt(), 1, kMaxRequests);
     const qint64 timeLimitMs = std::clamp(options.value("time-limit").toLongLong(), qint64(1), qint64(3600)) * 1000;
 
-    QTemporaryDir folder;
-    QString error;
-    const auto serverIdentity = testing::generateTestIdentity(folder.path(), "server", &error);
-    const auto clientIdentity = testing::generateTestIdentity(folder.path(), "client", &error);
-    if (!serverIdentity || !clientIdentity) return fail(error);
+    const testing::TestIdentity& serverIdentity = testing::testIdentity(0);
+    const testing::TestIdentity& clientIdentity = testing::testIdentity(1);
 
     HttpRouter router;
     router.get("/velmor/remote/info", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
@@ -64,8 +60,8 @@ int main(int argc, char** argv) {
     });
     HttpsServer server(systemClock());
     try {
-        server.start(QHostAddress::LocalHost, 0, std::move(router), serverIdentity->certificate,
-                     serverIdentity->privateKey);
+        server.start(QHostAddress::LocalHost, 0, std::move(router), serverIdentity.certificate,
+                     serverIdentity.privateKey);
     } catch (const HttpServerStartError& startError) {
         return fail(startError.message());
     }

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     fixture.address = QHostAddress(QHostAddress::LocalHost);
     fixture.server().setBindAddress(fixture.address);
     if (!fixture.start()) return fail(QStringLiteral("the server did not start"));
-    const FavoriteDevice peer = fixture.peerEntry();
-    fixture.storeFavorites({peer});
+    const PairedDevice peer = fixture.peerEntry();
+    fixture.storePairedDevices({peer});
 
     TlsTestClient client(testIdentities().peer);
     if (!client.connectTo(fixture.port, fixture.address)) return fail(QStringLiteral("TLS connection failed"));

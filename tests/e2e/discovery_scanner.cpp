@@ -8,10 +8,10 @@
 #include "core/channel/HostMessengerProvider.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/logging/Log.h"
-#include "core/startup/ShellStartUp.h"
-#include "core/startup/StartUp.h"
 #include "net/discovery/DiscoveryService.h"
-#include "net/discovery/NetworkChangeRestart.h"
+#include "shell/NetworkChangeRestart.h"
+#include "shell/ShellStartUp.h"
+#include "shell/StartUp.h"
 
 #include <QCoreApplication>
 

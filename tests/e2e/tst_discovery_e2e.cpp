@@ -1,3 +1,4 @@
+#include "TestMain.h"
 // Whole instances on private hosts find each other through one discovery source at a time:
 // UDP multicast, mDNS through each host's own avahi-daemon, or a /24 sweep. Every host lives in
 // a network namespace of its own, so nothing here reaches a real network.
@@ -228,5 +229,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiscoveryEndToEnd)
+PLOVAXEN_TEST(TestDiscoveryEndToEnd)
 #include "tst_discovery_e2e.moc"

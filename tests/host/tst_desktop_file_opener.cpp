@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "platform/linux/DesktopFileOpener.h"
 
 #include <QDesktopServices>
@@ -80,5 +81,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDesktopFileOpener)
+PLOVAXEN_GUI_TEST(TestDesktopFileOpener)
 #include "tst_desktop_file_opener.moc"

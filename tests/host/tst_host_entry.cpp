@@ -1,6 +1,7 @@
 #include "EntryArguments.h"
 #include "HostWindow.h"
 #include "TerminationSignals.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -125,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHostEntry)
+PLOVAXEN_GUI_TEST(TestHostEntry)
 #include "tst_host_entry.moc"

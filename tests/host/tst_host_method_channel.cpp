@@ -1,5 +1,7 @@
 #include "FakeClock.h"
-#include "WaitForTask.h"
+#include "MetaTypes.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "channel/HostMethodHandler.h"
 #include "core/channel/Completion.h"
 #include "core/channel/LocalBinaryMessenger.h"
@@ -117,7 +119,6 @@ using PendingReply = std::shared_ptr<std::optional<MethodResult>>;
 }  // namespace
 
 Q_DECLARE_METATYPE(Setup)
-Q_DECLARE_METATYPE(plovaxen::MethodResult)
 
 class TestHostMethodChannel : public QObject {
     Q_OBJECT
@@ -363,5 +364,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHostMethodChannel)
+PLOVAXEN_GUI_TEST(TestHostMethodChannel)
 #include "tst_host_method_channel.moc"

@@ -1,5 +1,6 @@
 #include "PrivateSessionBus.h"
-#include "WaitForTask.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "platform/linux/MprisPlayerControl.h"
 
 #include <QDBusAbstractAdaptor>
@@ -223,5 +224,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMprisPlayerControl)
+PLOVAXEN_TEST(TestMprisPlayerControl)
 #include "tst_mpris_player_control.moc"

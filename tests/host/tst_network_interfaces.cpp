@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "platform/linux/NetworkInterfaceLister.h"
 
 #include <QProcess>
@@ -79,5 +80,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkInterfaces)
+PLOVAXEN_TEST(TestNetworkInterfaces)
 #include "tst_network_interfaces.moc"

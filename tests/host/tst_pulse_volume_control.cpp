@@ -1,5 +1,6 @@
 #include "PrivateSoundServer.h"
-#include "WaitForTask.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "platform/linux/PulseVolumeControl.h"
 
 #include <QRegularExpression>
@@ -124,5 +125,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPulseVolumeControl)
+PLOVAXEN_TEST(TestPulseVolumeControl)
 #include "tst_pulse_volume_control.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "platform/linux/QtWindowPlacement.h"
 
 #include <QGuiApplication>
@@ -100,12 +101,8 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv) {
-    // The test environment asks for the offscreen platform; with a display, X11 is the point.
+// The test environment asks for the offscreen platform; with a display, X11 is the point.
+PLOVAXEN_GUI_TEST(TestWindowPlacement, [] {
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestWindowPlacement test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+})
 #include "tst_window_placement.moc"

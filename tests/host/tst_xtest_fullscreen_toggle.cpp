@@ -1,4 +1,5 @@
-#include "WaitForTask.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "platform/linux/FullScreenKeyTable.h"
 #include "platform/linux/XTestFullScreenToggle.h"
 
@@ -180,5 +181,5 @@ private Q_SLOTS:
 };
 
 
-QTEST_GUILESS_MAIN(TestXTestFullScreenToggle)
+PLOVAXEN_TEST(TestXTestFullScreenToggle)
 #include "tst_xtest_fullscreen_toggle.moc"

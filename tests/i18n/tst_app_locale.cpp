@@ -1,10 +1,10 @@
+#include "MetaTypes.h"
+#include "TestMain.h"
 #include "i18n/AppLocale.h"
 
 #include <QTest>
 
 using namespace plovaxen;
-
-Q_DECLARE_METATYPE(plovaxen::AppLocale)
 
 class TestAppLocale : public QObject {
     Q_OBJECT
@@ -92,5 +92,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppLocale)
+PLOVAXEN_TEST(TestAppLocale)
 #include "tst_app_locale.moc"

@@ -1,3 +1,5 @@
+#include "MetaTypes.h"
+#include "TestMain.h"
 #include "i18n/TranslationError.h"
 #include "i18n/TranslationRegistry.h"
 #include "i18n/Translations.h"
@@ -17,8 +19,6 @@
 #include <memory>
 
 using namespace plovaxen;
-
-Q_DECLARE_METATYPE(plovaxen::AppLocale)
 
 namespace {
 
@@ -373,5 +373,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-QTEST_GUILESS_MAIN(TestTranslationRegistry)
+PLOVAXEN_TEST(TestTranslationRegistry)
 #include "tst_translation_registry.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "i18n/TextTemplate.h"
 #include "i18n/TranslationError.h"
 #include "i18n/TranslationTable.h"
@@ -196,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTranslationTable)
+PLOVAXEN_TEST(TestTranslationTable)
 #include "tst_translation_table.moc"

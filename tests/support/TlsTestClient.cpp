@@ -1,10 +1,6 @@
 #include "TlsTestClient.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QProcess>
 #include <QTimer>
 
 #include <boost/asio/buffer.hpp>
@@ -17,39 +13,9 @@ namespace {
 
 namespace http = boost::beast::http;
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
-std::optional<TestTlsIdentity> generateTestIdentity(const QString& folder, const QString& commonName,
-                                                    QString* error) {
-    const QString keyPath = QDir(folder).filePath(commonName + QStringLiteral(".key.pem"));
-    const QString certificatePath = QDir(folder).filePath(commonName + QStringLiteral(".cert.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + commonName, "-days", "1",
-                   "-keyout", keyPath, "-out", certificatePath});
-    if (!openssl.waitForFinished(60'000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        if (error) *error = QStringLiteral("openssl failed: ") + openssl.errorString() + u' ' +
-                            QString::fromLocal8Bit(openssl.readAllStandardError());
-        return std::nullopt;
-    }
-    TestTlsIdentity identity;
-    identity.certificate = QSslCertificate(readFile(certificatePath), QSsl::Pem);
-    identity.privateKey = QSslKey(readFile(keyPath), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
-    if (identity.certificate.isNull() || identity.privateKey.isNull()) {
-        if (error) *error = QStringLiteral("openssl wrote a certificate or key Qt cannot read");
-        return std::nullopt;
-    }
-    identity.fingerprint = QString::fromLatin1(
-        QCryptographicHash::hash(identity.certificate.toDer(), QCryptographicHash::Sha1).toHex());
-    return identity;
-}
-
-TlsTestClient::TlsTestClient(const std::optional<TestTlsIdentity>& identity) {
+TlsTestClient::TlsTestClient(const TestIdentity* identity) {
     socket_.setPeerVerifyMode(QSslSocket::VerifyNone);
     if (identity) {
         socket_.setLocalCertificate(identity->certificate);

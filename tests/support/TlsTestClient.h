@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestIdentities.h"
 #include "net/http/HttpTypes.h"
 
 #include <QByteArray>
@@ -14,18 +15,6 @@
 
 namespace plovaxen::testing {
 
-// A certificate, its private key and its fingerprint (lower-case hex SHA-1 of the DER).
-struct TestTlsIdentity {
-    QSslCertificate certificate;
-    QSslKey privateKey;
-    QString fingerprint;
-};
-
-// Makes a self-signed RSA identity with the openssl command in the given folder. Returns nothing
-// (with the reason in *error) when openssl is missing or fails.
-std::optional<TestTlsIdentity> generateTestIdentity(const QString& folder, const QString& commonName,
-                                                    QString* error = nullptr);
-
 struct TestHttpResponse {
     int status = 0;
     plovaxen::HttpHeaders headers;
@@ -37,7 +26,8 @@ struct TestHttpResponse {
 // server on the same thread keeps working meanwhile.
 class TlsTestClient {
 public:
-    explicit TlsTestClient(const std::optional<TestTlsIdentity>& identity = std::nullopt);
+    explicit TlsTestClient(const TestIdentity* identity = nullptr);
+    explicit TlsTestClient(const TestIdentity& identity) : TlsTestClient(&identity) {}
 
     // Connects and completes the TLS handshake; false on failure or time-out.
     bool connectTo(quint16 port, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost),

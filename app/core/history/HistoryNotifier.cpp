@@ -4,7 +4,7 @@
 #include "core/history/HistoryMerge.h"
 #include "core/logging/Log.h"
 #include "core/persistence/PersistenceService.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/records/RandomId.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/time/Clock.h"
@@ -59,7 +59,7 @@ QCoro::Task<void> HistoryNotifier::add(MediaAction command, MediaHistoryDirectio
 }
 
 QCoro::Task<void> HistoryNotifier::recordIncoming(MediaAction command, QString peerAddress,
-                                                  MediaHistoryResult result, std::optional<FavoriteDevice> sender,
+                                                  MediaHistoryResult result, std::optional<PairedDevice> sender,
                                                   HistoryDetails details) {
     HistoryPeer peer{.ip = std::move(peerAddress)};
     if (sender) {
@@ -70,7 +70,7 @@ QCoro::Task<void> HistoryNotifier::recordIncoming(MediaAction command, QString p
     return add(command, MediaHistoryDirection::incoming, result, std::move(peer), std::move(details));
 }
 
-QCoro::Task<void> HistoryNotifier::recordOutgoing(FavoriteDevice device, MediaAction command, QString ip,
+QCoro::Task<void> HistoryNotifier::recordOutgoing(PairedDevice device, MediaAction command, QString ip,
                                                   MediaHistoryResult result, HistoryDetails details) {
     HistoryPeer peer{.alias = displayName(device),
                      .fingerprint = device.fingerprint,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/history/HistoryRecordParts.h"
-#include "core/records/FavoriteDevice.h"
 #include "core/records/MediaAction.h"
 #include "core/records/MediaHistoryEntry.h"
+#include "core/records/PairedDevice.h"
 #include "core/state/Notifier.h"
 #include "core/tasks/SerialQueue.h"
 
@@ -45,11 +45,11 @@ public:
     // A command received from `peerAddress`; the sender names the entry when it is a known
     // paired device.
     QCoro::Task<void> recordIncoming(MediaAction command, QString peerAddress, MediaHistoryResult result,
-                                     std::optional<FavoriteDevice> sender,
+                                     std::optional<PairedDevice> sender,
                                      HistoryDetails details);
 
     // A command sent to `device` at `ip`.
-    QCoro::Task<void> recordOutgoing(FavoriteDevice device, MediaAction command, QString ip,
+    QCoro::Task<void> recordOutgoing(PairedDevice device, MediaAction command, QString ip,
                                      MediaHistoryResult result, HistoryDetails details);
 
     QCoro::Task<void> removeWhere(std::function<bool(const MediaHistoryEntry&)> predicate);

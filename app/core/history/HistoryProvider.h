@@ -2,8 +2,8 @@
 
 #include "core/history/HistoryNotifier.h"
 #include "core/persistence/PersistenceProvider.h"
+#include "core/providers/CoreProviders.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/CoreProviders.h"
 #include "core/state/AppContainer.h"
 
 namespace plovaxen {

@@ -1,7 +1,7 @@
 #include "core/media/MediaControllerProvider.h"
 
 #include "core/channel/HostMessengerProvider.h"
-#include "core/startup/CoreProviders.h"
+#include "core/providers/CoreProviders.h"
 
 namespace plovaxen {
 

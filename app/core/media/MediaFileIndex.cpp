@@ -36,7 +36,7 @@ QCoro::Task<MediaFileList> listMediaFiles(QSet<QString> extensions, QStringList 
     }
     mediaFileIdCache().addListing(pathsById);
 
-    std::stable_sort(list.files.begin(), list.files.end(), [](const MediaFileDto& a, const MediaFileDto& b) {
+    std::stable_sort(list.files.begin(), list.files.end(), [](const MediaFile& a, const MediaFile& b) {
         return a.name.toLower() < b.name.toLower();
     });
     co_return list;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/media/MediaFileList.h"
 #include "core/time/Clock.h"
-#include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -12,12 +12,8 @@
 
 namespace plovaxen {
 
-// The media files of one listing, sorted by lower-case name, and whether the listing stopped
-// at its count or time limit. It travels to peers as it is.
-using MediaFileList = MediaFileListDto;
-
 // Lists the media files below `folders` (in order) whose extension is in `extensions` (lower
-// case, without the dot). The walk runs on a worker thread so the event loop keeps serving;
+// case, without the dot), sorted by lower-case name. The walk runs on a worker thread so the event loop keeps serving;
 // back on the loop the ids go into mediaFileIdCache(). Call it on the event loop; `clock`
 // must outlive the task and its now() must be callable from the worker.
 QCoro::Task<MediaFileList> listMediaFiles(QSet<QString> extensions, QStringList folders,

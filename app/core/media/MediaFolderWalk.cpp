@@ -145,7 +145,7 @@ private:
         if (status && !isPlainFileMode(status->st_mode))
             return;
         seen_.insert(path);
-        MediaFileDto file;
+        MediaFile file;
         file.id = mediaFileIdOf(path);
         file.name = path.mid(path.lastIndexOf(u'/') + 1);
         file.ext = fileExtensionOf(path);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/media/MediaFileList.h"
 #include "core/time/Clock.h"
-#include "net/wire/WireRecords.h"
 
 #include <QSet>
 #include <QString>
@@ -17,7 +17,7 @@ inline constexpr std::chrono::microseconds maxMediaListingTime{5'000'000};
 
 struct WalkedMediaFile {
     QString path;  // as the walk reported it; its id is the file's id
-    MediaFileDto file;
+    MediaFile file;
 };
 
 struct MediaFolderWalk {

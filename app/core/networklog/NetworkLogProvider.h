@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/networklog/NetworkLogNotifier.h"
-#include "core/startup/CoreProviders.h"
+#include "core/providers/CoreProviders.h"
 #include "core/state/AppContainer.h"
 
 namespace plovaxen {

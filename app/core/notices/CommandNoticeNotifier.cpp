@@ -1,7 +1,7 @@
 #include "core/notices/CommandNoticeNotifier.h"
 
 #include "core/notices/CommandTexts.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 
 namespace plovaxen {
 
@@ -10,7 +10,7 @@ void CommandNoticeNotifier::show(bool isError, const QString& message, std::opti
     setState(CommandNotice{counter_, message, isError, std::move(code)});
 }
 
-void CommandNoticeNotifier::notifyIncoming(const FavoriteDevice& sender, MediaAction action,
+void CommandNoticeNotifier::notifyIncoming(const PairedDevice& sender, MediaAction action,
                                            std::optional<MediaHistoryPlaybackState> playbackState,
                                            std::optional<bool> systemMuted) {
     show(false, incomingCommandText(action, displayName(sender), playbackState, systemMuted));

@@ -9,7 +9,7 @@
 
 namespace plovaxen {
 
-struct FavoriteDevice;
+struct PairedDevice;
 
 // The channel from the server's request handlers to the toasts: handlers publish notices, the
 // root application turns each new one into a toast. State: the latest notice, none at start.
@@ -21,7 +21,7 @@ public:
 
     // An informational notice naming a command that `sender` had carried out here, with the
     // playback and mute states it is expected to leave.
-    void notifyIncoming(const FavoriteDevice& sender, MediaAction action,
+    void notifyIncoming(const PairedDevice& sender, MediaAction action,
                         std::optional<MediaHistoryPlaybackState> playbackState = std::nullopt,
                         std::optional<bool> systemMuted = std::nullopt);
 

@@ -95,13 +95,9 @@ void PersistenceService::setPrimaryColor(const std::optional<QColor>& color) {
 }
 
 std::optional<QString> PersistenceService::localeTag() const { return store_.readString(prefkey::locale); }
-std::optional<AppLocale> PersistenceService::locale() const {
-    const auto tag = localeTag();
-    return tag ? appLocaleFromLanguageTag(*tag) : std::nullopt;
-}
-void PersistenceService::setLocale(std::optional<AppLocale> locale) {
-    if (locale)
-        store_.writeString(prefkey::locale, plovaxen::localeTag(*locale));
+void PersistenceService::setLocaleTag(const std::optional<QString>& tag) {
+    if (tag)
+        store_.writeString(prefkey::locale, *tag);
     else
         store_.remove(prefkey::locale);
 }

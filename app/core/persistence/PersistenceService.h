@@ -1,9 +1,8 @@
 #pragma once
 
+#include "core/identity/StoredSecurityContext.h"
 #include "core/persistence/PreferencesStore.h"
 #include "core/settings/ThemeMode.h"
-#include "i18n/AppLocale.h"
-#include "net/security/StoredSecurityContext.h"
 
 #include <QColor>
 #include <QStringList>
@@ -100,9 +99,9 @@ public:
     void setThemeMode(ThemeMode mode);
     std::optional<QColor> primaryColor() const;
     void setPrimaryColor(const std::optional<QColor>& color);
-    std::optional<QString> localeTag() const;  // the raw stored text
-    std::optional<AppLocale> locale() const;   // only an exact language tag of a supported locale
-    void setLocale(std::optional<AppLocale> locale);
+    // The stored language tag as it was written; the settings decide which locale it names.
+    std::optional<QString> localeTag() const;
+    void setLocaleTag(const std::optional<QString>& tag);
     bool autostart() const;
     void setAutostart(bool on);
     bool closeToTray() const;

@@ -17,11 +17,6 @@
 namespace plovaxen {
 namespace {
 
-const Logger& log() {
-    static const Logger logger("Persistence");
-    return logger;
-}
-
 std::string memberName(const QString& key) { return "prefs." + key.toStdString(); }
 
 QString systemError(const QString& what, const QString& path) {
@@ -29,6 +24,11 @@ QString systemError(const QString& what, const QString& path) {
 }
 
 }  // namespace
+
+const Logger& persistenceLog() {
+    static const Logger logger("Persistence");
+    return logger;
+}
 
 QString PreferencesStore::defaultDirectory() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
@@ -63,7 +63,7 @@ const boost::json::value* PreferencesStore::find(const QString& key) const { ret
 bool PreferencesStore::contains(const QString& key) const { return find(key) != nullptr; }
 
 void PreferencesStore::warnWrongType(const QString& key, const char* expected) const {
-    log().warning(QStringLiteral("Stored value of \"%1\" is not %2; using the default").arg(key, QLatin1String(expected)));
+    persistenceLog().warning(QStringLiteral("Stored value of \"%1\" is not %2; using the default").arg(key, QLatin1String(expected)));
 }
 
 std::optional<bool> PreferencesStore::readBool(const QString& key) const {

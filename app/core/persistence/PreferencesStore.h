@@ -12,6 +12,9 @@ namespace plovaxen {
 
 class Logger;
 
+// The logger of the settings file and of its loading, "Persistence".
+const Logger& persistenceLog();
+
 // The store's file exists but is not valid JSON.
 class PreferencesOpenError : public std::runtime_error {
 public:

@@ -11,8 +11,6 @@
 
 namespace plovaxen {
 
-struct RegisterDto;
-
 // A peer as discovery and the peer protocol see it. The allow flags are what the peer grants
 // this instance, as it reported them.
 struct Device {
@@ -33,9 +31,6 @@ struct Device {
     bool allowFullScreen = true;
 
     bool operator==(const Device&) const = default;
-
-    // The peer at `ip` as it described itself; a missing or impossible port gives `defaultPort`.
-    static Device fromRegisterDto(const RegisterDto& dto, const QString& ip, int defaultPort);
 };
 BOOST_DESCRIBE_STRUCT(Device, (), (ip, port, fingerprint, alias, deviceModel, deviceType, allowPlayback,
                                    allowVolume, allowOpenUrl, allowOpenFile, allowFullScreen))

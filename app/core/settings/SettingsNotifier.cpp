@@ -10,12 +10,18 @@ namespace {
 
 bool inPortRange(int port) { return port >= 1 && port <= 65535; }
 
+// Only an exact language tag of a supported locale counts.
+std::optional<AppLocale> storedLocale(const PersistenceService& persistence) {
+    const auto tag = persistence.localeTag();
+    return tag ? appLocaleFromLanguageTag(*tag) : std::nullopt;
+}
+
 }  // namespace
 
 SettingsState readSettings(const PersistenceService& p) {
     return SettingsState{p.deviceName(),      p.port(),          p.multicastScan(),   p.mdnsScan(),
                          p.multicastGroup(),  p.multicastPort(), p.fullNetScan(),     p.scanIpRange(),
-                         p.themeMode(),       p.primaryColor(),  p.locale(),          p.autostart(),
+                         p.themeMode(),       p.primaryColor(),  storedLocale(p),          p.autostart(),
                          p.closeToTray(),     p.historyDepth(),  p.saveHistory(),     p.blockUnpaired(),
                          p.hideUnpaired(),    p.hideDeviceTypes(), p.mediaFolders(),  p.mediaFileExtensions(),
                          p.gridView()};
@@ -98,7 +104,7 @@ QCoro::Task<> SettingsNotifier::setLocale(std::optional<AppLocale> locale) {
     } else {
         co_await followSystemLocale();
     }
-    persistence_->setLocale(locale);
+    persistence_->setLocaleTag(locale ? std::optional<QString>(localeTag(*locale)) : std::nullopt);
     publish(&SettingsState::locale, locale);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <typeindex>
@@ -23,7 +24,9 @@ public:
 //   };
 //
 // whose value is made on first read and kept for the container's life. Injected values replace
-// the create function. Values are destroyed in reverse order of creation.
+// the create function. A provider whose value joins services of several layers declares a create
+// function that fails until the composition root wires one in (wire<P>); the layer that declares
+// it never sees what it is built from. Values are destroyed in reverse order of creation.
 class AppContainer {
 public:
     AppContainer() = default;
@@ -49,9 +52,23 @@ public:
             std::type_index key;
             ~Done() { creating.erase(key); }
         } done{creating_, key};
-        std::shared_ptr<typename P::Value> value = P::create(*this);
+        std::shared_ptr<typename P::Value> value;
+        if (const auto wired = wired_.find(key); wired != wired_.end())
+            value = std::static_pointer_cast<typename P::Value>(wired->second(*this));
+        else
+            value = P::create(*this);
         store(key, value);
         return value;
+    }
+
+    // Replaces the provider's create function; only before its first read.
+    template <class P>
+    void wire(std::function<std::shared_ptr<typename P::Value>(AppContainer&)> create) {
+        const std::type_index key(typeid(P));
+        if (values_.contains(key)) throw std::logic_error(std::string("Provider already made: ") + typeid(P).name());
+        wired_[key] = [create = std::move(create)](AppContainer& container) -> std::shared_ptr<void> {
+            return create(container);
+        };
     }
 
     template <class P>
@@ -70,6 +87,7 @@ private:
     void store(std::type_index key, std::shared_ptr<void> value);
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> values_;
+    std::unordered_map<std::type_index, std::function<std::shared_ptr<void>(AppContainer&)>> wired_;
     std::vector<std::type_index> order_;
     std::unordered_set<std::type_index> creating_;
 };

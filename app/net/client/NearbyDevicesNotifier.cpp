@@ -1,14 +1,10 @@
 #include "net/client/NearbyDevicesNotifier.h"
 
-#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/devices/PairedDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/PeerClient.h"
-#include "net/scan/SweepTargets.h"
-
-#include <QCoro/QCoroAsyncGenerator>
 
 #include <algorithm>
-#include <vector>
 
 namespace plovaxen {
 namespace {
@@ -38,18 +34,13 @@ std::optional<MonotonicTime> NearbyDevicesNotifier::Presence::latestActivity() c
 
 NearbyDevicesNotifier::NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog,
                                              const Notifier<std::optional<ServerState>>& server,
-                                             FavoriteDevicesNotifier& pairedDevices)
+                                             PairedDevicesNotifier& pairedDevices)
     : clock_(clock),
       prober_(prober),
       networkLog_(networkLog),
-      server_(server),
       pairedDevices_(pairedDevices),
-      heartbeatTimer_(clock.createTimer()),
-      retryTimer_(clock.createTimer()) {
-    heartbeatTimer_->setCallback([this] { requestHeartbeat(); });
-    retryTimer_->setCallback([this] { requestHeartbeat(); });
-    heartbeatTimer_->start(kHeartbeatInterval, true);
-}
+      scans_(std::make_unique<NearbyScans>(*this, clock, server)),
+      heartbeat_(std::make_unique<NearbyHeartbeat>(*this, clock, server)) {}
 
 NearbyDevicesNotifier::~NearbyDevicesNotifier() {
     *alive_ = false;
@@ -67,7 +58,7 @@ void NearbyDevicesNotifier::upsertDevice(const Device& device) {
     record.lastSuccess = now;
     record.lastProbe = now;
     record.failures = 0;
-    unmarkPending(device.fingerprint);
+    heartbeat_->forget(device.fingerprint);
 
     const auto& devices = state().devices;
     const auto known = std::find_if(devices.begin(), devices.end(),
@@ -97,7 +88,7 @@ bool NearbyDevicesNotifier::removeDevice(const QString& ip, const std::optional<
     }
     tcpSightings_.remove(ip);
     setState(state().withoutAddresses({ip}));
-    unmarkPending(device->fingerprint);
+    heartbeat_->forget(device->fingerprint);
     presence_.remove(device->fingerprint);
     return true;
 }
@@ -174,8 +165,7 @@ void NearbyDevicesNotifier::onMdnsLost(const QString& fingerprint, const QString
     if (key.isEmpty()) return;
     if (auto found = presence_.find(key); found != presence_.end()) found->lastMdns.reset();
     if (!device) return;
-    pending_.insert(device->fingerprint);
-    requestHeartbeat();
+    heartbeat_->prioritize(device->fingerprint);
 }
 
 std::optional<MonotonicTime> NearbyDevicesNotifier::lastSeen(const Device& device, MonotonicTime at) const {
@@ -216,121 +206,56 @@ void NearbyDevicesNotifier::pruneStale() {
         if (!stale.contains(device.ip)) continue;
         tcpSightings_.remove(device.ip);
         presence_.remove(device.fingerprint);
-        unmarkPending(device.fingerprint);
+        heartbeat_->forget(device.fingerprint);
     }
     setState(state().withoutAddresses(stale));
-}
-
-void NearbyDevicesNotifier::unmarkPending(const QString& fingerprint) {
-    if (pending_.remove(fingerprint) && pending_.isEmpty()) retryTimer_->stop();
 }
 
 void NearbyDevicesNotifier::resetDevices() {
     tcpSightings_.clear();
     presence_.clear();
-    pending_.clear();
-    retryTimer_->stop();
+    heartbeat_->forgetAll();
     auto next = state();
     next.devices.clear();
     setState(std::move(next));
 }
 
 void NearbyDevicesNotifier::dispose() {
-    heartbeatTimer_->stop();
-    retryTimer_->stop();
-    for (const auto& [key, sweep] : sweeps_) sweep->cancel();
-    sweeps_.clear();
+    heartbeat_->stop();
+    scans_->cancelSweeps();
 }
 
-// --- heartbeat -----------------------------------------------------------------------------
-
-void NearbyDevicesNotifier::requestHeartbeat() {
-    if (round_) {
-        scheduleRetry();
-        return;
-    }
-    round_ = std::make_shared<CompletionSignal>();
-    runRound(round_);
+void NearbyDevicesNotifier::setScanning(bool scanning) {
+    auto next = state();
+    next.scanningNow = scanning;
+    setState(std::move(next));
 }
 
-void NearbyDevicesNotifier::scheduleRetry() {
-    if (retryTimer_->isActive()) return;
-    const bool waiting = std::any_of(state().devices.begin(), state().devices.end(),
-                                     [&](const Device& device) { return pending_.contains(device.fingerprint); });
-    if (waiting) retryTimer_->start(kRetryDelay, false);
+void NearbyDevicesNotifier::setSweepRunning(const QString& key, bool running) {
+    auto next = state();
+    if (running) {
+        next.runningIps.insert(key);
+    } else {
+        next.runningIps.remove(key);
+    }
+    setState(std::move(next));
 }
 
-QCoro::Task<> NearbyDevicesNotifier::heartbeatRoundEnded() {
-    if (!round_) co_return;
-    const auto round = round_;
-    co_await *round;
+void NearbyDevicesNotifier::noteProbeStarted(const QString& fingerprint, MonotonicTime at) {
+    presenceFor(fingerprint).lastProbe = at;
 }
 
-QCoro::Task<> NearbyDevicesNotifier::runRound(std::shared_ptr<CompletionSignal> ended) {
-    const auto alive = alive_;
-    try {
-        co_await probeRound();
-    } catch (const std::exception& error) {
-        if (*alive) logger_.warning(QStringLiteral("Heartbeat round failed"), QString::fromUtf8(error.what()));
-    }
-    if (*alive) {
-        if (round_ == ended) round_.reset();
-        scheduleRetry();
-    }
-    ended->complete();
-}
-
-QCoro::Task<> NearbyDevicesNotifier::probeRound() {
-    if (!state().discoverable || state().scanningNow || quickScan_ || !server_.state()) co_return;
-    pruneStale();
-    if (state().devices.isEmpty()) co_return;
-
-    const auto roundStart = clock_.now();
-    QList<Device> chosen;
-    for (const auto& device : state().devices) {
-        if (chosen.size() == kRoundSize) break;
-        if (pending_.contains(device.fingerprint)) chosen.append(device);
-    }
-    for (const auto& device : state().devices) {
-        if (chosen.size() == kRoundSize) break;
-        if (!pending_.contains(device.fingerprint) && isDueForProbe(device, roundStart)) chosen.append(device);
-    }
-    if (chosen.isEmpty()) co_return;
-
-    const auto alive = alive_;
-    std::vector<BoundedTaskRunner<RoundProbe>::Job> jobs;
-    for (const auto& device : chosen) {
-        jobs.push_back([this, alive, device, roundStart]() -> QCoro::Task<RoundProbe> {
-            if (!*alive) co_return RoundProbe{device, std::nullopt};
-            presenceFor(device.fingerprint).lastProbe = roundStart;
-            auto result = co_await checkCandidate(device.ip, device.port, device.fingerprint);
-            co_return RoundProbe{device, std::move(result.device)};
-        });
-    }
-    BoundedTaskRunner<RoundProbe> runner(kRoundSize, std::move(jobs));
-    QCORO_FOREACH(const RoundProbe& probe, runner.results()) {
-        if (!*alive || !state().discoverable) co_return;
-        handleRoundProbe(probe);
-    }
-}
-
-void NearbyDevicesNotifier::handleRoundProbe(const RoundProbe& probe) {
-    if (probe.answer) {
-        upsertDevice(*probe.answer);
-        return;
-    }
+void NearbyDevicesNotifier::missedHeartbeat(const Device& device) {
     // Gone or replaced meanwhile (an exit announcement, a newer answer at that address).
-    const auto listed = state().deviceAt(probe.device.ip);
-    if (!listed || listed->fingerprint != probe.device.fingerprint) return;
-    auto& record = presenceFor(probe.device.fingerprint);
+    const auto listed = state().deviceAt(device.ip);
+    if (!listed || listed->fingerprint != device.fingerprint) return;
+    auto& record = presenceFor(device.fingerprint);
     const int failures = ++record.failures;
     const auto now = clock_.now();
     const int tolerated = record.isRecent(now) ? 2 : 1;
-    if (failures < tolerated && !isStale(probe.device, now)) return;
-    log(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks")
-            .arg(probe.device.alias, probe.device.ip)
-            .arg(failures));
-    removeDevice(probe.device.ip);
+    if (failures < tolerated && !isStale(device, now)) return;
+    log(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks").arg(device.alias, device.ip).arg(failures));
+    removeDevice(device.ip);
 }
 
 // --- probes --------------------------------------------------------------------------------
@@ -430,19 +355,6 @@ QCoro::Task<> NearbyDevicesNotifier::probeAnnouncer(QString ip, int port, std::o
     const auto alive = alive_;
     const auto device = co_await requestDevice(ip, port, expectedFingerprint);
     if (*alive && device && state().discoverable) upsertDevice(*device);
-}
-
-std::unique_ptr<BoundedTaskRunner<CandidateResult>> NearbyDevicesNotifier::probeKnownDevices(
-    const QList<Device>& devices) {
-    std::vector<BoundedTaskRunner<CandidateResult>::Job> jobs;
-    const auto alive = alive_;
-    for (const auto& device : devices) {
-        jobs.push_back([this, alive, device]() -> QCoro::Task<CandidateResult> {
-            if (!*alive) co_return CandidateResult{device.ip, std::nullopt};
-            co_return co_await checkCandidate(device.ip, device.port, device.fingerprint);
-        });
-    }
-    return std::make_unique<BoundedTaskRunner<CandidateResult>>(kScanConcurrency, std::move(jobs));
 }
 
 }  // namespace plovaxen

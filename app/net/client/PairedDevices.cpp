@@ -2,19 +2,19 @@
 
 namespace plovaxen {
 
-std::optional<FavoriteDevice> findPaired(const QList<FavoriteDevice>& entries, const QString& fingerprint) {
+std::optional<PairedDevice> findPaired(const QList<PairedDevice>& entries, const QString& fingerprint) {
     for (const auto& entry : entries)
         if (entry.fingerprint == fingerprint) return entry;
     return std::nullopt;
 }
 
-std::optional<FavoriteDevice> findCompletePairing(const QList<FavoriteDevice>& entries, const QString& fingerprint) {
+std::optional<PairedDevice> findCompletePairing(const QList<PairedDevice>& entries, const QString& fingerprint) {
     auto entry = findPaired(entries, fingerprint);
     if (entry && entry->pairId && !entry->pairId->isEmpty()) return entry;
     return std::nullopt;
 }
 
-Device deviceFromFavorite(const FavoriteDevice& entry, const QString& ip) {
+Device deviceFromPairedEntry(const PairedDevice& entry, const QString& ip) {
     return Device{
         .ip = ip,
         .port = entry.port,

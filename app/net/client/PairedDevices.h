@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/Device.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 
 #include <QList>
 
@@ -10,13 +10,13 @@
 namespace plovaxen {
 
 // The first entry whose fingerprint is exactly `fingerprint`.
-std::optional<FavoriteDevice> findPaired(const QList<FavoriteDevice>& entries, const QString& fingerprint);
+std::optional<PairedDevice> findPaired(const QList<PairedDevice>& entries, const QString& fingerprint);
 
 // The entry when the peer gave us a pair id, i.e. pairing with it is complete.
-std::optional<FavoriteDevice> findCompletePairing(const QList<FavoriteDevice>& entries, const QString& fingerprint);
+std::optional<PairedDevice> findCompletePairing(const QList<PairedDevice>& entries, const QString& fingerprint);
 
 // The device to address a paired entry at `ip`: its own name (as the user edited it) and the
 // rights the peer grants us.
-Device deviceFromFavorite(const FavoriteDevice& entry, const QString& ip);
+Device deviceFromPairedEntry(const PairedDevice& entry, const QString& ip);
 
 }  // namespace plovaxen

@@ -1,6 +1,6 @@
 #include "net/client/PairingRequester.h"
 
-#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/devices/PairedDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RandomId.h"
 #include "core/records/RecordJson.h"
@@ -9,21 +9,21 @@
 #include "net/client/PairedDevices.h"
 #include "net/client/PairingConfirmation.h"
 #include "net/client/PeerClient.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/client/RequestErrors.h"
 #include "net/client/ToastSink.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PeerHttpClient.h"
 #include "net/http/client/PeerRequestFailure.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/ApiRoute.h"
 
 namespace plovaxen {
 namespace {
 
-// The entry stored for the peer when it accepts. A peer paired or saved before keeps what the
+// The entry stored for the peer when it accepts. A peer paired before keeps what the
 // user set here (its local rights, hidden flag and edited name) and its stored alias.
-FavoriteDevice pendingEntry(const Device& device, const std::optional<FavoriteDevice>& existing) {
-    return FavoriteDevice{
+PairedDevice pendingEntry(const Device& device, const std::optional<PairedDevice>& existing) {
+    return PairedDevice{
         .id = newRandomId(),
         .fingerprint = device.fingerprint,
         .ip = device.ip,
@@ -53,7 +53,7 @@ QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLite
 
 PairingRequester::PairingRequester(PeerHttpClient& pairingClient, FingerprintCache& cache,
                                    NetworkLogNotifier& networkLog, PeerClient& peerClient,
-                                   NearbyDevicesNotifier& nearbyDevices, FavoriteDevicesNotifier& pairedDevices)
+                                   NearbyDevicesNotifier& nearbyDevices, PairedDevicesNotifier& pairedDevices)
     : pairingClient_(pairingClient),
       cache_(cache),
       networkLog_(networkLog),
@@ -155,7 +155,7 @@ QCoro::Task<> PairingRequester::handleFailure(const Device& device, const QStrin
     }
 }
 
-QCoro::Task<> PairingRequester::handleReply(const Device& device, FavoriteDevice pending,
+QCoro::Task<> PairingRequester::handleReply(const Device& device, PairedDevice pending,
                                             const PeerResponse& response) {
     const QString name = displayName(pending);
     const QString invalid = currentTranslations().pairingStatus().invalidResponse(name);

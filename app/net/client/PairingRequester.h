@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/Device.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "net/http/client/CancelToken.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +10,7 @@
 
 namespace plovaxen {
 
-class FavoriteDevicesNotifier;
+class PairedDevicesNotifier;
 class FingerprintCache;
 class NearbyDevicesNotifier;
 class NetworkLogNotifier;
@@ -33,7 +33,7 @@ class PairingRequester {
 public:
     PairingRequester(PeerHttpClient& pairingClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
                      PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices,
-                     FavoriteDevicesNotifier& pairedDevices);
+                     PairedDevicesNotifier& pairedDevices);
     ~PairingRequester();
 
     void setConfirmation(std::shared_ptr<PairingConfirmation> confirmation) { confirmation_ = std::move(confirmation); }
@@ -46,7 +46,7 @@ public:
 private:
     QCoro::Task<> handleFailure(const Device& device, const QString& name, const PeerRequestFailure& failure,
                                 const CancelToken& cancel);
-    QCoro::Task<> handleReply(const Device& device, FavoriteDevice pending, const PeerResponse& response);
+    QCoro::Task<> handleReply(const Device& device, PairedDevice pending, const PeerResponse& response);
     void log(const QString& line) const;
     void toast(const QString& text, bool isError) const;
 
@@ -57,7 +57,7 @@ private:
     NearbyDevicesNotifier& nearbyDevices_;
     std::shared_ptr<PairingConfirmation> confirmation_;
     std::shared_ptr<ToastSink> toasts_;
-    FavoriteDevicesNotifier& pairedDevices_;
+    PairedDevicesNotifier& pairedDevices_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -3,11 +3,13 @@
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "net/client/PairedDevices.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PeerHttpClient.h"
 #include "net/http/client/PeerRequestFailure.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/ApiRoute.h"
+#include "net/protocol/PeerProtocol.h"
+#include "net/protocol/WireMapping.h"
 
 namespace plovaxen {
 
@@ -78,7 +80,7 @@ std::optional<Device> PeerClient::deviceFromReply(const PeerResponse& response, 
         return std::nullopt;
     }
     if (!checkPresentedFingerprint(ip, dto.fingerprint, response.peerFingerprint)) return std::nullopt;
-    auto device = Device::fromRegisterDto(dto, ip, port);
+    auto device = deviceFromRegisterDto(dto, ip, port);
     // The same identity, in the canonical form every comparison and store uses.
     device.fingerprint = response.peerFingerprint;
     return device;
@@ -94,14 +96,14 @@ bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& cla
 RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const {
     const auto& server = local_.server.state();
     const auto& settings = local_.settings.state();
-    const auto entry = favoriteFor(peerFingerprint, peerIp);
+    const auto entry = pairedEntryFor(peerFingerprint, peerIp);
     return RegisterDto{
         .alias = server ? server->alias : settings.deviceName,
         .deviceModel = deviceInfo_.deviceModel,
         .deviceType = deviceInfo_.deviceType,
         .fingerprint = ownFingerprint_,
         .port = server ? server->port : settings.port,
-        .version = kProtocolVersion,
+        .version = QString(kProtocolVersion),
         .allowPlayback = !entry || entry->allowPlayback,
         .allowVolume = !entry || entry->allowVolume,
         .allowOpenUrl = !entry || entry->allowOpenUrl,
@@ -110,7 +112,7 @@ RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerp
     };
 }
 
-std::optional<FavoriteDevice> PeerClient::favoriteFor(const std::optional<QString>& fingerprint,
+std::optional<PairedDevice> PeerClient::pairedEntryFor(const std::optional<QString>& fingerprint,
                                                       const QString& ip) const {
     const auto& entries = local_.pairedDevices.state();
     if (fingerprint) return findPaired(entries, *fingerprint);

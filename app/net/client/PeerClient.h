@@ -2,11 +2,11 @@
 
 #include "core/records/Device.h"
 #include "core/records/DeviceInfo.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/settings/SettingsState.h"
 #include "core/state/Notifier.h"
+#include "net/protocol/WireRecords.h"
 #include "net/server/ServerState.h"
-#include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -22,15 +22,12 @@ class NetworkLogNotifier;
 class PeerHttpClient;
 struct PeerResponse;
 
-// The protocol marker of every RegisterDto this instance sends.
-inline const QString kProtocolVersion = QStringLiteral("Q10");
-
 // What the peer client reads of this instance at the moment of each request: its running
 // server (none while stopped), its settings and its paired devices.
 struct LocalInstance {
     const Notifier<std::optional<ServerState>>& server;
     const Notifier<SettingsState>& settings;
-    const Notifier<QList<FavoriteDevice>>& pairedDevices;
+    const Notifier<QList<PairedDevice>>& pairedDevices;
 };
 
 // Asks who answers at an address. Both requests yield the peer, or none for any failure: no
@@ -71,7 +68,7 @@ public:
     RegisterDto ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const;
 
     // The paired entry with exactly this fingerprint when one is given, else the one at `ip`.
-    std::optional<FavoriteDevice> favoriteFor(const std::optional<QString>& fingerprint, const QString& ip) const;
+    std::optional<PairedDevice> pairedEntryFor(const std::optional<QString>& fingerprint, const QString& ip) const;
 
     // Whether the fingerprint a peer claims is the one its connection presented; logs when not.
     bool checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const;

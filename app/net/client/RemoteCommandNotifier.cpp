@@ -1,19 +1,20 @@
 #include "net/client/RemoteCommandNotifier.h"
 
-#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/devices/PairedDevicesNotifier.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/logging/Log.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "i18n/Translations.h"
 #include "net/client/PairedDevices.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/client/RemoteCommandErrors.h"
 #include "net/client/RequestErrors.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PeerHttpClients.h"
 #include "net/http/client/PeerRequestFailure.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/ApiRoute.h"
+#include "net/protocol/RouteLimits.h"
 
 namespace plovaxen {
 
@@ -36,7 +37,7 @@ private:
 RemoteCommandNotifier::RemoteCommandNotifier(Clock& clock, PeerHttpClients& clients, FingerprintCache& cache,
                                              NetworkLogNotifier& networkLog, PeerClient& peerClient,
                                              NearbyDevicesNotifier& nearbyDevices,
-                                             FavoriteDevicesNotifier& pairedDevices, HistoryNotifier& history)
+                                             PairedDevicesNotifier& pairedDevices, HistoryNotifier& history)
     : Notifier(false),
       clock_(clock),
       clients_(clients),
@@ -67,7 +68,7 @@ QCoro::Task<> RemoteCommandNotifier::requestPairing(Device device, bool confirm,
     co_await pairing_.requestPairing(std::move(device), confirm, std::move(cancel));
 }
 
-QCoro::Task<std::optional<FavoriteDevice>> RemoteCommandNotifier::ensurePaired(Device device) {
+QCoro::Task<std::optional<PairedDevice>> RemoteCommandNotifier::ensurePaired(Device device) {
     if (auto entry = findCompletePairing(pairedDevices_.state(), device.fingerprint)) co_return entry;
     const auto alive = alive_;
     const QString fingerprint = device.fingerprint;
@@ -167,7 +168,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     throw RemoteCommandError(failure ? describeRequestError(*failure) : *otherError);
 }
 
-QCoro::Task<> RemoteCommandNotifier::record(FavoriteDevice entry, MediaAction action, QString ip,
+QCoro::Task<> RemoteCommandNotifier::record(PairedDevice entry, MediaAction action, QString ip,
                                             MediaHistoryResult result, HistoryDetails details) {
     // The command's outcome stands whether or not the history could keep it.
     try {

@@ -8,7 +8,7 @@
 #include "core/time/Clock.h"
 #include "net/client/PairingRequester.h"
 #include "net/http/client/CancelToken.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -55,7 +55,7 @@ public:
 
     RemoteCommandNotifier(Clock& clock, PeerHttpClients& clients, FingerprintCache& cache,
                           NetworkLogNotifier& networkLog, PeerClient& peerClient, NearbyDevicesNotifier& nearbyDevices,
-                          FavoriteDevicesNotifier& pairedDevices, HistoryNotifier& history);
+                          PairedDevicesNotifier& pairedDevices, HistoryNotifier& history);
     ~RemoteCommandNotifier() override;
 
     // Installed by the interface: the sheet that asks before a pairing request, and the toasts.
@@ -64,7 +64,7 @@ public:
 
     // The paired entry with a pair id for the device, after asking for a pairing (with
     // confirmation) when there is none; none when no pairing came about.
-    QCoro::Task<std::optional<FavoriteDevice>> ensurePaired(Device device);
+    QCoro::Task<std::optional<PairedDevice>> ensurePaired(Device device);
 
     // True when the peer accepted the command; false when no pairing could be made and nothing
     // was sent. The playback and mute states are the ones the command is expected to leave, for
@@ -101,7 +101,7 @@ private:
     };
 
     QCoro::Task<bool> sendCommand(Device device, Command command);
-    QCoro::Task<> record(FavoriteDevice entry, MediaAction action, QString ip, MediaHistoryResult result,
+    QCoro::Task<> record(PairedDevice entry, MediaAction action, QString ip, MediaHistoryResult result,
                          HistoryDetails details);
     void log(const QString& line) const;
 
@@ -112,7 +112,7 @@ private:
     PeerHttpClients& clients_;
     FingerprintCache& cache_;
     NetworkLogNotifier& networkLog_;
-    FavoriteDevicesNotifier& pairedDevices_;
+    PairedDevicesNotifier& pairedDevices_;
     HistoryNotifier& history_;
     PairingRequester pairing_;
     int running_ = 0;

@@ -1,9 +1,9 @@
 #include "net/client/SingleInstance.h"
 
-#include "net/http/server/ApiRoute.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PeerHttpClient.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/ApiRoute.h"
 
 namespace plovaxen {
 

@@ -21,9 +21,9 @@ QCoro::Task<> DiscoveryService::quickScan() {
     if (!parts_.server.state() || nearby.state().scanningNow) co_return;
     const auto alive = alive_;
     try {
-        co_await nearby.quickScan(false);
+        co_await nearby.scans().quickScan(false);
         // Not awaited: one pass, sent while the caller goes on.
-        if (*alive && nearby.state().discoverable && parts_.settings.state().multicastScan) nearby.announce(false, false);
+        if (*alive && nearby.state().discoverable && parts_.settings.state().multicastScan) nearby.scans().announce(false, false);
     } catch (const std::exception& error) {
         if (*alive) log(QStringLiteral("[Scan] Quick scan failed: ") + QString::fromUtf8(error.what()));
     }
@@ -48,26 +48,26 @@ QCoro::Task<> DiscoveryService::smartScanSteps(bool skipSweep, bool force) {
     const auto alive = alive_;
     const SettingsState settings = parts_.settings.state();
     if (!skipSweep) {
-        co_await nearby.quickScan(force);
+        co_await nearby.scans().quickScan(force);
         if (!*alive) co_return;
     }
     if (settings.mdnsScan) parts_.mdns.startBrowsing();
     // Not awaited: the burst goes out while the answers are awaited below.
-    if (settings.multicastScan) nearby.announce(force || skipSweep, true);
+    if (settings.multicastScan) nearby.scans().announce(force || skipSweep, true);
     if (settings.mdnsScan || settings.multicastScan) {
         co_await parts_.clock.sleep(kAnswerWait);
         if (!*alive) co_return;
     }
 
-    const QList<FavoriteDevice> paired = parts_.pairedDevices.state();
-    co_await nearby.probeSavedDevices(paired);
+    const QList<PairedDevice> paired = parts_.pairedDevices.state();
+    co_await nearby.scans().probePairedDevices(paired);
     if (!*alive || !settings.fullNetScan) co_return;
 
-    QSet<QString> savedAddresses;
-    for (const auto& device : paired) savedAddresses.insert(device.ip);
+    QSet<QString> pairedAddresses;
+    for (const auto& device : paired) pairedAddresses.insert(device.ip);
     bool ranged = false;
     if (settings.scanIpRange) {
-        ranged = co_await nearby.scanCustomRange(savedAddresses, settings.port, *settings.scanIpRange);
+        ranged = co_await nearby.scans().scanCustomRange(pairedAddresses, settings.port, *settings.scanIpRange);
         if (!*alive) co_return;
     }
     const std::vector<QString> representatives = subnetRepresentatives(parts_.legacyScanIps());
@@ -76,7 +76,7 @@ QCoro::Task<> DiscoveryService::smartScanSteps(bool skipSweep, bool force) {
     const int limit = subnetSweepLimit(int(representatives.size()));
     std::vector<QCoro::Task<>> sweeps;
     for (const QString& local : representatives)
-        sweeps.push_back(nearby.scanSubnet(savedAddresses, local, settings.port, limit));
+        sweeps.push_back(nearby.scans().scanSubnet(pairedAddresses, local, settings.port, limit));
     for (auto& sweep : sweeps) co_await std::move(sweep);
 }
 
@@ -119,10 +119,10 @@ QCoro::Task<> DiscoveryService::restartOnce() {
     parts_.mdns.stopAdvertising();
     parts_.mdns.stopBrowsing();
     const auto alive = alive_;
-    const bool restarted = co_await parts_.nearby.restartMulticast();
+    const bool restarted = co_await parts_.nearby.scans().restartMulticast();
     if (!*alive) co_return;
     if (!restarted) {
-        co_await parts_.nearby.quickScan(false);
+        co_await parts_.nearby.scans().quickScan(false);
         if (!*alive) co_return;
     }
     const std::optional<ServerState> server = parts_.server.state();

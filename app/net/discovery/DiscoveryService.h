@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/logging/Log.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/settings/SettingsState.h"
 #include "core/state/AppContainer.h"
 #include "core/state/Notifier.h"
@@ -31,7 +31,7 @@ struct DiscoveryParts {
     const Notifier<SettingsState>& settings;
     const Notifier<std::optional<ServerState>>& server;
     NearbyDevicesNotifier& nearby;
-    const Notifier<QList<FavoriteDevice>>& pairedDevices;
+    const Notifier<QList<PairedDevice>>& pairedDevices;
     // The addresses whose /24 subnets may be swept, as the network state last computed them.
     std::function<std::vector<QString>()> legacyScanIps;
     NetworkLogNotifier& networkLog;
@@ -58,7 +58,7 @@ public:
     // Asks the listed peers again, then announces this instance once.
     QCoro::Task<> quickScan();
     // The full search: quick scan (unless skipSweep), mDNS browse, a UDP burst (forced with
-    // force or skipSweep), the saved peers, then the IP range or else (unless skipSweep) a
+    // force or skipSweep), the paired peers, then the IP range or else (unless skipSweep) a
     // sweep of every local /24.
     QCoro::Task<> smartScan(bool skipSweep = false, bool force = false);
     // Completes when a restart that began after this request has ended; fails with the error

@@ -1,6 +1,7 @@
 #include "net/mdns/MdnsAdvertisement.h"
 
 #include "net/network/Ipv4Address.h"
+#include "net/protocol/PeerProtocol.h"
 
 namespace plovaxen {
 
@@ -32,7 +33,7 @@ QString ip4Hint(const QStringList& localIps) {
 }
 
 MdnsTxtRecord advertisedTxt(const QString& fingerprint, const QStringList& localIps) {
-    MdnsTxtRecord txt{{QStringLiteral("v"), QString::fromLatin1(kMdnsProtocolVersion)},
+    MdnsTxtRecord txt{{QStringLiteral("v"), QString(kProtocolVersion)},
                       {QStringLiteral("fp"), fingerprint}};
     const QString hint = ip4Hint(localIps);
     if (!hint.isEmpty()) txt.insert(QStringLiteral("ip4"), hint);

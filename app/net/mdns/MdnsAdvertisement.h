@@ -9,8 +9,6 @@ namespace plovaxen {
 
 // The DNS-SD service type every instance advertises and browses for.
 inline constexpr char kMdnsServiceType[] = "_velmor-plovaxen._tcp";
-// The protocol generation advertised as TXT `v`; peers of another product use another letter.
-inline constexpr char kMdnsProtocolVersion[] = "Q10";
 // The service name when the device has no name of its own.
 inline constexpr char kMdnsProductName[] = "Plovaxen";
 // DNS labels, and so service instance names, hold at most 63 bytes.

@@ -1,22 +1,19 @@
 #include "net/multicast/AnnouncementPayload.h"
 
+#include "net/protocol/PeerProtocol.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
 namespace plovaxen {
-namespace {
-
-constexpr auto kPrefix = "Q10";
-
-}  // namespace
 
 QByteArray buildAnnouncementPayload(const QString& fingerprint, int tcpPort) {
-    return (QLatin1String(kPrefix) + QLatin1Char('|') + fingerprint + QLatin1Char('|') + QString::number(tcpPort))
+    return (kProtocolVersion + QLatin1Char('|') + fingerprint + QLatin1Char('|') + QString::number(tcpPort))
         .toUtf8();
 }
 
 QByteArray buildExitPayload(const QString& fingerprint) {
-    return (QLatin1String(kPrefix) + QLatin1Char('|') + fingerprint + QLatin1String("|exit")).toUtf8();
+    return (kProtocolVersion + QLatin1Char('|') + fingerprint + QLatin1String("|exit")).toUtf8();
 }
 
 std::optional<int> ReceivedAnnouncement::tcpPort() const {
@@ -35,7 +32,7 @@ std::optional<ReceivedAnnouncement> parseAnnouncement(const QByteArray& bytes) {
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) throw AnnouncementDecodeError("Announcement is not valid UTF-8");
     const QStringList parts = text.split(QLatin1Char('|'));
-    if (parts.size() < 3 || !parts[0].startsWith(QLatin1Char('Q'))) return std::nullopt;
+    if (parts.size() < 3 || !parts[0].startsWith(kProtocolVersion.front())) return std::nullopt;
     return ReceivedAnnouncement{parts[1], parts[2]};
 }
 

@@ -1,6 +1,6 @@
 #include "net/network/NetworkStateNotifier.h"
 
-#include "core/startup/CoreProviders.h"
+#include "core/providers/CoreProviders.h"
 
 #include <QStringList>
 

@@ -48,13 +48,13 @@ std::vector<QString> subnetSweepTargets(const QString& localAddress, const QSet<
     return hosts;
 }
 
-std::vector<FavoriteDevice> savedDeviceTargets(const std::vector<FavoriteDevice>& saved, const QSet<QString>& known) {
+std::vector<PairedDevice> pairedDeviceTargets(const std::vector<PairedDevice>& paired, const QSet<QString>& known) {
     QHash<QString, QString> firstFingerprintAt;
-    for (const FavoriteDevice& device : saved) {
+    for (const PairedDevice& device : paired) {
         if (!firstFingerprintAt.contains(device.ip)) firstFingerprintAt.insert(device.ip, device.fingerprint);
     }
-    std::vector<FavoriteDevice> targets;
-    for (const FavoriteDevice& device : saved) {
+    std::vector<PairedDevice> targets;
+    for (const PairedDevice& device : paired) {
         if (firstFingerprintAt.value(device.ip).compare(device.fingerprint, Qt::CaseInsensitive) != 0) continue;
         if (known.contains(device.ip)) continue;
         targets.push_back(device);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "net/scan/IpRange.h"
 
 #include <QSet>
@@ -22,7 +22,7 @@ int subnetSweepLimit(int subnetCount);
 std::vector<QString> subnetRepresentatives(const std::vector<QString>& addresses);
 
 // The hosts of `range` in ascending order, leaving out addresses ending in .0 or .255 and the
-// `excluded` ones (saved and already known devices).
+// `excluded` ones (paired and already known devices).
 std::vector<QString> customRangeTargets(const IpRange& range, const QSet<QString>& excluded);
 
 // Hosts .1 to .254 of the /24 of `localAddress`, other than the local address and the
@@ -30,9 +30,9 @@ std::vector<QString> customRangeTargets(const IpRange& range, const QSet<QString
 // probe, so the sweep ends at once without a device. Empty when `localAddress` is no address.
 std::vector<QString> subnetSweepTargets(const QString& localAddress, const QSet<QString>& excluded);
 
-// The saved devices worth probing, in list order: for every address only the first saved
+// The paired devices worth probing, in list order: for every address only the first paired
 // device there (a later one with another fingerprint at that address is stale), and none whose
 // address is already among the `known` nearby devices.
-std::vector<FavoriteDevice> savedDeviceTargets(const std::vector<FavoriteDevice>& saved, const QSet<QString>& known);
+std::vector<PairedDevice> pairedDeviceTargets(const std::vector<PairedDevice>& paired, const QSet<QString>& known);
 
 }  // namespace plovaxen

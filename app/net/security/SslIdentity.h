@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/security/StoredSecurityContext.h"
+#include "core/identity/StoredSecurityContext.h"
 
 #include <QSslCertificate>
 #include <QSslKey>

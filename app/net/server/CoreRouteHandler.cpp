@@ -1,15 +1,10 @@
 #include "net/server/CoreRouteHandler.h"
 
-#include "net/http/server/ApiRoute.h"
+#include "net/protocol/ApiRoute.h"
+#include "net/protocol/PeerProtocol.h"
+#include "net/protocol/RouteLimits.h"
 
 namespace plovaxen {
-
-namespace {
-
-// The protocol marker this instance sends; peers check its first letter.
-const QString kProtocolVersion = QStringLiteral("Q10");
-
-}  // namespace
 
 CoreRouteHandler::CoreRouteHandler(ServerContext& context)
     : context_(context), infoLimiter_(context.clock(), kInfoRateLimit), pairLimiter_(context.clock(), kPairRateLimit) {}
@@ -26,7 +21,7 @@ void CoreRouteHandler::registerRoutes(const ServerIdentity& identity, HttpRouter
 
 PeerGrants CoreRouteHandler::grantsFor(const std::optional<QString>& fingerprint) const {
     if (!fingerprint) return {};
-    const auto entry = context_.favoriteByFingerprint(*fingerprint);
+    const auto entry = context_.pairedByFingerprint(*fingerprint);
     if (!entry) return {};
     return {entry->allowPlayback, entry->allowVolume, entry->allowOpenUrl, entry->allowOpenFile,
             entry->allowFullScreen};
@@ -39,7 +34,7 @@ RegisterDto CoreRouteHandler::ownRegisterDto(const ServerIdentity& identity, con
         .deviceType = DeviceType::windows,
         .fingerprint = identity.fingerprint,
         .port = identity.port,
-        .version = kProtocolVersion,
+        .version = QString(kProtocolVersion),
         .allowPlayback = grants.playback,
         .allowVolume = grants.volume,
         .allowOpenUrl = grants.openUrl,

@@ -4,8 +4,8 @@
 #include "net/http/server/HttpRequest.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/RateLimiter.h"
+#include "net/protocol/WireRecords.h"
 #include "net/server/ServerContext.h"
-#include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -63,7 +63,7 @@ private:
     void setPendingPairing(const QString& fingerprint, const std::shared_ptr<PairingAnswerChannel>& channel);
     // Clears the waiting request only while it is still the one of `channel`.
     bool clearPendingPairing(const std::shared_ptr<PairingAnswerChannel>& channel);
-    QCoro::Task<PairingAnswer> awaitPairingAnswer(const FavoriteDevice& pending,
+    QCoro::Task<PairingAnswer> awaitPairingAnswer(const PairedDevice& pending,
                                                   std::shared_ptr<PairingAnswerChannel> channel);
     QCoro::Task<> bringWindowForwardForPrompt();
 

@@ -2,6 +2,7 @@
 
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/protocol/WireMapping.h"
 #include "net/server/RouteSupport.h"
 
 namespace plovaxen {
@@ -22,7 +23,7 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handleHello(ServerIdentity identity,
         co_return messageReply(400, QStringLiteral("Sender port is invalid"));
 
     const QString address = remoteAddressOf(request);
-    const Device device = Device::fromRegisterDto(sender, address, *sender.port);
+    const Device device = deviceFromRegisterDto(sender, address, *sender.port);
     context_.networkLog(QStringLiteral("[TCP] Received /HELLO from ") + sender.alias + QStringLiteral(", ") + address +
                         QStringLiteral(": playback ") + flagText(sender.allowPlayback) + QStringLiteral(", volume ") +
                         flagText(sender.allowVolume) + QStringLiteral(", open-url ") + flagText(sender.allowOpenUrl) +

@@ -1,9 +1,9 @@
 #include "net/server/MediaRouteHandler.h"
 
 #include "core/logging/Log.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/protocol/ApiRoute.h"
 #include "net/server/MediaFailure.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/RouteSupport.h"
@@ -100,7 +100,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
     co_return co_await std::move(performing);
 }
 
-QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& request, FavoriteDevice device,
+QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& request, PairedDevice device,
                                                            MediaAction action) {
     const ServerLifetime lifetime = context_.lifetime();
     const std::shared_ptr<MediaController> controller = controller_;

@@ -4,6 +4,7 @@
 #include "core/media/MediaFileIndex.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/protocol/WireMapping.h"
 #include "net/server/MediaFailure.h"
 #include "net/server/RouteSupport.h"
 
@@ -44,7 +45,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaFiles(const HttpRequest&
     }
     context_.networkLog(QStringLiteral("[MEDIA] Listed ") + QString::number(files.files.size()) +
                         QStringLiteral(" files for ") + name);
-    co_return jsonReply(200, {.body = toJson(files)});
+    co_return jsonReply(200, {.body = toJson(toMediaFileListDto(files))});
 }
 
 }  // namespace plovaxen

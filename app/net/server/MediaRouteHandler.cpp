@@ -1,7 +1,8 @@
 #include "net/server/MediaRouteHandler.h"
 
-#include "net/http/server/ApiRoute.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/protocol/ApiRoute.h"
+#include "net/protocol/RouteLimits.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/RouteSupport.h"
 
@@ -27,9 +28,9 @@ void MediaRouteHandler::registerRoutes(HttpRouter& router) {
                [this](const HttpRequest& request) { return handleOpenFile(request); });
 }
 
-std::optional<FavoriteDevice> MediaRouteHandler::pairedDeviceFor(const QString& pairId,
+std::optional<PairedDevice> MediaRouteHandler::pairedDeviceFor(const QString& pairId,
                                                                  const HttpRequest& request) const {
-    for (const auto& device : context_.favoriteDevices()) {
+    for (const auto& device : context_.pairedDevices()) {
         if (device.id != pairId) continue;
         // A pair id is only as good as the certificate it comes with: a request that knows an
         // id but not the key of the paired peer is a stranger's.
@@ -44,7 +45,7 @@ void MediaRouteHandler::logUnpaired(const QString& label, const HttpRequest& req
                         remoteAddressOf(request) + QStringLiteral(": unpaired"));
 }
 
-void MediaRouteHandler::notifyFailure(const FavoriteDevice& device, MediaAction action, const QString& reason,
+void MediaRouteHandler::notifyFailure(const PairedDevice& device, MediaAction action, const QString& reason,
                                       const std::optional<QString>& code) const {
     context_.notifyFailure(device, action, reason, code);
 }

@@ -5,9 +5,9 @@
 #include "net/http/server/HttpRequest.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/RateLimiter.h"
+#include "net/protocol/WireRecords.h"
 #include "net/server/PredictedMediaState.h"
 #include "net/server/ServerContext.h"
-#include "net/wire/WireRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -18,10 +18,6 @@
 #include <optional>
 
 namespace plovaxen {
-
-// Requests from senders without a pairing that still leave a history entry (malformed or
-// mismatched media actions), per address and minute.
-inline constexpr qint64 kRejectedCommandRateLimit = 20;
 
 // The routes that carry a paired peer's work: media actions, the media state, the media-file
 // list, opening a URL and opening a media file. Each request proves its pairing with a pair id
@@ -42,11 +38,11 @@ public:
 
     // The paired entry whose id is `pairId`, when the request comes over a connection with that
     // entry's certificate. Anything else counts as unpaired.
-    std::optional<FavoriteDevice> pairedDeviceFor(const QString& pairId, const HttpRequest& request) const;
+    std::optional<PairedDevice> pairedDeviceFor(const QString& pairId, const HttpRequest& request) const;
     // "[TCP] Rejected <label> from <address>: unpaired".
     void logUnpaired(const QString& label, const HttpRequest& request) const;
     // An error notice "<Action> command from <name> failed: <reason>".
-    void notifyFailure(const FavoriteDevice& device, MediaAction action, const QString& reason,
+    void notifyFailure(const PairedDevice& device, MediaAction action, const QString& reason,
                        const std::optional<QString>& code = std::nullopt) const;
     // The state a play/pause or mute is expected to leave, from the state read just before it.
     // Never fails: an unreadable state predicts nothing.
@@ -55,8 +51,8 @@ public:
 private:
     // The media state as the device may see it: playback only with the playback right, mute and
     // volume only with the volume right.
-    QCoro::Task<HttpResponse> readPermittedMediaState(const FavoriteDevice& device) const;
-    QCoro::Task<HttpResponse> performAction(const HttpRequest& request, FavoriteDevice device, MediaAction action);
+    QCoro::Task<HttpResponse> readPermittedMediaState(const PairedDevice& device) const;
+    QCoro::Task<HttpResponse> performAction(const HttpRequest& request, PairedDevice device, MediaAction action);
     // Resolves a file id, listing the folders once more when the scan limiter allows it.
     QCoro::Task<std::optional<QString>> resolveFile(const QString& fileId, const QString& address);
     // The media folders and file extensions of the settings, as the media-file index takes them.

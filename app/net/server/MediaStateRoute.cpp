@@ -24,7 +24,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaState(const HttpRequest&
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<HttpResponse> MediaRouteHandler::readPermittedMediaState(const FavoriteDevice& device) const {
+QCoro::Task<HttpResponse> MediaRouteHandler::readPermittedMediaState(const PairedDevice& device) const {
     const std::shared_ptr<MediaController> controller = controller_;
     MediaState state;
     std::exception_ptr error;

@@ -1,10 +1,8 @@
 #include "net/server/MediaRouteHandler.h"
 
 #include "core/channel/ChannelErrors.h"
-#include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
 #include "core/media/MediaFileIndex.h"
-#include "core/state/AppContainer.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/RouteSupport.h"
@@ -59,7 +57,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
     context_.networkLog(QStringLiteral("[OPEN-FILE] ") + fileName + QStringLiteral(" from ") + name);
     std::optional<bool> opened;
     try {
-        auto opening = openFileOnHost(context_.readRef().read<HostMessengerProvider>(), context_.clock(), *path);
+        auto opening = openFileOnHost(context_.hostMessenger(), context_.clock(), *path);
         opened = co_await std::move(opening);
     } catch (const MissingPluginError& unsupported) {
         Logger(QStringLiteral("MediaController"))

@@ -1,5 +1,7 @@
 #include "net/server/OpenUrlCheck.h"
 
+#include "net/protocol/RouteLimits.h"
+
 namespace plovaxen {
 
 std::optional<QUrl> parseOpenUrl(const QString& text) {

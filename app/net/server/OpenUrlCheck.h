@@ -7,10 +7,9 @@
 
 namespace plovaxen {
 
-inline constexpr qsizetype kMaxOpenUrlLength = 4096;
-
 // The URL a peer (or the user) asks to open, when it may be opened: the trimmed text holds 1 to
-// 4096 characters and parses as an http or https URL with a host. Nothing otherwise.
+// kMaxOpenUrlLength characters and parses as an http or https URL with a host. Nothing
+// otherwise.
 std::optional<QUrl> parseOpenUrl(const QString& text);
 
 }  // namespace plovaxen

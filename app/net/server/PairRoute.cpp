@@ -14,10 +14,10 @@ Logger serverLog() { return Logger(QStringLiteral("Server")); }
 
 // The requester as this instance would store it. Rights, hidden flag and edited name of an
 // earlier entry for the same fingerprint carry over; a fresh id replaces the old one.
-FavoriteDevice pendingEntry(const PairDto& request, const QString& address, int ownPort,
-                            const std::optional<FavoriteDevice>& existing) {
+PairedDevice pendingEntry(const PairDto& request, const QString& address, int ownPort,
+                            const std::optional<PairedDevice>& existing) {
     const RegisterDto& info = request.info;
-    return FavoriteDevice{
+    return PairedDevice{
         .id = newRandomId(),
         .fingerprint = info.fingerprint,
         .ip = address,
@@ -42,7 +42,7 @@ FavoriteDevice pendingEntry(const PairDto& request, const QString& address, int 
 }
 
 // What the user may change in the prompt: the rights granted here, hiding, the shown name.
-FavoriteDevice withUserChoices(FavoriteDevice entry, const FavoriteDevice& edited) {
+PairedDevice withUserChoices(PairedDevice entry, const PairedDevice& edited) {
     entry.allowPlayback = edited.allowPlayback;
     entry.allowVolume = edited.allowVolume;
     entry.allowOpenUrl = edited.allowOpenUrl;
@@ -83,7 +83,7 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
     if (!info.version.startsWith(u'Q')) co_return messageReply(405, QStringLiteral("Not allowed"));
     if (info.port && (*info.port < 1 || *info.port > 65535))
         co_return messageReply(400, QStringLiteral("Sender port is invalid"));
-    const auto existing = context_.favoriteByFingerprint(info.fingerprint);
+    const auto existing = context_.pairedByFingerprint(info.fingerprint);
     if (context_.settings().blockUnpaired && (!existing || !existing->pairId))
         co_return messageReply(404, QStringLiteral("Not available"));
 
@@ -94,11 +94,11 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
                         flagText(info.allowOpenFile));
     const auto channel = std::make_shared<PairingAnswerChannel>();
     setPendingPairing(info.fingerprint, channel);
-    const FavoriteDevice pending = pendingEntry(body, address, identity.port, existing);
+    const PairedDevice pending = pendingEntry(body, address, identity.port, existing);
 
     PairingAnswer answer;
     bool dropped = false;
-    std::optional<FavoriteDevice> approvedEntry;
+    std::optional<PairedDevice> approvedEntry;
     try {
         auto waiting = awaitPairingAnswer(pending, channel);
         answer = co_await std::move(waiting);
@@ -107,7 +107,7 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
         dropped = !ownsPendingPairing(context_, channel);
         if (!dropped && answer.approved) {
             approvedEntry = answer.entry ? withUserChoices(pending, *answer.entry) : pending;
-            context_.upsertFavorite(*approvedEntry);
+            context_.upsertPaired(*approvedEntry);
         }
     } catch (const ServerGoneError&) {
         throw;
@@ -127,14 +127,14 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
         co_return messageReply(403, QStringLiteral("Pairing request declined"));
     }
     context_.networkLog(QStringLiteral("[TCP] Approved pairing with ") + peer);
-    const FavoriteDevice replyEntry = context_.favoriteByFingerprint(info.fingerprint).value_or(*approvedEntry);
+    const PairedDevice replyEntry = context_.pairedByFingerprint(info.fingerprint).value_or(*approvedEntry);
     const PeerGrants grants{replyEntry.allowPlayback, replyEntry.allowVolume, replyEntry.allowOpenUrl,
                             replyEntry.allowOpenFile, replyEntry.allowFullScreen};
     const PairDto reply{ownRegisterDto(identity, grants), replyEntry.id};
     co_return jsonReply(200, {.body = toJson(reply)});
 }
 
-QCoro::Task<PairingAnswer> CoreRouteHandler::awaitPairingAnswer(const FavoriteDevice& pending,
+QCoro::Task<PairingAnswer> CoreRouteHandler::awaitPairingAnswer(const PairedDevice& pending,
                                                                 std::shared_ptr<PairingAnswerChannel> channel) {
     const ServerLifetime lifetime = context_.lifetime();
     auto raising = bringWindowForwardForPrompt();

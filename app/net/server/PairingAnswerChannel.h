@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/time/Clock.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +17,7 @@ struct PairingAnswer {
     bool approved = false;
     // The requester's entry as the user left it in the prompt. An approval takes over its local
     // rights, hidden flag and edited name; none keeps the entry the server built.
-    std::optional<FavoriteDevice> entry;
+    std::optional<PairedDevice> entry;
 
     bool operator==(const PairingAnswer&) const = default;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "net/server/PairingAnswerChannel.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +14,7 @@ namespace plovaxen {
 struct PairingRequest {
     // The requester as this instance would store it: a fresh id, its address, the rights it
     // grants us, and the rights, hidden flag and edited name of an earlier entry for it.
-    FavoriteDevice entry;
+    PairedDevice entry;
     // Closes when the request is over (answered, timed out, the server stopped); a prompt that
     // still shows it should close too.
     std::shared_ptr<PairingAnswerChannel> answers;
@@ -28,7 +28,7 @@ public:
 
     // Shows the request and completes when the prompt has closed: with the user's answer, or
     // none when it closed without one (the request then waits a while for an answer through
-    // ServerNotifier::answerPairing). Nothing is stored here: an approval is stored by the server.
+    // PeerServer::answerPairing). Nothing is stored here: an approval is stored by the server.
     virtual QCoro::Task<std::optional<PairingAnswer>> review(PairingRequest request) = 0;
 };
 

@@ -1,22 +1,25 @@
 #include "net/server/ServerContext.h"
 
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/channel/HostMessengerProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
 #include "core/networklog/NetworkLogProvider.h"
 #include "core/notices/CommandNoticeProvider.h"
 #include "core/persistence/PersistenceProvider.h"
+#include "core/providers/CoreProviders.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/CoreProviders.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/MediaRouteTexts.h"
-#include "net/server/ServerNotifier.h"
+#include "net/server/PeerServer.h"
 
 namespace plovaxen {
 
-ServerContext::ServerContext(AppContainer& container, ServerNotifier& notifier)
+ServerContext::ServerContext(AppContainer& container, PeerServer& notifier)
     : container_(container), notifier_(notifier) {}
 
 Clock& ServerContext::clock() const { return container_.read<ClockProvider>(); }
+
+BinaryMessenger& ServerContext::hostMessenger() const { return container_.read<HostMessengerProvider>(); }
 
 const ServerState& ServerContext::readState() const {
     const auto& state = notifier_.state();
@@ -39,19 +42,19 @@ DeviceInfo ServerContext::deviceInfo() const { return container_.read<DeviceInfo
 
 QString ServerContext::showToken() const { return container_.read<PersistenceProvider>().showToken(); }
 
-QList<FavoriteDevice> ServerContext::favoriteDevices() const {
-    return container_.read<FavoriteDevicesProvider>().state();
+QList<PairedDevice> ServerContext::pairedDevices() const {
+    return container_.read<PairedDevicesProvider>().state();
 }
 
-std::optional<FavoriteDevice> ServerContext::favoriteByFingerprint(const QString& fingerprint) const {
-    for (const auto& device : favoriteDevices())
+std::optional<PairedDevice> ServerContext::pairedByFingerprint(const QString& fingerprint) const {
+    for (const auto& device : pairedDevices())
         if (device.fingerprint == fingerprint) return device;
     return std::nullopt;
 }
 
-void ServerContext::upsertFavorite(const FavoriteDevice& entry) { container_.read<FavoriteDevicesProvider>().upsert(entry); }
+void ServerContext::upsertPaired(const PairedDevice& entry) { container_.read<PairedDevicesProvider>().upsert(entry); }
 
-void ServerContext::refreshPeer(const Device& device) { container_.read<FavoriteDevicesProvider>().refreshPeer(device); }
+void ServerContext::refreshPeer(const Device& device) { container_.read<PairedDevicesProvider>().refreshPeer(device); }
 
 void ServerContext::networkLog(const QString& line) const { container_.read<NetworkLogProvider>().append(line); }
 
@@ -69,13 +72,13 @@ QCoro::Task<> ServerContext::recordIncoming(const HttpRequest& request, Incoming
     co_await std::move(recording);
 }
 
-void ServerContext::notifyIncoming(const FavoriteDevice& sender, MediaAction action,
+void ServerContext::notifyIncoming(const PairedDevice& sender, MediaAction action,
                                    const PredictedMediaState& predicted) {
     container_.read<CommandNoticeProvider>().notifyIncoming(sender, action, predicted.playbackState,
                                                             predicted.systemMuted);
 }
 
-void ServerContext::notifyFailure(const FavoriteDevice& sender, MediaAction action, const QString& reason,
+void ServerContext::notifyFailure(const PairedDevice& sender, MediaAction action, const QString& reason,
                                   const std::optional<QString>& code) {
     container_.read<CommandNoticeProvider>().show(true, commandFailedText(action, displayName(sender), reason), code);
 }

@@ -2,9 +2,9 @@
 
 #include "core/records/Device.h"
 #include "core/records/DeviceInfo.h"
-#include "core/records/FavoriteDevice.h"
 #include "core/records/MediaAction.h"
 #include "core/records/MediaHistoryEnums.h"
+#include "core/records/PairedDevice.h"
 #include "core/settings/SettingsState.h"
 #include "core/time/Clock.h"
 #include "net/server/PairingApprover.h"
@@ -25,14 +25,15 @@
 namespace plovaxen {
 
 class AppContainer;
+class BinaryMessenger;
 class HttpRequest;
-class ServerNotifier;
+class PeerServer;
 
 // One command a peer sent here, as the history records it.
 struct IncomingCommand {
     MediaAction command = MediaAction::playPause;
     MediaHistoryResult result = MediaHistoryResult::ignored;
-    std::optional<FavoriteDevice> device;  // the paired sender; none when it is not known
+    std::optional<PairedDevice> device;  // the paired sender; none when it is not known
     std::optional<int> statusCode;
     std::optional<QString> reason;
     std::optional<QString> url;
@@ -64,12 +65,13 @@ private:
 // devices, the window and the pairing prompt).
 class ServerContext {
 public:
-    ServerContext(AppContainer& container, ServerNotifier& notifier);
+    ServerContext(AppContainer& container, PeerServer& notifier);
     ServerContext(const ServerContext&) = delete;
     ServerContext& operator=(const ServerContext&) = delete;
 
-    AppContainer& readRef() const { return container_; }
     Clock& clock() const;
+    // The host program's channel, for the commands it carries out.
+    BinaryMessenger& hostMessenger() const;
     ServerLifetime lifetime() const { return ServerLifetime(alive_); }
 
     // The running server's state; throws std::logic_error when no server runs.
@@ -83,12 +85,12 @@ public:
     DeviceInfo deviceInfo() const;
     QString showToken() const;
 
-    QList<FavoriteDevice> favoriteDevices() const;
+    QList<PairedDevice> pairedDevices() const;
     // The first stored entry with exactly this fingerprint.
-    std::optional<FavoriteDevice> favoriteByFingerprint(const QString& fingerprint) const;
+    std::optional<PairedDevice> pairedByFingerprint(const QString& fingerprint) const;
     // Stores the entry in place of the one with the same fingerprint, or appends it. Throws when
     // the store cannot be written.
-    void upsertFavorite(const FavoriteDevice& entry);
+    void upsertPaired(const PairedDevice& entry);
     // Brings a stored entry for the peer up to date with what it reported; stores nothing for a
     // peer without an entry.
     void refreshPeer(const Device& device);
@@ -97,8 +99,8 @@ public:
     // An incoming history entry; `request` gives the sender's address.
     QCoro::Task<> recordIncoming(const HttpRequest& request, IncomingCommand command);
     // Toasts about commands of paired peers.
-    void notifyIncoming(const FavoriteDevice& sender, MediaAction action, const PredictedMediaState& predicted);
-    void notifyFailure(const FavoriteDevice& sender, MediaAction action, const QString& reason,
+    void notifyIncoming(const PairedDevice& sender, MediaAction action, const PredictedMediaState& predicted);
+    void notifyFailure(const PairedDevice& sender, MediaAction action, const QString& reason,
                        const std::optional<QString>& code = std::nullopt);
 
     // Installed by the rest of the application.
@@ -110,7 +112,7 @@ public:
 
 private:
     AppContainer& container_;
-    ServerNotifier& notifier_;
+    PeerServer& notifier_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -3,8 +3,8 @@
 #include "net/http/client/PeerHttpClient.h"
 #include "net/http/client/PeerRequestFailure.h"
 #include "net/http/client/PeerUrls.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/protocol/ApiRoute.h"
 
 namespace plovaxen {
 namespace {

@@ -1,15 +1,15 @@
+#include "MetaTypes.h"
+#include "TestMain.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/channel/MethodCallHandler.h"
 #include "core/channel/MethodChannel.h"
 
-#include "WaitForTask.h"
+#include "TaskOutcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(plovaxen::MethodResult)
 
 using namespace plovaxen;
 
@@ -165,6 +165,5 @@ private Q_SLOTS:
     }
 };
 
-
-QTEST_GUILESS_MAIN(TestMethodChannel)
+PLOVAXEN_TEST(TestMethodChannel)
 #include "tst_method_channel.moc"

@@ -1,11 +1,11 @@
+#include "MetaTypes.h"
+#include "TestMain.h"
 #include "core/channel/MethodCodec.h"
 #include "core/channel/StandardMessageCodec.h"
 
 #include <QtTest>
 
 #include <limits>
-
-Q_DECLARE_METATYPE(plovaxen::MethodResult)
 
 using namespace plovaxen;
 
@@ -159,6 +159,5 @@ private Q_SLOTS:
     }
 };
 
-
-QTEST_GUILESS_MAIN(TestStandardMessageCodec)
+PLOVAXEN_TEST(TestStandardMessageCodec)
 #include "tst_standard_message_codec.moc"

@@ -1,8 +1,9 @@
+#include "TestMain.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/history/HistoryProvider.h"
 #include "core/logging/Log.h"
 #include "core/persistence/PersistenceService.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 #include "core/records/RecordJson.h"
 #include "core/settings/SettingsState.h"
 
@@ -22,8 +23,8 @@ namespace {
 
 const QRegularExpression kIdForm(QStringLiteral("^[0-9a-f]{32}$"));
 
-FavoriteDevice office() {
-    return FavoriteDevice{.id = QStringLiteral("0123456789abcdef0123456789abcdef"),
+PairedDevice office() {
+    return PairedDevice{.id = QStringLiteral("0123456789abcdef0123456789abcdef"),
                           .fingerprint = QStringLiteral("f0"),
                           .ip = QStringLiteral("192.168.1.20"),
                           .port = 41286,
@@ -83,7 +84,7 @@ struct Fixture {
     // Records a command sent to a peer and waits for it.
     void send(MediaAction command, const QString& fingerprint = QStringLiteral("f0"),
               const QString& ip = QStringLiteral("192.168.1.20"), HistoryDetails details = {}) {
-        FavoriteDevice device = office();
+        PairedDevice device = office();
         device.fingerprint = fingerprint;
         QCoro::waitFor(history->recordOutgoing(device, command, ip, MediaHistoryResult::performed, details));
     }
@@ -378,5 +379,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHistory)
+PLOVAXEN_TEST(TestHistory)
 #include "tst_history.moc"

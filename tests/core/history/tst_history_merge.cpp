@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/history/HistoryMerge.h"
 
 #include <QtTest>
@@ -106,5 +107,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHistoryMerge)
+PLOVAXEN_TEST(TestHistoryMerge)
 #include "tst_history_merge.moc"

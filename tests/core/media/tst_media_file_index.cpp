@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "MediaTree.h"
+#include "TestMain.h"
 
 #include "core/media/FileSystemError.h"
 #include "core/media/MediaFileIdCache.h"
@@ -31,14 +32,14 @@ MediaFileList listNow(const QSet<QString>& extensions, const QStringList& folder
 QStringList namesOf(const MediaFileList& list)
 {
     QStringList names;
-    for (const MediaFileDto& file : list.files)
+    for (const MediaFile& file : list.files)
         names << file.name;
     return names;
 }
 
 QString idOfName(const MediaFileList& list, const QString& name)
 {
-    for (const MediaFileDto& file : list.files) {
+    for (const MediaFile& file : list.files) {
         if (file.name == name)
             return file.id;
     }
@@ -120,13 +121,13 @@ private Q_SLOTS:
                                                    {"c.Mkv", "Media/sub/c.Mkv"},
                                                    {"Zeta.mkv", "Media/Zeta.mkv"}};
         static const QRegularExpression idForm("^[0-9A-F]{40}$");
-        for (const MediaFileDto& file : list.files) {
+        for (const MediaFile& file : list.files) {
             QVERIFY2(idForm.match(file.id).hasMatch(), qPrintable(file.id));
             QCOMPARE(file.id, sha1Id(tree.path(relativePaths.value(file.name))));
             QCOMPARE(file.ext, QFileInfo(file.name).suffix().toLower());
             QCOMPARE(file.folderLabel, std::optional<QString>("Media"));
         }
-        const MediaFileDto& b = list.files.at(2);
+        const MediaFile& b = list.files.at(2);
         QCOMPARE(b.ext, "mkv");
         QCOMPARE(b.sizeBytes, std::optional<qint64>(5));
         QCOMPARE(b.modifiedMs, std::optional<qint64>(1'700'000'000'987));
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(list.truncated, truncated);
         QCOMPARE(qsizetype(list.files.size()), qsizetype(2000));
         QSet<QString> ids;
-        for (const MediaFileDto& file : list.files)
+        for (const MediaFile& file : list.files)
             ids.insert(file.id);
         QCOMPARE(ids.size(), qsizetype(2000));
     }
@@ -455,12 +456,12 @@ private Q_SLOTS:
         // A fresh listing into the nearly full cache keeps all its own ids resolvable.
         const MediaFileList list = listNow(videoExtensions, folders);
         QVERIFY(mediaFileIdCache().size() <= MediaFileIdCache::capacity);
-        for (const MediaFileDto& file : list.files) {
+        for (const MediaFile& file : list.files) {
             QCOMPARE(resolveMediaFile(videoExtensions, file.id, folders),
                      std::optional<QString>(tree.realPath("media/" + file.name)));
         }
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaFileIndex)
+PLOVAXEN_TEST(TestMediaFileIndex)
 #include "tst_media_file_index.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/media/MediaFileExtension.h"
 #include "core/media/MediaPaths.h"
 
@@ -77,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaPaths)
+PLOVAXEN_TEST(TestMediaPaths)
 #include "tst_media_paths.moc"

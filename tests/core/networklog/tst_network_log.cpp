@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/logging/Log.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/networklog/NetworkLogProvider.h"
@@ -96,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkLog)
+PLOVAXEN_TEST(TestNetworkLog)
 #include "tst_network_log.moc"

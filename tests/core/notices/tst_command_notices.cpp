@@ -1,8 +1,10 @@
+#include "MetaTypes.h"
+#include "TestMain.h"
 #include "core/notices/CommandNoticeListener.h"
 #include "core/notices/CommandNoticeNotifier.h"
 #include "core/notices/CommandTexts.h"
 #include "core/notices/ShortenUrl.h"
-#include "core/records/FavoriteDevice.h"
+#include "core/records/PairedDevice.h"
 
 #include <QtTest>
 
@@ -16,7 +18,6 @@ using Text = std::optional<QString>;
 
 }  // namespace
 
-Q_DECLARE_METATYPE(MediaAction)
 Q_DECLARE_METATYPE(Playback)
 Q_DECLARE_METATYPE(Muted)
 Q_DECLARE_METATYPE(Text)
@@ -138,7 +139,7 @@ private Q_SLOTS:
         const CommandNoticeHandlers handlers{[] { return true; }, [] {},
                                              [&](const QString& message, bool) { toasts.append(message); }};
         auto sub = notices.listen([&](const auto& previous, const auto& next) { onCommandNotice(previous, next, handlers); });
-        const FavoriteDevice sender{.id = "0123456789abcdef0123456789abcdef", .fingerprint = "ab", .ip = "10.0.0.2",
+        const PairedDevice sender{.id = "0123456789abcdef0123456789abcdef", .fingerprint = "ab", .ip = "10.0.0.2",
                                     .port = 41286, .alias = "desk", .editedAlias = QStringLiteral("<b>Office</b>")};
         notices.notifyIncoming(sender, MediaAction::volumeUp);
         const int first = notices.state()->id;
@@ -208,5 +209,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandNotices)
+PLOVAXEN_TEST(TestCommandNotices)
 #include "tst_command_notices.moc"

@@ -1,5 +1,7 @@
-#include "core/logging/Log.h"
 #include "TempStore.h"
+#include "TestMain.h"
+#include "core/logging/Log.h"
+#include "core/settings/SettingsState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(service->port(), port);
         QCOMPARE(service->multicastPort().value_or(-1), multicastPort);
         QCOMPARE(int(service->themeMode()), theme);
-        QCOMPARE(service->locale().has_value(), hasLocale);
+        QCOMPARE(readSettings(*service).locale.has_value(), hasLocale);
         // Reads never rewrite what is stored.
         for (auto it = stored.begin(); it != stored.end(); ++it)
             QCOMPARE(fileObject(store).value("prefs." + it.key()), it.value());
@@ -207,5 +209,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPersistence)
+PLOVAXEN_TEST(TestPersistence)
 #include "tst_persistence.moc"

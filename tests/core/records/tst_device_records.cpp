@@ -1,8 +1,8 @@
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 
 #include "core/records/Device.h"
-#include "core/records/FavoriteDevice.h"
-#include "net/wire/WireRecords.h"
+#include "core/records/PairedDevice.h"
 
 #include <QtTest>
 
@@ -10,8 +10,8 @@ using namespace plovaxen;
 
 namespace {
 
-FavoriteDevice pairedDesk() {
-    return FavoriteDevice{.id = "0123456789abcdef0123456789abcdef",
+PairedDevice pairedDesk() {
+    return PairedDevice{.id = "0123456789abcdef0123456789abcdef",
                           .fingerprint = "ab12",
                           .ip = "10.0.0.2",
                           .port = 41286,
@@ -27,22 +27,22 @@ class TestDeviceRecords : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void favoriteWithRequiredMembersOnly() {
+    void pairedWithRequiredMembersOnly() {
         const QByteArray json =
             R"({"id":"0123456789abcdef0123456789abcdef","fingerprint":"ab12","ip":"10.0.0.2","port":41286,)"
             R"("alias":"Desk","deviceType":"mac","deviceModel":null})";
-        const auto favorite = fromJsonText<FavoriteDevice>(QByteArrayView(json));
+        const auto paired = fromJsonText<PairedDevice>(QByteArrayView(json));
         for (MediaPermission permission : {MediaPermission::playback, MediaPermission::volume, MediaPermission::openUrl,
                                            MediaPermission::openFile, MediaPermission::fullScreen}) {
-            QVERIFY(allows(favorite, permission));
-            QVERIFY(remoteAllows(favorite, permission));
+            QVERIFY(allows(paired, permission));
+            QVERIFY(remoteAllows(paired, permission));
         }
-        QCOMPARE(favorite.hideDevice, false);
-        QCOMPARE(favorite.pairId, std::nullopt);
-        QCOMPARE(favorite.editedAlias, std::nullopt);
-        QCOMPARE(favorite.deviceModel, std::nullopt);
+        QCOMPARE(paired.hideDevice, false);
+        QCOMPARE(paired.pairId, std::nullopt);
+        QCOMPARE(paired.editedAlias, std::nullopt);
+        QCOMPARE(paired.deviceModel, std::nullopt);
 
-        const boost::json::object again = toJson(favorite);
+        const boost::json::object again = toJson(paired);
         QCOMPARE(again.size(), std::size_t(20));
         QVERIFY(again.at("pairId").is_null());
         QVERIFY(again.at("editedAlias").is_null());
@@ -57,49 +57,18 @@ private Q_SLOTS:
                  R"(Device: missing required key "deviceType")");
     }
 
-    void fromRegisterDto_data() {
-        QTest::addColumn<std::optional<int>>("port");
-        QTest::addColumn<int>("expectedPort");
-        QTest::newRow("absent") << std::optional<int>() << 41286;
-        QTest::newRow("zero") << std::optional<int>(0) << 41286;
-        QTest::newRow("negative") << std::optional<int>(-1) << 41286;
-        QTest::newRow("65536") << std::optional<int>(65536) << 41286;
-        QTest::newRow("65535") << std::optional<int>(65535) << 65535;
-        QTest::newRow("1") << std::optional<int>(1) << 1;
-        QTest::newRow("other") << std::optional<int>(50000) << 50000;
-    }
-
-    void fromRegisterDto() {
-        QFETCH(std::optional<int>, port);
-        QFETCH(int, expectedPort);
-        const RegisterDto dto{.alias = "Desk", .deviceModel = "Mac14,2", .deviceType = DeviceType::mac,
-                              .fingerprint = "ab12", .port = port, .version = "Q10", .allowOpenUrl = false};
-        QCOMPARE(Device::fromRegisterDto(dto, "192.168.1.20", 41286),
-                 (Device{.ip = "192.168.1.20", .port = expectedPort, .fingerprint = "ab12", .alias = "Desk",
-                         .deviceModel = "Mac14,2", .deviceType = DeviceType::mac, .allowOpenUrl = false}));
-    }
-
-    void fromRegisterDtoWithoutTypeIsUnknown() {
-        const auto dto = fromJsonText<RegisterDto>(QByteArrayView(
-            R"({"alias":"A","deviceModel":null,"deviceType":null,"fingerprint":"f","port":null,"version":"Q10"})"));
-        const Device device = Device::fromRegisterDto(dto, "10.0.0.3", 41286);
-        QCOMPARE(device.deviceType, DeviceType::unknown);
-        QCOMPARE(device.deviceModel, std::nullopt);
-        QCOMPARE(device.port, 41286);
-    }
-
     void equalityAndCopies() {
-        const FavoriteDevice original = pairedDesk();
-        FavoriteDevice renamed = original;
+        const PairedDevice original = pairedDesk();
+        PairedDevice renamed = original;
         renamed.editedAlias = "Office";
         QVERIFY(renamed != original);
         QCOMPARE(displayName(renamed), "Office");
         QCOMPARE(displayName(original), "Desk");
 
-        FavoriteDevice unpaired = original;
+        PairedDevice unpaired = original;
         unpaired.pairId = std::nullopt;
         QCOMPARE(unpaired.pairId, std::nullopt);
-        QCOMPARE(FavoriteDevice(original).pairId, original.pairId);
+        QCOMPARE(PairedDevice(original).pairId, original.pairId);
     }
 
     void allowsReadsTheFlagOfTheActionsGroup_data() {
@@ -128,17 +97,17 @@ private Q_SLOTS:
         const auto withFlagOff = [](const QString& flag) {
             boost::json::object object = toJson(pairedDesk());
             object[flag.toStdString()] = false;
-            return fromJson<FavoriteDevice>(object);
+            return fromJson<PairedDevice>(object);
         };
-        const FavoriteDevice localOff = withFlagOff(localFlag);
+        const PairedDevice localOff = withFlagOff(localFlag);
         QVERIFY(!allows(localOff, action));
         QVERIFY(remoteAllows(localOff, action));
-        const FavoriteDevice remoteOff = withFlagOff(remoteFlag);
+        const PairedDevice remoteOff = withFlagOff(remoteFlag);
         QVERIFY(allows(remoteOff, action));
         QVERIFY(!remoteAllows(remoteOff, action));
         QVERIFY(allows(pairedDesk(), action));
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceRecords)
+PLOVAXEN_TEST(TestDeviceRecords)
 #include "tst_device_records.moc"

@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "TestMain.h"
 
 #include "core/records/MediaState.h"
 #include "core/records/RecordDecodeError.h"
@@ -71,5 +72,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaState)
+PLOVAXEN_TEST(TestMediaState)
 #include "tst_media_state.moc"

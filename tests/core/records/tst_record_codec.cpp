@@ -1,11 +1,12 @@
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 
 #include "core/records/Device.h"
 #include "core/records/DeviceInfo.h"
-#include "core/records/FavoriteDevice.h"
 #include "core/records/LogEntry.h"
 #include "core/records/MediaHistoryEntry.h"
-#include "net/wire/WireRecords.h"
+#include "core/records/PairedDevice.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QtTest>
 
@@ -41,7 +42,7 @@ const QByteArray kMediaFile = R"({"id":"0A1B","name":"Clip.MP4","ext":"mp4"})";
 // A valid JSON object of each record with only its required members.
 const std::map<QString, QByteArray> kBase{
     {"Device", R"({"ip":"10.0.0.2","port":41286,"fingerprint":"ab12","alias":"Desk","deviceModel":null,"deviceType":"linux"})"},
-    {"FavoriteDevice", R"({"id":"0123456789abcdef0123456789abcdef","fingerprint":"ab12","ip":"10.0.0.2","port":41286,"alias":"Desk","deviceType":"mac","deviceModel":"MacBook"})"},
+    {"PairedDevice", R"({"id":"0123456789abcdef0123456789abcdef","fingerprint":"ab12","ip":"10.0.0.2","port":41286,"alias":"Desk","deviceType":"mac","deviceModel":"MacBook"})"},
     {"MediaHistoryEntry", R"({"id":"e1","command":"next","direction":"outgoing","result":"performed","timestamp":"2025-03-01T10:20:30.123Z"})"},
     {"LogEntry", R"({"timestamp":"2025-03-01T10:20:30.123Z","log":"[TCP] line"})"},
     {"RegisterDto", kRegister},
@@ -55,7 +56,7 @@ const std::map<QString, QByteArray> kBase{
 
 const std::map<QString, std::function<QString(const QByteArray&)>> kDecoders{
     {"Device", decodeError<Device>},
-    {"FavoriteDevice", decodeError<FavoriteDevice>},
+    {"PairedDevice", decodeError<PairedDevice>},
     {"MediaHistoryEntry", decodeError<MediaHistoryEntry>},
     {"LogEntry", decodeError<LogEntry>},
     {"RegisterDto", decodeError<RegisterDto>},
@@ -128,9 +129,9 @@ private Q_SLOTS:
         // Wrong JSON types.
         row("text", "Device", R"({"ip":5})", {}, R"(Device: key "ip" must be text)");
         row("nullable text", "Device", R"({"deviceModel":false})", {}, R"(Device: key "deviceModel" must be text)");
-        row("bool", "FavoriteDevice", R"({"hideDevice":"yes"})", {}, R"(FavoriteDevice: key "hideDevice" must be a bool)");
-        row("bool from 0", "FavoriteDevice", R"({"allowVolume":0})", {},
-            R"(FavoriteDevice: key "allowVolume" must be a bool)");
+        row("bool", "PairedDevice", R"({"hideDevice":"yes"})", {}, R"(PairedDevice: key "hideDevice" must be a bool)");
+        row("bool from 0", "PairedDevice", R"({"allowVolume":0})", {},
+            R"(PairedDevice: key "allowVolume" must be a bool)");
         row("enum name", "MediaActionDto", R"({"action":"play-pause"})", {},
             R"(MediaActionDto: key "action" must be a MediaAction name, got "play-pause")");
         row("enum number", "MediaActionDto", R"({"action":1})", {},
@@ -180,13 +181,13 @@ private Q_SLOTS:
     }
 
     void encodingWritesEveryFieldInOrderWithNulls() {
-        const FavoriteDevice favorite{.id = "0123456789abcdef0123456789abcdef",
+        const PairedDevice paired{.id = "0123456789abcdef0123456789abcdef",
                                       .fingerprint = "ab12",
                                       .ip = "10.0.0.2",
                                       .port = 41286,
                                       .alias = "Desk",
                                       .deviceType = DeviceType::mac};
-        QCOMPARE(toJsonText(favorite),
+        QCOMPARE(toJsonText(paired),
                  R"({"id":"0123456789abcdef0123456789abcdef","fingerprint":"ab12","ip":"10.0.0.2","port":41286,)"
                  R"("alias":"Desk","deviceType":"mac","deviceModel":null,"pairId":null,"allowPlayback":true,)"
                  R"("allowVolume":true,"allowOpenUrl":true,"allowOpenFile":true,"allowFullScreen":true,)"
@@ -210,11 +211,11 @@ private Q_SLOTS:
     }
 
     void optionalFieldsTakeDefaultsWhenAbsentOrNull() {
-        const auto favorite = fromJsonText<FavoriteDevice>(QByteArrayView(
-            edited("FavoriteDevice", R"({"allowPlayback":null,"hideDevice":null,"pairId":null})", {})));
-        QCOMPARE(favorite.allowPlayback, true);
-        QCOMPARE(favorite.hideDevice, false);
-        QCOMPARE(favorite.pairId, std::nullopt);
+        const auto paired = fromJsonText<PairedDevice>(QByteArrayView(
+            edited("PairedDevice", R"({"allowPlayback":null,"hideDevice":null,"pairId":null})", {})));
+        QCOMPARE(paired.allowPlayback, true);
+        QCOMPARE(paired.hideDevice, false);
+        QCOMPARE(paired.pairId, std::nullopt);
 
         const auto entry = fromJsonText<MediaHistoryEntry>(QByteArrayView(edited("MediaHistoryEntry", R"({"count":null})", {})));
         QCOMPARE(entry.count, 1);
@@ -231,8 +232,8 @@ private Q_SLOTS:
         }
         QCOMPARE(fromJsonText<Device>(QByteArrayView(edited("Device", extra, {}))),
                  fromJsonText<Device>(QByteArrayView(kBase.at("Device"))));
-        QCOMPARE(fromJsonText<FavoriteDevice>(QByteArrayView(edited("FavoriteDevice", extra, {}))),
-                 fromJsonText<FavoriteDevice>(QByteArrayView(kBase.at("FavoriteDevice"))));
+        QCOMPARE(fromJsonText<PairedDevice>(QByteArrayView(edited("PairedDevice", extra, {}))),
+                 fromJsonText<PairedDevice>(QByteArrayView(kBase.at("PairedDevice"))));
     }
 
     void everyRecordRoundTrips() {
@@ -259,7 +260,7 @@ private Q_SLOTS:
         checkRoundTrip(MediaFileListDto{});
         checkRoundTrip(Device{.ip = "10.0.0.2", .port = 1, .fingerprint = "f", .alias = "",
                               .deviceModel = "M", .deviceType = DeviceType::thisDevice, .allowOpenUrl = false});
-        checkRoundTrip(FavoriteDevice{.id = "id", .fingerprint = "f", .ip = "1.2.3.4", .port = 65535,
+        checkRoundTrip(PairedDevice{.id = "id", .fingerprint = "f", .ip = "1.2.3.4", .port = 65535,
                                       .alias = "a", .deviceType = DeviceType::ios, .deviceModel = "iPhone",
                                       .pairId = "p", .allowOpenFile = false, .remoteAllowVolume = false,
                                       .hideDevice = true, .editedAlias = "Phone"});
@@ -343,5 +344,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordCodec)
+PLOVAXEN_TEST(TestRecordCodec)
 #include "tst_record_codec.moc"

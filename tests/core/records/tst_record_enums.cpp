@@ -1,4 +1,5 @@
 #include "RecordTestSupport.h"
+#include "TestMain.h"
 
 #include "core/records/Device.h"
 #include "core/records/DeviceType.h"
@@ -6,7 +7,7 @@
 #include "core/records/MediaFileType.h"
 #include "core/records/MediaHistoryEntry.h"
 #include "core/records/TrayEntry.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QtTest>
 
@@ -154,5 +155,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordEnums)
+PLOVAXEN_TEST(TestRecordEnums)
 #include "tst_record_enums.moc"

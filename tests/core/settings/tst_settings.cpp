@@ -1,6 +1,7 @@
+#include "TempStore.h"
+#include "TestMain.h"
 #include "core/persistence/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
-#include "TempStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+PLOVAXEN_TEST(TestSettings)
 #include "tst_settings.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/state/AppContainer.h"
 #include "core/state/Computed.h"
 #include "core/state/Notifier.h"
@@ -88,13 +89,24 @@ private Q_SLOTS:
         QCOMPARE(first, 1);
     }
 
+    // A subscription may end after its notifier is gone; ending it still releases the listener
+    // and whatever the listener holds.
     void subscriptionOutlivingNotifierIsHarmless() {
+        const auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watch = held;
         Subscription sub;
         {
             ValueNotifier<int> notifier;
-            sub = notifier.listen([](int, int) {});
+            sub = notifier.listen([held](int, int next) { *held = next; });
+            notifier.set(7);
         }
+        QCOMPARE(*watch.lock(), 7);
+        QVERIFY(bool(sub));
         sub.reset();
+        QVERIFY(!sub);
+        QCOMPARE(watch.use_count(), 1);  // only `held` is left
+        sub.reset();                     // a second end does nothing
+        QVERIFY(!sub);
     }
 
     void providersAreMadeOnceAndViewsRecompute() {
@@ -127,11 +139,29 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, injected.inject<InjectedOnly>(std::make_shared<QString>("again")));
     }
 
+    // A provider whose value joins several layers is made by the create function wired in from
+    // above, on first read like any other.
+    void wiredProvidersAreMadeByTheirWiring() {
+        AppContainer wired;
+        int made = 0;
+        wired.wire<InjectedOnly>([&made](AppContainer& c) {
+            ++made;
+            return std::make_shared<QString>(QString::number(c.read<SettingsProvider>().state().port));
+        });
+        QCOMPARE(made, 0);
+        QCOMPARE(wired.read<InjectedOnly>(), QString("41286"));
+        QCOMPARE(wired.read<InjectedOnly>(), QString("41286"));
+        QCOMPARE(made, 1);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, wired.wire<InjectedOnly>([](AppContainer&) {
+            return std::make_shared<QString>("late");
+        }));
+    }
+
     void cyclesAreReported() {
         AppContainer container;
         QVERIFY_THROWS_EXCEPTION(std::logic_error, container.read<SelfDependent>());
     }
 };
 
-QTEST_GUILESS_MAIN(TestStateContainer)
+PLOVAXEN_TEST(TestStateContainer)
 #include "tst_state_container.moc"

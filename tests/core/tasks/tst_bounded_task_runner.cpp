@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "TestMain.h"
 #include "core/logging/Log.h"
 #include "core/tasks/BoundedTaskRunner.h"
 
@@ -346,5 +347,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBoundedTaskRunner)
+PLOVAXEN_TEST(TestBoundedTaskRunner)
 #include "tst_bounded_task_runner.moc"

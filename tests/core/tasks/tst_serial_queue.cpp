@@ -1,4 +1,6 @@
 #include "FakeClock.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "core/tasks/SerialQueue.h"
 
 #include <QCoro/QCoroTask>
@@ -46,22 +48,6 @@ QCoro::Task<int> queueStep(SerialQueue& queue, testing::FakeClock& clock, StepLo
     });
 }
 
-// What one caller of runSerialized saw.
-struct Outcome {
-    bool done = false;
-    int value = -1;
-    QString error;
-};
-
-QCoro::Task<> await(QCoro::Task<int> task, Outcome& outcome) {
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (const std::exception& exception) {
-        outcome.error = QString::fromUtf8(exception.what());
-    }
-    outcome.done = true;
-}
-
 }  // namespace
 
 class TestSerialQueue : public QObject {
@@ -72,31 +58,29 @@ private Q_SLOTS:
         testing::FakeClock clock;
         SerialQueue queue;
         StepLog log;
-        Outcome first, second, third;
-        auto a = await(queueStep(queue, clock, log, 1, 30), first);
-        auto b = await(queueStep(queue, clock, log, 2, 10), second);
-        auto c = await(queueStep(queue, clock, log, 3, 20), third);
+        auto first = testing::startTask(queueStep(queue, clock, log, 1, 30));
+        auto second = testing::startTask(queueStep(queue, clock, log, 2, 10));
+        auto third = testing::startTask(queueStep(queue, clock, log, 3, 20));
         // An idle queue starts its first step at once; the others wait their turn.
         QCOMPARE(log.events, QStringList{"start 1"});
         clock.advance(29ms);
         QCOMPARE(log.events, QStringList{"start 1"});
         clock.advance(1ms);
         QCOMPARE(log.events, (QStringList{"start 1", "end 1", "start 2"}));
-        QVERIFY(first.done);
-        QVERIFY(!second.done);
+        QVERIFY(first->done);
+        QVERIFY(!second->done);
         clock.advance(30ms);
         QCOMPARE(log.events, (QStringList{"start 1", "end 1", "start 2", "end 2", "start 3", "end 3"}));
         QCOMPARE(log.maxRunning, 1);
-        QCOMPARE(first.value, 10);
-        QCOMPARE(second.value, 20);
-        QCOMPARE(third.value, 30);
+        QCOMPARE(first->value, std::optional<int>(10));
+        QCOMPARE(second->value, std::optional<int>(20));
+        QCOMPARE(third->value, std::optional<int>(30));
 
         // Once idle again, a new step starts at once.
-        Outcome fourth;
-        auto d = await(queueStep(queue, clock, log, 4, 5), fourth);
+        auto fourth = testing::startTask(queueStep(queue, clock, log, 4, 5));
         QCOMPARE(log.events.last(), "start 4");
         clock.advance(5ms);
-        QCOMPARE(fourth.value, 40);
+        QCOMPARE(fourth->value, std::optional<int>(40));
     }
 
     void failingStepReachesOnlyItsCaller_data() {
@@ -117,22 +101,19 @@ private Q_SLOTS:
         testing::FakeClock clock;
         SerialQueue queue;
         StepLog log;
-        Outcome outcomes[3];
-        QCoro::Task<> callers[3];
-        for (int id = 1; id <= 3; ++id) {
-            callers[id - 1] = await(queueStep(queue, clock, log, id, 10, id == failing ? failure : Failure::None),
-                                    outcomes[id - 1]);
-        }
+        std::shared_ptr<testing::TaskOutcome<int>> outcomes[3];
+        for (int id = 1; id <= 3; ++id)
+            outcomes[id - 1] = testing::startTask(queueStep(queue, clock, log, id, 10, id == failing ? failure : Failure::None));
         clock.advance(1s);
         QCOMPARE(log.events, (QStringList{"start 1", "end 1", "start 2", "end 2", "start 3", "end 3"}));
         for (int id = 1; id <= 3; ++id) {
-            const Outcome& outcome = outcomes[id - 1];
+            const auto& outcome = *outcomes[id - 1];
             QVERIFY(outcome.done);
             if (id == failing) {
-                QCOMPARE(outcome.error, error);
+                QCOMPARE(outcome.errorText(), error);
             } else {
-                QCOMPARE(outcome.error, QString());
-                QCOMPARE(outcome.value, id * 10);
+                QCOMPARE(outcome.errorText(), QString());
+                QCOMPARE(outcome.value, std::optional<int>(id * 10));
             }
         }
     }
@@ -169,16 +150,15 @@ private Q_SLOTS:
     void queuedStepsOutliveTheQueue() {
         testing::FakeClock clock;
         StepLog log;
-        Outcome first, second;
         auto queue = std::make_unique<SerialQueue>();
-        auto a = await(queueStep(*queue, clock, log, 1, 10), first);
-        auto b = await(queueStep(*queue, clock, log, 2, 10), second);
+        auto first = testing::startTask(queueStep(*queue, clock, log, 1, 10));
+        auto second = testing::startTask(queueStep(*queue, clock, log, 2, 10));
         queue.reset();
         clock.advance(20ms);
         QCOMPARE(log.events, (QStringList{"start 1", "end 1", "start 2", "end 2"}));
-        QCOMPARE(second.value, 20);
+        QCOMPARE(second->value, std::optional<int>(20));
     }
 };
 
-QTEST_GUILESS_MAIN(TestSerialQueue)
+PLOVAXEN_TEST(TestSerialQueue)
 #include "tst_serial_queue.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 // QtTest first: moc cannot parse <concepts> when it meets it before any Qt header.
 #include <QtTest>
 
@@ -78,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWaitQueue)
+PLOVAXEN_TEST(TestWaitQueue)
 #include "tst_wait_queue.moc"

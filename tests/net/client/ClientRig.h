@@ -1,10 +1,9 @@
 #pragma once
 
 #include "FakeClock.h"
-#include "FixturePeer.h"
+#include "ScriptedTlsPeer.h"
 #include "TempStore.h"
-#include "TestIdentities.h"
-#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/devices/PairedDevicesNotifier.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/settings/SettingsNotifier.h"
@@ -51,19 +50,19 @@ public:
 // seams. Time is a fake clock, so time-outs happen only when the test advances it.
 class ClientRig {
 public:
-    explicit ClientRig(const StoredSecurityContext& identity)
+    explicit ClientRig(const TestIdentity& identity)
         : identity_(identity),
-          clients(clock, tlsIdentityOf(identity), cache),
-          peerClient(clients.probeClient(), cache, networkLog, identity.certificateHash,
+          clients(clock, identity.tls(), cache),
+          peerClient(clients.probeClient(), cache, networkLog, identity.fingerprint,
                      DeviceInfo{DeviceType::windows, QStringLiteral("Rig Model")},
-                     LocalInstance{server, *settings, favorites}),
-          nearby(clock, peerClient, networkLog, server, favorites),
-          commands(clock, clients, cache, networkLog, peerClient, nearby, favorites, history) {
+                     LocalInstance{server, *settings, pairedDevices}),
+          nearby(clock, peerClient, networkLog, server, pairedDevices),
+          commands(clock, clients, cache, networkLog, peerClient, nearby, pairedDevices, history) {
         commands.setPairingConfirmation(unowned<PairingConfirmation>(confirmation));
         commands.setToastSink(unowned<ToastSink>(toasts));
     }
 
-    const QString& fingerprint() const { return identity_.certificateHash; }
+    const QString& fingerprint() const { return identity_.fingerprint; }
 
     QStringList logLines() const {
         QStringList lines;
@@ -72,7 +71,7 @@ public:
     }
 
 private:
-    const StoredSecurityContext& identity_;
+    const TestIdentity& identity_;
     TempStore store_;
 
 public:
@@ -82,7 +81,7 @@ public:
     FingerprintCache cache{clock};
     ValueNotifier<std::optional<ServerState>> server{ServerState{.alias = QStringLiteral("Studio"), .port = 41286}};
     std::shared_ptr<SettingsNotifier> settings = std::make_shared<SettingsNotifier>(persistence);
-    FavoriteDevicesNotifier favorites{persistence};
+    PairedDevicesNotifier pairedDevices{persistence};
     HistoryNotifier history{persistence, settings, clock};
     ScriptedConfirmation confirmation;
     RecordedToasts toasts;
@@ -93,7 +92,7 @@ public:
 };
 
 // The fixture as discovery would have found it.
-inline Device deviceOf(const FixturePeer& peer, const QString& alias = QStringLiteral("Den PC")) {
+inline Device deviceOf(const ScriptedTlsPeer& peer, const QString& alias = QStringLiteral("Den PC")) {
     return Device{.ip = peer.host(),
                   .port = peer.port(),
                   .fingerprint = peer.fingerprint(),
@@ -103,8 +102,8 @@ inline Device deviceOf(const FixturePeer& peer, const QString& alias = QStringLi
 }
 
 // A complete pairing with the device: our entry "our-entry", the peer's id for us "their-id".
-inline FavoriteDevice pairedEntryOf(const Device& device) {
-    return FavoriteDevice{.id = QStringLiteral("our-entry"),
+inline PairedDevice pairedEntryOf(const Device& device) {
+    return PairedDevice{.id = QStringLiteral("our-entry"),
                           .fingerprint = device.fingerprint,
                           .ip = device.ip,
                           .port = device.port,

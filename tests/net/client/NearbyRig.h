@@ -3,7 +3,7 @@
 #include "FakeClock.h"
 #include "TaskOutcome.h"
 #include "TempStore.h"
-#include "core/devices/FavoriteDevicesNotifier.h"
+#include "core/devices/PairedDevicesNotifier.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/NearbyDevicesNotifier.h"
 #include "net/client/PeerClient.h"
@@ -116,8 +116,8 @@ inline Subscription failRemovals(NearbyDevicesNotifier& nearby) {
 }
 
 // A paired entry for the device, as pairing stores it.
-inline FavoriteDevice entryFor(const Device& device) {
-    return FavoriteDevice{.id = QStringLiteral("entry-") + device.ip,
+inline PairedDevice entryFor(const Device& device) {
+    return PairedDevice{.id = QStringLiteral("entry-") + device.ip,
                           .fingerprint = device.fingerprint,
                           .ip = device.ip,
                           .port = device.port,
@@ -132,9 +132,9 @@ struct NearbyRig {
     NetworkLogNotifier networkLog{clock};
     ScriptedProber prober{clock};
     ValueNotifier<std::optional<ServerState>> server{ServerState{.alias = QStringLiteral("Studio"), .port = 41286}};
-    FavoriteDevicesNotifier favorites{store.load()};
+    PairedDevicesNotifier pairedDevices{store.load()};
     std::shared_ptr<RecordingMulticast> multicast = std::make_shared<RecordingMulticast>();
-    NearbyDevicesNotifier nearby{clock, prober, networkLog, server, favorites};
+    NearbyDevicesNotifier nearby{clock, prober, networkLog, server, pairedDevices};
 
     void setServerRunning(bool running) {
         server.set(running ? std::optional(ServerState{.alias = QStringLiteral("Studio"), .port = 41286}) : std::nullopt);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/RecordJson.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -9,6 +9,11 @@
 #include <QString>
 
 namespace plovaxen::testing {
+
+// The routes a peer answers, as the tests script them.
+inline const QString kInfo = QStringLiteral("/velmor/remote/info");
+inline const QString kHello = QStringLiteral("/velmor/remote/hello");
+inline const QString kPair = QStringLiteral("/velmor/remote/pair");
 
 inline QByteArray jsonBytes(const boost::json::object& object) {
     return QByteArray::fromStdString(boost::json::serialize(object));

@@ -1,4 +1,5 @@
 #include "NearbyRig.h"
+#include "TestMain.h"
 
 #include <QCoro/QCoroAsyncGenerator>
 #include <QtTest>
@@ -13,8 +14,8 @@ class TestNearbyDevices : public QObject {
 private Q_SLOTS:
     void upsertKeepsOneDevicePerAddressAndPeer() {
         NearbyRig rig;
-        rig.favorites.upsert(entryFor(peerDevice(1)));
-        rig.favorites.upsert(entryFor(peerDevice(2)));
+        rig.pairedDevices.upsert(entryFor(peerDevice(1)));
+        rig.pairedDevices.upsert(entryFor(peerDevice(2)));
         int publications = 0;
         auto subscription = rig.nearby.listen([&](const auto&, const auto&) { ++publications; });
         const auto a = peerDevice(1);
@@ -56,9 +57,9 @@ private Q_SLOTS:
                                      "[TCP] Discovered Peer 3, 10.0.0.2",
                                  }));
         // What peers report about themselves reaches their paired entries.
-        QCOMPARE(rig.favorites.state()[0].ip, QStringLiteral("10.0.0.9"));
-        QCOMPARE(rig.favorites.state()[1].alias, QStringLiteral("Den"));
-        QCOMPARE(rig.favorites.state().size(), 2);
+        QCOMPARE(rig.pairedDevices.state()[0].ip, QStringLiteral("10.0.0.9"));
+        QCOMPARE(rig.pairedDevices.state()[1].alias, QStringLiteral("Den"));
+        QCOMPARE(rig.pairedDevices.state().size(), 2);
         QCOMPARE(rig.nearby.findByFingerprint(a.fingerprint.toUpper()), std::optional<Device>(moved));
     }
 
@@ -132,7 +133,7 @@ private Q_SLOTS:
 
         for (int n = 11; n <= 20; ++n) rig.nearby.onMdnsLost(peerDevice(n).fingerprint, QString(), 0);
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.11"});  // the round started by the first loss
-        QVERIFY(rig.nearby.isHeartbeatRoundRunning());
+        QVERIFY(rig.nearby.heartbeat().isRoundRunning());
         QCOMPARE(rig.ips().size(), 20);
 
         rig.clock.advance(1s);  // that round ends; the others wait for the retry
@@ -207,8 +208,8 @@ private Q_SLOTS:
         const auto device = peerDevice(1);
         rig.prober.answering.insert(device.ip, device);
 
-        auto first = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
-        auto joined = start(rig.nearby.verifyEndpoint(device.ip, device.port, std::nullopt));
+        auto first = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
+        auto joined = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, std::nullopt));
         rig.clock.advance(1s);
         QVERIFY(first->done && joined->done);
         QCOMPARE(rig.prober.hellos.size(), 1);
@@ -217,10 +218,10 @@ private Q_SLOTS:
         QCOMPARE(rig.ips(), QStringList{device.ip});
 
         rig.clock.advance(3s);  // 4 s after the hello started
-        auto reused = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint.toUpper()));
+        auto reused = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint.toUpper()));
         QVERIFY(reused->done);
         QCOMPARE(*reused->value, std::optional<Device>(device));
-        auto mismatched = start(rig.nearby.verifyEndpoint(device.ip, device.port, peerDevice(2).fingerprint));
+        auto mismatched = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, peerDevice(2).fingerprint));
         QVERIFY(mismatched->done);
         QCOMPARE(*mismatched->value, std::optional<Device>());
         QCOMPARE(rig.logLines().last(), QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from 10.0.0.1: "
@@ -228,13 +229,13 @@ private Q_SLOTS:
                                             .arg(peerDevice(2).fingerprint, device.fingerprint));
         QCOMPARE(rig.prober.hellos.size(), 1);
 
-        auto forced = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint, true));
+        auto forced = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint, true));
         rig.clock.advance(1s);
         QVERIFY(forced->done);
         QCOMPARE(rig.prober.hellos.size(), 2);
 
         rig.clock.advance(5s);
-        auto later = start(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
+        auto later = startTask(rig.nearby.verifyEndpoint(device.ip, device.port, device.fingerprint));
         rig.clock.advance(1s);
         QVERIFY(later->done);
         QCOMPARE(rig.prober.hellos.size(), 3);
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(rig.prober.probes, QStringList{known.ip});  // its record survived the flood
 
         for (int n = 0; n < 3 * NearbyDevicesNotifier::kLookupLimit; ++n) {
-            auto lookup = start(rig.nearby.verifyEndpoint(QStringLiteral("10.1.%1.%2").arg(n / 250).arg(n % 250), 41286,
+            auto lookup = startTask(rig.nearby.verifyEndpoint(QStringLiteral("10.1.%1.%2").arg(n / 250).arg(n % 250), 41286,
                                                           std::nullopt));
             QVERIFY(lookup->done);
         }
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QFETCH(bool, probed);
         NearbyRig rig;
         auto peer = peerDevice(1);
-        rig.favorites.upsert(entryFor(peer));
+        rig.pairedDevices.upsert(entryFor(peer));
         if (knownPort) {
             auto known = peer;
             known.port = knownPort;
@@ -290,21 +291,21 @@ private Q_SLOTS:
         rig.prober.answering.insert(peer.ip, answer);
         const auto expectedFingerprint = expected.isEmpty() ? std::nullopt : std::optional(expected);
 
-        auto probing = start(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
+        auto probing = startTask(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probes.size(), probed ? 1 : 0);
-        QCOMPARE(rig.favorites.state()[0].alias, probed ? QStringLiteral("Announcer") : peer.alias);
+        QCOMPARE(rig.pairedDevices.state()[0].alias, probed ? QStringLiteral("Announcer") : peer.alias);
         if (probed) QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(answer));
     }
 
     void announcesThroughTheInstalledMulticast() {
         NearbyRig rig;
-        auto early = start(rig.nearby.announce());
+        auto early = startTask(rig.nearby.scans().announce());
         QVERIFY(early->done);
-        rig.nearby.setMulticast(rig.multicast);
-        auto announced = start(rig.nearby.announce());
-        auto forced = start(rig.nearby.announce(true, false));
-        auto leaving = start(rig.nearby.announceExit());
+        rig.nearby.scans().setMulticast(rig.multicast);
+        auto announced = startTask(rig.nearby.scans().announce());
+        auto forced = startTask(rig.nearby.scans().announce(true, false));
+        auto leaving = startTask(rig.nearby.scans().announceExit());
         QVERIFY(announced->done && forced->done && leaving->done);
         QCOMPARE(rig.multicast->calls,
                  QStringList({"announce force=0 burst=1", "announce force=1 burst=0", "exit"}));
@@ -315,13 +316,13 @@ private Q_SLOTS:
         rig.prober.latency = 1s;
         QList<Device> devices;
         for (int n = 1; n <= 200; ++n) devices << peerDevice(n % 250, 41000 + n);
-        auto runner = rig.nearby.probeKnownDevices(devices);
+        auto runner = rig.nearby.scans().probeKnownDevices(devices);
         QList<CandidateResult> results;
         const auto readAll = [](BoundedTaskRunner<CandidateResult>& runner,
                                 QList<CandidateResult>& results) -> QCoro::Task<> {
             QCORO_FOREACH(CandidateResult result, runner.results()) results << result;
         };
-        auto reading = start(readAll(*runner, results));
+        auto reading = startTask(readAll(*runner, results));
         rig.clock.advance(3s);
         QVERIFY(reading->done);
         QCOMPARE(results.size(), 200);
@@ -329,5 +330,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNearbyDevices)
+PLOVAXEN_TEST(TestNearbyDevices)
 #include "tst_nearby_devices.moc"

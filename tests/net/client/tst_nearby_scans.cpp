@@ -1,4 +1,5 @@
 #include "NearbyRig.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -45,13 +46,13 @@ private Q_SLOTS:
         rig.prober.latency = Millis(latencyMs);
         rig.discover(peerDevice(1));
 
-        auto first = start(rig.nearby.quickScan());
+        auto first = startTask(rig.nearby.scans().quickScan());
         rig.clock.advance(Millis(latencyMs));
         QVERIFY(first->done);
         QCOMPARE(rig.prober.probes.size(), 1);
 
         rig.clock.advance(Millis(secondAtMs - latencyMs));
-        auto second = start(rig.nearby.quickScan(forced));
+        auto second = startTask(rig.nearby.scans().quickScan(forced));
         rig.clock.advance(Millis(latencyMs));
         QVERIFY(second->done);
         QVERIFY(!second->error);
@@ -65,17 +66,17 @@ private Q_SLOTS:
         rig.discover(peerDevice(1));
         rig.discover(peerDevice(2));
 
-        auto first = start(rig.nearby.quickScan());
-        auto joined = start(rig.nearby.quickScan(true));
+        auto first = startTask(rig.nearby.scans().quickScan());
+        auto joined = startTask(rig.nearby.scans().quickScan(true));
         QCOMPARE(rig.prober.probes, QStringList({"10.0.0.1", "10.0.0.2"}));
-        QVERIFY(rig.nearby.isQuickScanRunning());
+        QVERIFY(rig.nearby.scans().isQuickScanRunning());
         rig.clock.advance(999ms);
         QVERIFY(!first->done && !joined->done);
         rig.clock.advance(1ms);
         QVERIFY(first->done && joined->done);
         QVERIFY(!first->error && !joined->error);
         QCOMPARE(rig.prober.probes.size(), 2);
-        QVERIFY(!rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.scans().isQuickScanRunning());
     }
 
     void aFailedQuickScanFailsEveryCallerAndStillCountsForTheSpacing() {
@@ -85,21 +86,21 @@ private Q_SLOTS:
         rig.discover(peerDevice(2));
         auto failing = failRemovals(rig.nearby);
 
-        auto first = start(rig.nearby.quickScan());
-        auto joined = start(rig.nearby.quickScan());
+        auto first = startTask(rig.nearby.scans().quickScan());
+        auto joined = startTask(rig.nearby.scans().quickScan());
         rig.clock.advance(1s);
         QVERIFY(first->done && joined->done);
         QCOMPARE(first->errorText(), QStringLiteral("listing refused"));
         QCOMPARE(joined->errorText(), QStringLiteral("listing refused"));
-        QVERIFY(!rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.scans().isQuickScanRunning());
 
         failing.reset();
         rig.clock.advance(19s);
-        auto early = start(rig.nearby.quickScan());
+        auto early = startTask(rig.nearby.scans().quickScan());
         QVERIFY(early->done);
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.clock.advance(1s);
-        auto later = start(rig.nearby.quickScan());
+        auto later = startTask(rig.nearby.scans().quickScan());
         QCOMPARE(rig.prober.probes.size(), 3);
         rig.clock.advance(1s);
         QVERIFY(later->done && !later->error);
@@ -112,15 +113,15 @@ private Q_SLOTS:
         rig.discover(peerDevice(2));
         rig.nearby.onMdnsLost(peerDevice(1).fingerprint, QString(), 0);  // a round starts at once
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.1"});
-        QVERIFY(rig.nearby.isHeartbeatRoundRunning());
+        QVERIFY(rig.nearby.heartbeat().isRoundRunning());
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         QCOMPARE(rig.prober.probes.size(), 1);
-        QVERIFY(!rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.scans().isQuickScanRunning());
 
         rig.clock.advance(1s);  // the round ends and the scan begins
-        QVERIFY(!rig.nearby.isHeartbeatRoundRunning());
-        QVERIFY(rig.nearby.isQuickScanRunning());
+        QVERIFY(!rig.nearby.heartbeat().isRoundRunning());
+        QVERIFY(rig.nearby.scans().isQuickScanRunning());
         QCOMPARE(rig.prober.probes, QStringList({"10.0.0.1", "10.0.0.1", "10.0.0.2"}));
         QVERIFY(!scan->done);
         rig.clock.advance(1s);
@@ -135,10 +136,10 @@ private Q_SLOTS:
         rig.discover(peerDevice(1));
         rig.discover(peerDevice(2));
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.nearby.onMdnsLost(peerDevice(1).fingerprint, QString(), 0);
-        QVERIFY(!rig.nearby.isHeartbeatRoundRunning());
+        QVERIFY(!rig.nearby.heartbeat().isRoundRunning());
         rig.clock.advance(15s);  // the first tick, with peer 1 waiting for its priority probe
         QCOMPARE(rig.prober.probes.size(), 2);
         rig.clock.advance(5s);
@@ -160,7 +161,7 @@ private Q_SLOTS:
         renamed.alias = QStringLiteral("Den");
         rig.prober.answering.insert(renamed.ip, renamed);
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         const auto newcomer = peerAt(QStringLiteral("10.0.0.3"), 9);
         rig.nearby.upsertDevice(newcomer);
         rig.clock.advance(1s);
@@ -177,25 +178,25 @@ private Q_SLOTS:
         rig.clock.advance(601s);
         rig.discover(peerDevice(2));
 
-        auto scan = start(rig.nearby.quickScan());
+        auto scan = startTask(rig.nearby.scans().quickScan());
         QVERIFY(scan->done);
         QCOMPARE(rig.prober.probes, QStringList{"10.0.0.2"});
         QCOMPARE(rig.ips(), QStringList{"10.0.0.2"});
     }
 
-    // Each saved peer is asked at its stored endpoint for its own fingerprint, once per address
+    // Each paired peer is asked at its stored endpoint for its own fingerprint, once per address
     // (a later entry at that address with another fingerprint is stale), unless listed there.
-    void savedPeersAreProbedAtTheirStoredEndpoints() {
+    void pairedPeersAreProbedAtTheirStoredEndpoints() {
         NearbyRig rig;
         const auto first = peerDevice(1);
         const auto listed = peerDevice(2);
         const auto silent = peerDevice(4, 41300);
         rig.discover(listed);
         rig.prober.answering.insert(first.ip, first);
-        QList<FavoriteDevice> saved{entryFor(first), entryFor(peerAt(first.ip, 3)), entryFor(listed),
+        QList<PairedDevice> paired{entryFor(first), entryFor(peerAt(first.ip, 3)), entryFor(listed),
                                     entryFor(silent)};
 
-        auto probing = start(rig.nearby.probeSavedDevices(saved));
+        auto probing = startTask(rig.nearby.scans().probePairedDevices(paired));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probedWith, QStringList({"10.0.0.1:41286 " + first.fingerprint,
                                                      "10.0.0.4:41300 " + silent.fingerprint}));
@@ -204,13 +205,13 @@ private Q_SLOTS:
 
     void rangeScansProbeEveryUsableHostOfTheRange_data() {
         QTest::addColumn<QString>("range");
-        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QStringList>("paired");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("probed");
         const QString net = QStringLiteral("192.168.1");
         const QStringList none;
         QTest::newRow("end octet") << QString("192.168.1.10-20") << none << none << hostsOf(net, 10, 20);
-        QTest::newRow("saved and listed hosts left out")
+        QTest::newRow("paired and listed hosts left out")
             << QString("192.168.1.10-20") << QStringList{"192.168.1.12"} << QStringList{"192.168.1.15"}
             << hostsOf(net, 10, 11) + hostsOf(net, 13, 14) + hostsOf(net, 16, 20);
         QTest::newRow("across two subnets, .255 and .0 left out")
@@ -223,13 +224,13 @@ private Q_SLOTS:
         QTest::newRow("three parts before the dash") << QString("10.0.0-10.0.0.5") << none << none << none;
         QTest::newRow("end octet past 255") << QString("192.168.1.10-300") << none << none << none;
         QTest::newRow("only .255 and .0") << QString("192.168.1.255-192.168.2.0") << none << none << none;
-        QTest::newRow("every host saved or listed")
+        QTest::newRow("every host paired or listed")
             << QString("192.168.1.10-11") << QStringList{"192.168.1.10"} << QStringList{"192.168.1.11"} << none;
     }
 
     void rangeScansProbeEveryUsableHostOfTheRange() {
         QFETCH(QString, range);
-        QFETCH(QStringList, saved);
+        QFETCH(QStringList, paired);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, probed);
         NearbyRig rig;
@@ -238,7 +239,7 @@ private Q_SLOTS:
             probed.isEmpty() ? std::nullopt : std::optional(peerAt(probed.first(), 50));
         if (answering) rig.prober.answering.insert(answering->ip, *answering);
 
-        auto scan = start(rig.nearby.scanCustomRange(QSet<QString>(saved.begin(), saved.end()), 41300, range));
+        auto scan = startTask(rig.nearby.scans().scanCustomRange(QSet<QString>(paired.begin(), paired.end()), 41300, range));
         QVERIFY(scan->done);
         QCOMPARE(*scan->value, !probed.isEmpty());
         QStringList expected;
@@ -255,7 +256,7 @@ private Q_SLOTS:
         const auto answering = peerAt(QStringLiteral("192.168.1.30"), 30);
         rig.prober.answering.insert(answering.ip, answering);
 
-        auto sweep = start(rig.nearby.scanSubnet({"192.168.1.9"}, QStringLiteral("192.168.1.5"), 41300, 10));
+        auto sweep = startTask(rig.nearby.scans().scanSubnet({"192.168.1.9"}, QStringLiteral("192.168.1.5"), 41300, 10));
         QCOMPARE(rig.nearby.state().runningIps, QSet<QString>{"192.168.1.5"});
         QCOMPARE(rig.prober.probes.size(), 10);
         rig.clock.advance(25s);
@@ -272,16 +273,16 @@ private Q_SLOTS:
         QVERIFY(rig.nearby.state().runningIps.isEmpty());
     }
 
-    // With every other host saved or listed, the sweep asks only this machine, which never
+    // With every other host paired or listed, the sweep asks only this machine, which never
     // answers itself.
     void sweepOfAKnownSubnetProbesOnlyItsOwnAddress() {
         NearbyRig rig;
-        QStringList saved = hostsOf(QStringLiteral("192.168.1"), 1, 254);
-        saved.removeAll(QStringLiteral("192.168.1.5"));
-        saved.removeAll(QStringLiteral("192.168.1.100"));
+        QStringList paired = hostsOf(QStringLiteral("192.168.1"), 1, 254);
+        paired.removeAll(QStringLiteral("192.168.1.5"));
+        paired.removeAll(QStringLiteral("192.168.1.100"));
         rig.discover(peerAt(QStringLiteral("192.168.1.100"), 100));
 
-        auto sweep = start(rig.nearby.scanSubnet(QSet<QString>(saved.begin(), saved.end()),
+        auto sweep = startTask(rig.nearby.scans().scanSubnet(QSet<QString>(paired.begin(), paired.end()),
                                                  QStringLiteral("192.168.1.5"), 41286));
         QVERIFY(sweep->done);
         QCOMPARE(rig.prober.probes, QStringList{"192.168.1.5"});
@@ -292,12 +293,12 @@ private Q_SLOTS:
     void aSubnetIsSweptOnceAtATime() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        auto first = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
-        auto again = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286));
+        auto first = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
+        auto again = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.1.5"), 41286));
         QVERIFY(again->done);
         QCOMPARE(rig.prober.probes.size(), 1);
 
-        auto other = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.2.5"), 41286, 1));
+        auto other = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.2.5"), 41286, 1));
         QCOMPARE(rig.prober.probes, QStringList({"192.168.1.1", "192.168.2.1"}));
         QCOMPARE(rig.nearby.state().runningIps, QSet<QString>({"192.168.1.5", "192.168.2.5"}));
 
@@ -311,8 +312,8 @@ private Q_SLOTS:
     void aNewSweepOfASubnetCancelsTheOlder() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        const auto older = rig.nearby.scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
-        const auto newer = rig.nearby.scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
+        const auto older = rig.nearby.scans().scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
+        const auto newer = rig.nearby.scans().scanSubnetHosts(QStringLiteral("192.168.1.5"), 41286, {}, 1);
         rig.clock.advance(2s);
         QVERIFY(older->isClosed());
         QVERIFY(!newer->isClosed());
@@ -322,7 +323,7 @@ private Q_SLOTS:
     void hostsListedDuringASweepAreNotProbed() {
         NearbyRig rig;
         rig.prober.latency = 1s;
-        auto sweep = start(rig.nearby.scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
+        auto sweep = startTask(rig.nearby.scans().scanSubnet({}, QStringLiteral("192.168.1.5"), 41286, 1));
         rig.nearby.upsertDevice(peerAt(QStringLiteral("192.168.1.3"), 3));  // answered a hello meanwhile
         rig.clock.advance(2s);
         QCOMPARE(rig.prober.probes, QStringList({"192.168.1.1", "192.168.1.2", "192.168.1.4"}));
@@ -351,14 +352,14 @@ private Q_SLOTS:
         QFETCH(bool, quickScanned);
         QFETCH(bool, restarted);
         NearbyRig rig;
-        rig.nearby.setMulticast(rig.multicast);
+        rig.nearby.scans().setMulticast(rig.multicast);
         rig.multicast->enabled = enabled;
         rig.multicast->listening = true;
         rig.setServerRunning(serverRunning);
         rig.prober.latency = 1s;
         rig.discover(peerDevice(1));
 
-        auto restart = start(rig.nearby.restartMulticast());
+        auto restart = startTask(rig.nearby.scans().restartMulticast());
         if (quickScanned) {
             QCOMPARE(rig.prober.probes, QStringList{"10.0.0.1"});
             QCOMPARE(rig.multicast->calls, calls.mid(0, calls.size() - 1));  // no pass before the scan ends
@@ -372,5 +373,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNearbyScans)
+PLOVAXEN_TEST(TestNearbyScans)
 #include "tst_nearby_scans.moc"

@@ -1,7 +1,8 @@
 #include "ClientRig.h"
-#include "FixturePeer.h"
 #include "PeerReplies.h"
+#include "ScriptedTlsPeer.h"
 #include "TaskOutcome.h"
+#include "TestMain.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -11,9 +12,6 @@ using namespace plovaxen::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString kPair = QStringLiteral("/velmor/remote/pair");
-const QString kInfo = QStringLiteral("/velmor/remote/info");
 
 using Toasts = QList<std::pair<QString, ToastType>>;
 
@@ -34,28 +32,28 @@ Q_DECLARE_METATYPE(ToastType)
 class TestPairing : public QObject {
     Q_OBJECT
 
-    const StoredSecurityContext& own() { return testIdentity(0); }
-    const StoredSecurityContext& peer() { return testIdentity(1); }
+    const TestIdentity& own() { return testIdentity(0); }
+    const TestIdentity& peer() { return testIdentity(1); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(QSslSocket::supportsSsl()); }
 
     void acceptedPairingStoresThePeersId() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
-        fixture.reply("POST", kPair, 200, pairReply(peer().certificateHash.toUpper()));
+        ScriptedTlsPeer fixture(peer());
+        fixture.reply("POST", kPair, 200, pairReply(peer().fingerprint.toUpper()));
         auto device = deviceOf(fixture);
         device.allowVolume = false;  // what the peer granted us in discovery
 
-        auto paired = start(rig.commands.requestPairing(device, false));
+        auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
         paired->rethrow();
         QVERIFY(rig.confirmation.prompts.isEmpty());
 
-        QCOMPARE(rig.favorites.state().size(), 1);
-        const auto entry = rig.favorites.state()[0];
+        QCOMPARE(rig.pairedDevices.state().size(), 1);
+        const auto entry = rig.pairedDevices.state()[0];
         QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(entry.id).hasMatch());
-        const FavoriteDevice expected{
+        const PairedDevice expected{
             .id = entry.id,
             .fingerprint = device.fingerprint,
             .ip = device.ip,
@@ -70,11 +68,11 @@ private Q_SLOTS:
 
         const auto requests = fixture.requestsTo(kPair);
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].clientFingerprint, own().certificateHash);
+        QCOMPARE(requests[0].clientFingerprint, own().fingerprint);
         const auto sent = fromJsonText<PairDto>(QByteArrayView(requests[0].body));
         QCOMPARE(sent.pairId, entry.id);
         QCOMPARE(sent.info, (RegisterDto{.alias = "Studio", .deviceModel = "Rig Model", .deviceType = DeviceType::windows,
-                                         .fingerprint = own().certificateHash, .port = 41286, .version = "Q10"}));
+                                         .fingerprint = own().fingerprint, .port = 41286, .version = "Q10"}));
 
         QCOMPARE(rig.toasts.shown, (Toasts{{"Pairing request sent to Den PC", ToastType::info},
                                            {"Paired with Den PC", ToastType::info}}));
@@ -86,27 +84,27 @@ private Q_SLOTS:
                                  }));
     }
 
-    // A device saved before keeps what the user set here; it gets a new id and the peer's.
+    // A device stored before keeps what the user set here; it gets a new id and the peer's.
     void pairingAgainKeepsTheLocalSettings() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
-        fixture.reply("POST", kPair, 200, pairReply(peer().certificateHash));
+        ScriptedTlsPeer fixture(peer());
+        fixture.reply("POST", kPair, 200, pairReply(peer().fingerprint));
         const auto device = deviceOf(fixture, "Renamed By Peer");
-        auto saved = pairedEntryOf(device);
-        saved.pairId.reset();
-        saved.alias = "Den PC";
-        saved.editedAlias = "Living room";
-        saved.allowVolume = false;
-        saved.hideDevice = true;
-        saved.remoteAllowPlayback = false;
-        rig.favorites.upsert({.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"});
-        rig.favorites.upsert(saved);
+        auto stored = pairedEntryOf(device);
+        stored.pairId.reset();
+        stored.alias = "Den PC";
+        stored.editedAlias = "Living room";
+        stored.allowVolume = false;
+        stored.hideDevice = true;
+        stored.remoteAllowPlayback = false;
+        rig.pairedDevices.upsert({.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"});
+        rig.pairedDevices.upsert(stored);
 
-        auto paired = start(rig.commands.requestPairing(device, false));
+        auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
-        QCOMPARE(rig.favorites.state().size(), 2);
-        const auto entry = rig.favorites.state()[1];
-        QVERIFY(entry.id != saved.id);
+        QCOMPARE(rig.pairedDevices.state().size(), 2);
+        const auto entry = rig.pairedDevices.state()[1];
+        QVERIFY(entry.id != stored.id);
         QCOMPARE(entry.pairId, std::optional<QString>("peer-side-id"));
         QCOMPARE(entry.alias, "Den PC");
         QCOMPARE(entry.editedAlias, std::optional<QString>("Living room"));
@@ -147,31 +145,31 @@ private Q_SLOTS:
                                        << "[TCP] Invalid pairing response from Den PC: PairDto";
         QTest::newRow("not json") << 200 << QByteArray("OK") << "Den PC: Pairing failed (invalid response)"
                                   << ToastType::error << "[TCP] Invalid pairing response from Den PC: PairDto";
-        QTest::newRow("no pair id") << 200 << pairReply(peer().certificateHash, "")
+        QTest::newRow("no pair id") << 200 << pairReply(peer().fingerprint, "")
                                     << "Den PC: Pairing failed (invalid response)" << ToastType::error
                                     << "[TCP] Pairing response from Den PC: 200";
         QTest::newRow("another peer's reply")
             << 200 << pairReply(wrongPeer) << "Den PC: Pairing failed (invalid response)" << ToastType::error
-            << "[TCP] Pairing fingerprint mismatch from Den PC: expected " + peer().certificateHash + ", got " + wrongPeer;
+            << "[TCP] Pairing fingerprint mismatch from Den PC: expected " + peer().fingerprint + ", got " + wrongPeer;
     }
 
     // Two instances expected at one address within the pinning window: the reply must come over
     // the connection of the one it claims to be.
     void aReplyOverAnotherPeersConnectionIsRefused() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         const auto& stranger = testIdentity(2);
-        fixture.reply("POST", kPair, 200, pairReply(stranger.certificateHash));
-        rig.cache.expect(peer().certificateHash, fixture.host(), fixture.port());  // seen there a moment ago
+        fixture.reply("POST", kPair, 200, pairReply(stranger.fingerprint));
+        rig.cache.expect(peer().fingerprint, fixture.host(), fixture.port());  // seen there a moment ago
         auto device = deviceOf(fixture);
-        device.fingerprint = stranger.certificateHash;
+        device.fingerprint = stranger.fingerprint;
 
-        auto paired = start(rig.commands.requestPairing(device, false));
+        auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
-        QVERIFY(rig.favorites.state().isEmpty());
+        QVERIFY(rig.pairedDevices.state().isEmpty());
         QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Den PC: Pairing failed (invalid response)"), ToastType::error));
         QCOMPARE(rig.logLines().last(), "[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO " +
-                                            stranger.certificateHash + ", observed TLS " + peer().certificateHash);
+                                            stranger.fingerprint + ", observed TLS " + peer().fingerprint);
     }
 
     void unsuccessfulRepliesEndInAToast() {
@@ -181,12 +179,12 @@ private Q_SLOTS:
         QFETCH(ToastType, type);
         QFETCH(QString, logLine);
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         fixture.reply("POST", kPair, status, body);
-        auto paired = start(rig.commands.requestPairing(deviceOf(fixture), false));
+        auto paired = startTask(rig.commands.requestPairing(deviceOf(fixture), false));
         QTRY_VERIFY(paired->done);
         paired->rethrow();
-        QVERIFY(rig.favorites.state().isEmpty());
+        QVERIFY(rig.pairedDevices.state().isEmpty());
         QCOMPARE(rig.toasts.shown, (Toasts{{"Pairing request sent to Den PC", ToastType::info}, {toast, type}}));
         QVERIFY2(rig.logLines().last().startsWith(logLine), qPrintable(rig.logLines().last()));
     }
@@ -209,21 +207,21 @@ private Q_SLOTS:
         QFETCH(bool, listed);
         QFETCH(QString, toast);
         ClientRig rig(own());
-        FixturePeer fixture(behaviour == PeerBehaviour::presentsAnother ? testIdentity(2) : peer());
-        fixture.on("POST", kPair, [](const ReceivedRequest&) { return FixtureReply::close(); });
+        ScriptedTlsPeer fixture(behaviour == PeerBehaviour::presentsAnother ? testIdentity(2) : peer());
+        fixture.on("POST", kPair, [](const ReceivedRequest&) { return ScriptedReply::close(); });
         fixture.on("GET", kInfo, [&](const ReceivedRequest&) {
-            if (behaviour == PeerBehaviour::dropsEverything) return FixtureReply::close();
-            return FixtureReply::json(200, registrationBody(peerRegistration(peer().certificateHash)));
+            if (behaviour == PeerBehaviour::dropsEverything) return ScriptedReply::close();
+            return ScriptedReply::json(200, registrationBody(peerRegistration(peer().fingerprint)));
         });
         auto device = deviceOf(fixture);
-        device.fingerprint = peer().certificateHash;
+        device.fingerprint = peer().fingerprint;
         rig.nearby.upsertDevice(device);
         if (behaviour == PeerBehaviour::gone) fixture.shutDown();
 
-        auto paired = start(rig.commands.requestPairing(device, false));
+        auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
         paired->rethrow();
-        QVERIFY(rig.favorites.state().isEmpty());
+        QVERIFY(rig.pairedDevices.state().isEmpty());
         QCOMPARE(rig.nearby.state().deviceAt(device.ip).has_value(), listed);
         QCOMPARE(rig.toasts.shown.size(), 2);
         QVERIFY2(rig.toasts.shown.last().first.startsWith(toast), qPrintable(rig.toasts.shown.last().first));
@@ -254,13 +252,13 @@ private Q_SLOTS:
         }
         rig.confirmation.available = canAsk;
         rig.confirmation.answer = answer;
-        FixturePeer fixture(peer());
-        fixture.reply("POST", kPair, 200, pairReply(peer().certificateHash));
-        auto paired = start(rig.commands.requestPairing(deviceOf(fixture)));
+        ScriptedTlsPeer fixture(peer());
+        fixture.reply("POST", kPair, 200, pairReply(peer().fingerprint));
+        auto paired = startTask(rig.commands.requestPairing(deviceOf(fixture)));
         QTRY_VERIFY(paired->done);
         QCOMPARE(rig.confirmation.prompts.size(), canAsk ? 1 : 0);
         QCOMPARE(fixture.requestsTo(kPair).size(), sent ? 1 : 0);
-        QCOMPARE(rig.favorites.state().size(), sent ? 1 : 0);
+        QCOMPARE(rig.pairedDevices.state().size(), sent ? 1 : 0);
         if (!installed) QVERIFY(rig.toasts.shown.isEmpty());
         if (!sent) {
             QVERIFY(rig.toasts.shown.isEmpty());
@@ -272,23 +270,23 @@ private Q_SLOTS:
     // one who asked can give up.
     void theRequestWaitsForThePeersUser() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
-        fixture.on("POST", kPair, [](const ReceivedRequest&) { return FixtureReply::hold(); });
+        ScriptedTlsPeer fixture(peer());
+        fixture.on("POST", kPair, [](const ReceivedRequest&) { return ScriptedReply::hold(); });
         const auto device = deviceOf(fixture);
 
-        auto answered = start(rig.commands.requestPairing(device, false));
+        auto answered = startTask(rig.commands.requestPairing(device, false));
         QTRY_COMPARE(fixture.heldCount(), 1);
         rig.clock.advance(9min);
         QTest::qWait(10);
         QVERIFY(!answered->done);
         QVERIFY(rig.commands.state());
-        fixture.answerHeld(200, pairReply(peer().certificateHash));
+        fixture.answerHeld(200, pairReply(peer().fingerprint));
         QTRY_VERIFY(answered->done);
-        QCOMPARE(rig.favorites.state().size(), 1);
+        QCOMPARE(rig.pairedDevices.state().size(), 1);
         QVERIFY(!rig.commands.state());
 
         CancelToken cancel;
-        auto abandoned = start(rig.commands.requestPairing(device, false, cancel));
+        auto abandoned = startTask(rig.commands.requestPairing(device, false, cancel));
         QTRY_COMPARE(fixture.heldCount(), 1);
         cancel.cancel();
         QTRY_VERIFY(abandoned->done);
@@ -296,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(rig.toasts.shown.last().first, "Pairing request sent to Den PC");
         QVERIFY2(rig.logLines().last().startsWith("[TCP] Error while pairing with Den PC: "), qPrintable(rig.logLines().last()));
 
-        auto unanswered = start(rig.commands.requestPairing(device, false));
+        auto unanswered = startTask(rig.commands.requestPairing(device, false));
         QTRY_COMPARE(fixture.heldCount(), 1);
         rig.clock.advance(10min);
         QTRY_VERIFY(unanswered->done);
@@ -307,24 +305,24 @@ private Q_SLOTS:
     // and the first goes on.
     void aSecondRequestWhileTheFirstWaits() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         fixture.on("POST", kPair, [&fixture](const ReceivedRequest&) {
-            if (fixture.heldCount() > 0) return FixtureReply::json(429, R"({"message":"Blocked by another session"})");
-            return FixtureReply::hold();
+            if (fixture.heldCount() > 0) return ScriptedReply::json(429, R"({"message":"Blocked by another session"})");
+            return ScriptedReply::hold();
         });
         const auto device = deviceOf(fixture);
-        auto first = start(rig.commands.requestPairing(device, false));
+        auto first = startTask(rig.commands.requestPairing(device, false));
         QTRY_COMPARE(fixture.heldCount(), 1);
-        auto second = start(rig.commands.requestPairing(device, false));
+        auto second = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(second->done);
         QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Waiting for approval on Den PC"), ToastType::info));
         QVERIFY(!first->done);
-        fixture.answerHeld(200, pairReply(peer().certificateHash));
+        fixture.answerHeld(200, pairReply(peer().fingerprint));
         QTRY_VERIFY(first->done);
-        QCOMPARE(rig.favorites.state().size(), 1);
+        QCOMPARE(rig.pairedDevices.state().size(), 1);
         QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Paired with Den PC"), ToastType::info));
     }
 };
 
-QTEST_GUILESS_MAIN(TestPairing)
+PLOVAXEN_TEST(TestPairing)
 #include "tst_pairing.moc"

@@ -1,7 +1,8 @@
 #include "ClientRig.h"
-#include "FixturePeer.h"
 #include "PeerReplies.h"
+#include "ScriptedTlsPeer.h"
 #include "TaskOutcome.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -10,9 +11,6 @@ using namespace plovaxen::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString kInfo = QStringLiteral("/velmor/remote/info");
-const QString kHello = QStringLiteral("/velmor/remote/hello");
 
 enum class Who { nobody, peer, stranger };
 
@@ -29,15 +27,15 @@ class TestPeerClient : public QObject {
     Q_OBJECT
 
     // The identities: this instance, the fixture peer, and a stranger it might be confused with.
-    const StoredSecurityContext& own() { return testIdentity(0); }
-    const StoredSecurityContext& peer() { return testIdentity(1); }
-    const StoredSecurityContext& stranger() { return testIdentity(2); }
+    const TestIdentity& own() { return testIdentity(0); }
+    const TestIdentity& peer() { return testIdentity(1); }
+    const TestIdentity& stranger() { return testIdentity(2); }
 
     QString fingerprintOf(Who who) {
         switch (who) {
         case Who::nobody: return {};
-        case Who::peer: return peer().certificateHash;
-        case Who::stranger: return stranger().certificateHash;
+        case Who::peer: return peer().fingerprint;
+        case Who::stranger: return stranger().fingerprint;
         }
         return {};
     }
@@ -45,8 +43,8 @@ class TestPeerClient : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(QSslSocket::supportsSsl());
-        QVERIFY(own().certificateHash != peer().certificateHash);
-        QVERIFY(peer().certificateHash != stranger().certificateHash);
+        QVERIFY(own().fingerprint != peer().fingerprint);
+        QVERIFY(peer().fingerprint != stranger().fingerprint);
     }
 
     // Who is expected decides the connection before any request byte is written; what the
@@ -81,7 +79,7 @@ private Q_SLOTS:
         QFETCH(QString, logLine);
 
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         const QString claimedFingerprint = upperCase ? fingerprintOf(claimed).toUpper() : fingerprintOf(claimed);
         const auto body = registrationBody(peerRegistration(claimedFingerprint));
         fixture.reply("GET", kInfo, 200, body);
@@ -90,9 +88,9 @@ private Q_SLOTS:
         if (expected != Who::nobody)
             expectedFingerprint = upperCase ? fingerprintOf(expected).toUpper() : fingerprintOf(expected);
 
-        auto probe = start(rig.peerClient.probeDevice(false, fixture.host(), fixture.port(), expectedFingerprint));
+        auto probe = startTask(rig.peerClient.probeDevice(false, fixture.host(), fixture.port(), expectedFingerprint));
         QTRY_VERIFY(probe->done);
-        auto hello = start(rig.peerClient.hello(expectedFingerprint, fixture.host(), fixture.port()));
+        auto hello = startTask(rig.peerClient.hello(expectedFingerprint, fixture.host(), fixture.port()));
         QTRY_VERIFY(hello->done);
 
         for (const auto& outcome : {probe, hello}) {
@@ -100,7 +98,7 @@ private Q_SLOTS:
             QCOMPARE(outcome->value->has_value(), found);
             if (!found) continue;
             const Device& device = **outcome->value;
-            QCOMPARE(device.fingerprint, peer().certificateHash);  // canonical lower case
+            QCOMPARE(device.fingerprint, peer().fingerprint);  // canonical lower case
             QCOMPARE(device.ip, fixture.host());
             QCOMPARE(device.port, 41286);
             QCOMPARE(device.alias, QStringLiteral("Den PC"));
@@ -130,7 +128,7 @@ private Q_SLOTS:
         QTest::newRow("no fingerprint") << 200 << QByteArray(R"({"alias":"x","version":"Q10"})");
         // A reply that would describe the peer, but is longer than any registration needs to be.
         QTest::newRow("over 64 KiB") << 200
-                                     << registrationBody(peerRegistration(peer().certificateHash, QString(70 * 1024, 'a')));
+                                     << registrationBody(peerRegistration(peer().fingerprint, QString(70 * 1024, 'a')));
         QTest::newRow("port as text") << 200 << QByteArray(R"({"alias":"x","fingerprint":"ab","port":"80","version":"Q10"})");
     }
 
@@ -138,16 +136,16 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         fixture.reply("GET", kInfo, status, body);
         fixture.reply("POST", kHello, status, body);
 
-        auto probe = start(rig.peerClient.probeDevice(false, fixture.host(), fixture.port(), std::nullopt));
+        auto probe = startTask(rig.peerClient.probeDevice(false, fixture.host(), fixture.port(), std::nullopt));
         QTRY_VERIFY(probe->done);
         QVERIFY(foundNothing(probe));
         QVERIFY(rig.logLines().isEmpty());
 
-        auto hello = start(rig.peerClient.hello(std::nullopt, fixture.host(), fixture.port()));
+        auto hello = startTask(rig.peerClient.hello(std::nullopt, fixture.host(), fixture.port()));
         QTRY_VERIFY(hello->done);
         QVERIFY(foundNothing(hello));
         const auto endpoint = fixture.host() + ":" + QString::number(fixture.port());
@@ -158,9 +156,9 @@ private Q_SLOTS:
 
     void helloThatTimesOutLogsTheFailure() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
-        fixture.on("POST", kHello, [](const ReceivedRequest&) { return FixtureReply::hold(); });
-        auto hello = start(rig.peerClient.hello(std::nullopt, fixture.host(), fixture.port()));
+        ScriptedTlsPeer fixture(peer());
+        fixture.on("POST", kHello, [](const ReceivedRequest&) { return ScriptedReply::hold(); });
+        auto hello = startTask(rig.peerClient.hello(std::nullopt, fixture.host(), fixture.port()));
         QTRY_COMPARE(fixture.heldCount(), 1);
         rig.clock.advance(2000ms);
         QTRY_VERIFY(hello->done);
@@ -185,14 +183,14 @@ private Q_SLOTS:
         QFETCH(QString, query);
         ClientRig rig(own());
         rig.server.set(serverRuns ? std::optional(ServerState{.alias = "Studio", .port = 41999}) : std::nullopt);
-        FixturePeer fixture(peer());
-        fixture.reply("GET", kInfo, 200, registrationBody(peerRegistration(peer().certificateHash)));
-        auto probe = start(rig.peerClient.probeDevice(announce, fixture.host(), fixture.port(), std::nullopt));
+        ScriptedTlsPeer fixture(peer());
+        fixture.reply("GET", kInfo, 200, registrationBody(peerRegistration(peer().fingerprint)));
+        auto probe = startTask(rig.peerClient.probeDevice(announce, fixture.host(), fixture.port(), std::nullopt));
         QTRY_VERIFY(probe->done);
         const auto requests = fixture.requestsTo(kInfo);
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].query.toString(), query.arg(own().certificateHash));
-        QCOMPARE(requests[0].clientFingerprint, own().certificateHash);
+        QCOMPARE(requests[0].query.toString(), query.arg(own().fingerprint));
+        QCOMPARE(requests[0].clientFingerprint, own().fingerprint);
     }
 
     // A hello introduces this instance with what it grants that peer: everything to a peer
@@ -213,13 +211,13 @@ private Q_SLOTS:
         rig.settings->setPort(42001);
         if (!serverRuns) rig.server.set(std::nullopt);
         if (paired) {
-            rig.favorites.upsert(FavoriteDevice{.id = "e1", .fingerprint = peer().certificateHash, .ip = "10.1.1.1",
+            rig.pairedDevices.upsert(PairedDevice{.id = "e1", .fingerprint = peer().fingerprint, .ip = "10.1.1.1",
                                          .port = 41286, .alias = "Den PC", .pairId = "p1", .allowVolume = false,
                                          .allowFullScreen = false});
         }
-        FixturePeer fixture(peer());
-        fixture.reply("POST", kHello, 200, registrationBody(peerRegistration(peer().certificateHash)));
-        auto hello = start(rig.peerClient.hello(peer().certificateHash, fixture.host(), fixture.port()));
+        ScriptedTlsPeer fixture(peer());
+        fixture.reply("POST", kHello, 200, registrationBody(peerRegistration(peer().fingerprint)));
+        auto hello = startTask(rig.peerClient.hello(peer().fingerprint, fixture.host(), fixture.port()));
         QTRY_VERIFY(hello->done);
         const auto requests = fixture.requestsTo(kHello);
         QCOMPARE(requests.size(), 1);
@@ -228,7 +226,7 @@ private Q_SLOTS:
             .alias = serverRuns ? "Studio" : "Settings Name",
             .deviceModel = "Rig Model",
             .deviceType = DeviceType::windows,
-            .fingerprint = own().certificateHash,
+            .fingerprint = own().fingerprint,
             .port = serverRuns ? 41286 : 42001,
             .version = "Q10",
             .allowVolume = !paired,
@@ -238,5 +236,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPeerClient)
+PLOVAXEN_TEST(TestPeerClient)
 #include "tst_peer_client.moc"

@@ -1,7 +1,9 @@
 #include "ClientRig.h"
-#include "FixturePeer.h"
+#include "MetaTypes.h"
 #include "PeerReplies.h"
+#include "ScriptedTlsPeer.h"
 #include "TaskOutcome.h"
+#include "TestMain.h"
 #include "net/client/PairedDevices.h"
 #include "net/client/RemoteCommandErrors.h"
 
@@ -14,8 +16,6 @@
 using namespace plovaxen;
 using namespace plovaxen::testing;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(MediaAction)
 
 namespace {
 
@@ -41,15 +41,15 @@ Q_DECLARE_METATYPE(Treatment)
 class TestRemoteCommands : public QObject {
     Q_OBJECT
 
-    const StoredSecurityContext& own() { return testIdentity(0); }
-    const StoredSecurityContext& peer() { return testIdentity(1); }
+    const TestIdentity& own() { return testIdentity(0); }
+    const TestIdentity& peer() { return testIdentity(1); }
 
     // Starts one of the three commands the way the screens call them.
     std::shared_ptr<TaskOutcome<bool>> send(ClientRig& rig, const QString& kind, const Device& device) {
-        if (kind == "open-url") return start(rig.commands.sendOpenUrl(device, "https://example.org/v?a=1&b=2"));
-        if (kind == "open-file") return start(rig.commands.sendOpenFile("f-17", "Holiday.mkv", device));
+        if (kind == "open-url") return startTask(rig.commands.sendOpenUrl(device, "https://example.org/v?a=1&b=2"));
+        if (kind == "open-file") return startTask(rig.commands.sendOpenFile("f-17", "Holiday.mkv", device));
         const auto action = mediaActionFromRouteSegment(kind);
-        return start(rig.commands.sendMediaAction(*action, device, MediaHistoryPlaybackState::playing, true));
+        return startTask(rig.commands.sendMediaAction(*action, device, MediaHistoryPlaybackState::playing, true));
     }
 
 private Q_SLOTS:
@@ -80,10 +80,10 @@ private Q_SLOTS:
         QFETCH(QString, logName);
         QFETCH(QByteArray, extra);
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         fixture.reply("POST", path, 200, "{}");
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto outcome = send(rig, kind, device);
         QTRY_VERIFY(outcome->done);
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
         const auto requests = fixture.requestsTo(path);
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].clientFingerprint, own().certificateHash);
+        QCOMPARE(requests[0].clientFingerprint, own().fingerprint);
         const auto ts = QByteArray::number(rig.clock.wallNow().toMSecsSinceEpoch());
         const auto pairId = QByteArray(R"("pairId":"their-id")");
         const QByteArray expected = "{" + pairId + "," + extra + ",\"ts\":" + ts + "}";
@@ -160,15 +160,15 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, text);
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         const QString path = kind.startsWith("open-") ? "/velmor/remote/" + kind : "/velmor/remote/media/" + kind;
         fixture.on("POST", path, [treatment](const ReceivedRequest&) {
-            if (treatment.drop) return FixtureReply::close();
-            if (treatment.silent) return FixtureReply::hold();
-            return FixtureReply::json(treatment.status, treatment.body);
+            if (treatment.drop) return ScriptedReply::close();
+            if (treatment.silent) return ScriptedReply::hold();
+            return ScriptedReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto sent = send(rig, kind, device);
         if (treatment.silent) {
@@ -209,9 +209,9 @@ private Q_SLOTS:
         ClientRig rig(own());
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        Device device{.ip = "127.0.0.1", .port = silent.serverPort(), .fingerprint = peer().certificateHash,
+        Device device{.ip = "127.0.0.1", .port = silent.serverPort(), .fingerprint = peer().fingerprint,
                       .alias = "Den PC"};
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
         auto sent = send(rig, "next", device);
         QTRY_VERIFY(silent.hasPendingConnections());
         rig.clock.advance(9999ms);
@@ -224,7 +224,7 @@ private Q_SLOTS:
     }
 
     void aPairedEntryIsAddressedWithItsNameAndGrants() {
-        const FavoriteDevice entry{.id = "e",
+        const PairedDevice entry{.id = "e",
                                    .fingerprint = "ab",
                                    .ip = "10.0.0.1",
                                    .port = 41300,
@@ -242,17 +242,17 @@ private Q_SLOTS:
                               .deviceModel = "Mac14,2",
                               .deviceType = DeviceType::mac,
                               .allowOpenUrl = false};
-        QCOMPARE(deviceFromFavorite(entry, "10.0.0.9"), expected);
+        QCOMPARE(deviceFromPairedEntry(entry, "10.0.0.9"), expected);
     }
 
     // The command goes only to the certificate the pairing was made with.
     void anotherCertificateAtThePeersAddressGetsNothing() {
         ClientRig rig(own());
-        FixturePeer impostor(testIdentity(2));
+        ScriptedTlsPeer impostor(testIdentity(2));
         impostor.reply("POST", "/velmor/remote/media/play-pause", 200, "{}");
         auto device = deviceOf(impostor);
-        device.fingerprint = peer().certificateHash;
-        rig.favorites.upsert(pairedEntryOf(device));
+        device.fingerprint = peer().fingerprint;
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
         auto sent = send(rig, "play-pause", device);
         QTRY_VERIFY(sent->done);
@@ -264,7 +264,7 @@ private Q_SLOTS:
 
     void unpairedDeviceAsksFirstAndSendsNothingWhenDismissed() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         rig.confirmation.answer = false;
         auto sent = send(rig, "play-pause", deviceOf(fixture));
         QTRY_VERIFY(sent->done);
@@ -283,10 +283,10 @@ private Q_SLOTS:
 
     void busyWhileACommandIsInFlight() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
-        fixture.on("POST", "/velmor/remote/media/mute", [](const ReceivedRequest&) { return FixtureReply::hold(); });
+        ScriptedTlsPeer fixture(peer());
+        fixture.on("POST", "/velmor/remote/media/mute", [](const ReceivedRequest&) { return ScriptedReply::hold(); });
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
         QList<bool> changes;
         auto subscription = rig.commands.listen([&](bool, bool busy) { changes << busy; });
         auto sent = send(rig, "mute", device);
@@ -327,12 +327,12 @@ private Q_SLOTS:
         QFETCH(int, files);
         QFETCH(QString, text);
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         fixture.reply("GET", "/velmor/remote/media/files", status, body);
         const auto device = deviceOf(fixture);
-        rig.favorites.upsert(pairedEntryOf(device));
+        rig.pairedDevices.upsert(pairedEntryOf(device));
 
-        auto listed = start(rig.commands.fetchMediaFiles(device));
+        auto listed = startTask(rig.commands.fetchMediaFiles(device));
         QTRY_VERIFY(listed->done);
         const auto requests = fixture.requestsTo("/velmor/remote/media/files");
         QCOMPARE(requests.size(), 1);
@@ -359,11 +359,11 @@ private Q_SLOTS:
 
     void mediaFilesNeedACompletePairing() {
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         auto entry = pairedEntryOf(deviceOf(fixture));
         entry.pairId.reset();
-        rig.favorites.upsert(entry);
-        auto listed = start(rig.commands.fetchMediaFiles(deviceOf(fixture)));
+        rig.pairedDevices.upsert(entry);
+        auto listed = startTask(rig.commands.fetchMediaFiles(deviceOf(fixture)));
         QTRY_VERIFY(listed->done);
         try {
             listed->rethrow();
@@ -396,16 +396,16 @@ private Q_SLOTS:
         QFETCH(bool, hasState);
         QFETCH(bool, reachable);
         ClientRig rig(own());
-        FixturePeer fixture(peer());
+        ScriptedTlsPeer fixture(peer());
         fixture.on("GET", "/velmor/remote/media/state", [treatment](const ReceivedRequest&) {
-            if (treatment.drop) return FixtureReply::close();
-            if (treatment.silent) return FixtureReply::hold();
-            return FixtureReply::json(treatment.status, treatment.body);
+            if (treatment.drop) return ScriptedReply::close();
+            if (treatment.silent) return ScriptedReply::hold();
+            return ScriptedReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        if (paired) rig.favorites.upsert(pairedEntryOf(device));
+        if (paired) rig.pairedDevices.upsert(pairedEntryOf(device));
 
-        auto polled = start(rig.commands.fetchPeerMediaState(device));
+        auto polled = startTask(rig.commands.fetchPeerMediaState(device));
         if (treatment.silent) {
             QTRY_COMPARE(fixture.heldCount(), 1);
             rig.clock.advance(2s);
@@ -424,5 +424,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRemoteCommands)
+PLOVAXEN_TEST(TestRemoteCommands)
 #include "tst_remote_commands.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/client/RemoteCommandErrors.h"
 #include "net/client/RequestErrors.h"
 #include "net/http/client/PeerResponse.h"
@@ -105,5 +106,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRequestErrors)
+PLOVAXEN_TEST(TestRequestErrors)
 #include "tst_request_errors.moc"

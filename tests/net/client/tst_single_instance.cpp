@@ -1,7 +1,8 @@
 #include "FakeClock.h"
-#include "FixturePeer.h"
+#include "ScriptedTlsPeer.h"
 #include "TaskOutcome.h"
 #include "TestIdentities.h"
+#include "TestMain.h"
 #include "net/client/SingleInstance.h"
 
 #include <QTcpServer>
@@ -39,11 +40,11 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, shown);
         FakeClock clock;
-        FixturePeer running(testIdentity(1));
+        ScriptedTlsPeer running(testIdentity(1));
         running.reply("POST", "/velmor/remote/show", status, "{}");
         const auto& own = testIdentity(0);
 
-        auto outcome = start(askRunningInstanceToShow(running.port(), tlsIdentityOf(own), kToken, clock));
+        auto outcome = startTask(askRunningInstanceToShow(running.port(), own.tls(), kToken, clock));
         QTRY_VERIFY(outcome->done);
         QCOMPARE(outcome->value, std::optional<bool>(shown));
         const auto requests = running.requestsTo("/velmor/remote/show");
@@ -51,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(requests[0].method, QByteArray("POST"));
         QCOMPARE(requests[0].query.queryItemValue("token"), kToken);
         QVERIFY(requests[0].body.isEmpty());
-        QCOMPARE(requests[0].clientFingerprint, own.certificateHash);
+        QCOMPARE(requests[0].clientFingerprint, own.fingerprint);
     }
 
     void nothingListeningMeansNoInstance() {
@@ -62,7 +63,7 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             port = probe.serverPort();
         }
-        auto outcome = start(askRunningInstanceToShow(port, tlsIdentityOf(testIdentity(0)), kToken, clock));
+        auto outcome = startTask(askRunningInstanceToShow(port, testIdentity(0).tls(), kToken, clock));
         QTRY_VERIFY(outcome->done);
         QCOMPARE(outcome->value, std::optional<bool>(false));
     }
@@ -72,8 +73,8 @@ private Q_SLOTS:
         FakeClock clock;
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        const auto identity = tlsIdentityOf(testIdentity(0));
-        auto outcome = start(askRunningInstanceToShow(silent.serverPort(), identity, kToken, clock));
+        const auto identity = testIdentity(0).tls();
+        auto outcome = startTask(askRunningInstanceToShow(silent.serverPort(), identity, kToken, clock));
         QTRY_VERIFY(silent.hasPendingConnections());
         QTest::qWait(20);
         QVERIFY(!outcome->done);
@@ -86,5 +87,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+PLOVAXEN_TEST(TestSingleInstance)
 #include "tst_single_instance.moc"

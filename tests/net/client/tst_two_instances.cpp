@@ -1,19 +1,21 @@
 #include "FakeClock.h"
 #include "FakeHost.h"
 #include "ServerFixture.h"
-#include "TaskRunner.h"
+#include "TaskOutcome.h"
 #include "TempStore.h"
 #include "TestIdentities.h"
+#include "TestMain.h"
 #include "core/channel/HostMessengerProvider.h"
 #include "core/channel/LocalBinaryMessenger.h"
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
+#include "core/identity/SecurityContextNotifier.h"
 #include "core/networklog/NetworkLogProvider.h"
 #include "core/persistence/PersistenceProvider.h"
+#include "core/providers/CoreProviders.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/CoreProviders.h"
 #include "net/client/ClientProviders.h"
-#include "net/security/SecurityContextNotifier.h"
+#include "shell/wiring/ServiceWiring.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -27,15 +29,17 @@ using namespace std::chrono_literals;
 namespace {
 
 // One instance of the application as far as peers see it: its own store, identity, host,
-// server on a loopback address of its own and the requesting side, all from its container.
+// server on a loopback address of its own and the requesting side, all from its container,
+// wired as the program wires it.
 class RunningInstance {
 public:
-    RunningInstance(FakeClock& clock, const StoredSecurityContext& identity)
+    RunningInstance(FakeClock& clock, const TestIdentity& identity)
         : clock_(clock), address_(privateLoopbackAddress()) {
+        wireServices(container);
         container.inject<ClockProvider>(unowned<Clock>(clock));
         container.inject<PersistenceProvider>(store_.load());
         container.inject<DeviceRawInfoProvider>(std::make_shared<DeviceInfo>(DeviceInfo{DeviceType::linux, "Test PC"}));
-        container.inject<SecurityContextProvider>(std::make_shared<SecurityContextNotifier>(identity));
+        container.inject<SecurityContextProvider>(std::make_shared<SecurityContextNotifier>(identity.stored));
         container.inject<HostMessengerProvider>(unowned<BinaryMessenger>(messenger_));
         server().setBindAddress(address_);
         ReadinessCheckLimits readiness;
@@ -60,10 +64,10 @@ public:
         return started.done && !started.error && started.value && *started.value;
     }
 
-    ServerNotifier& server() { return container.read<ServerProvider>(); }
+    PeerServer& server() { return container.read<ServerProvider>(); }
     NearbyDevicesNotifier& nearby() { return container.read<NearbyDevicesProvider>(); }
     RemoteCommandNotifier& commands() { return container.read<RemoteCommandProvider>(); }
-    QList<FavoriteDevice> favorites() { return container.read<FavoriteDevicesProvider>().state(); }
+    QList<PairedDevice> pairedDevices() { return container.read<PairedDevicesProvider>().state(); }
     QList<MediaHistoryEntry> history() {
         settle(20);  // entries are stored before they are published
         return container.read<HistoryProvider>().state();
@@ -135,21 +139,21 @@ private Q_SLOTS:
 
         // Discovery: a hello to the address Bravo announced.
         const auto found = valueOf(finishTask(alpha.nearby().verifyEndpoint(bravo.host(), bravo.port(),
-                                                                             testIdentity(1).certificateHash)));
+                                                                             testIdentity(1).fingerprint)));
         QVERIFY(found);
         const Device bravoDevice = *found;
         QCOMPARE(bravoDevice.alias, QStringLiteral("Bravo"));
-        QCOMPARE(bravoDevice.fingerprint, testIdentity(1).certificateHash);
+        QCOMPARE(bravoDevice.fingerprint, testIdentity(1).fingerprint);
         QCOMPARE(alpha.nearby().state().deviceAt(bravo.host()), found);
 
         // Pairing: Bravo's user accepts; each side keeps the other's id for it.
-        QVERIFY(finishTask(asDone(alpha.commands().requestPairing(bravoDevice, false))).done);
-        QCOMPARE(alpha.favorites().size(), 1);
-        QCOMPARE(bravo.favorites().size(), 1);
-        const auto alphaEntry = alpha.favorites()[0];
-        const auto bravoEntry = bravo.favorites()[0];
-        QCOMPARE(alphaEntry.fingerprint, testIdentity(1).certificateHash);
-        QCOMPARE(bravoEntry.fingerprint, testIdentity(0).certificateHash);
+        QVERIFY(finishTask(alpha.commands().requestPairing(bravoDevice, false)).done);
+        QCOMPARE(alpha.pairedDevices().size(), 1);
+        QCOMPARE(bravo.pairedDevices().size(), 1);
+        const auto alphaEntry = alpha.pairedDevices()[0];
+        const auto bravoEntry = bravo.pairedDevices()[0];
+        QCOMPARE(alphaEntry.fingerprint, testIdentity(1).fingerprint);
+        QCOMPARE(bravoEntry.fingerprint, testIdentity(0).fingerprint);
         QCOMPARE(alphaEntry.pairId, std::optional(bravoEntry.id));
         QCOMPARE(bravoEntry.pairId, std::optional(alphaEntry.id));
         QCOMPARE(bravo.approver->requests.size(), 1);
@@ -193,11 +197,11 @@ private Q_SLOTS:
 
         // The heartbeat: Bravo answers while it runs, and goes at its first unanswered probe.
         clock.advance(30s);
-        QVERIFY(runUntil([&] { return !alpha.nearby().isHeartbeatRoundRunning(); }));
+        QVERIFY(runUntil([&] { return !alpha.nearby().heartbeat().isRoundRunning(); }));
         QVERIFY(alpha.nearby().state().deviceAt(bravo.host()));
         bravo.server().stop();
         clock.advance(15s);
-        QVERIFY(!alpha.nearby().isHeartbeatRoundRunning());
+        QVERIFY(!alpha.nearby().heartbeat().isRoundRunning());
         QVERIFY(alpha.nearby().state().deviceAt(bravo.host()));
         clock.advance(15s);
         QVERIFY(runUntil([&] { return !alpha.nearby().state().deviceAt(bravo.host()); }));
@@ -206,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTwoInstances)
+PLOVAXEN_GUI_TEST(TestTwoInstances)
 #include "tst_two_instances.moc"

@@ -1,5 +1,6 @@
 #include "../client/NearbyRig.h"
 #include "../mdns/FakeMdnsBackend.h"
+#include "TestMain.h"
 
 #include "net/discovery/DiscoveryService.h"
 #include "net/mdns/MdnsService.h"
@@ -20,7 +21,7 @@ QCoro::Task<std::optional<Device>> noAnswer(QString, int, QString) { co_return s
 // address and mDNS on a recording backend.
 struct DiscoveryRig {
     DiscoveryRig() {
-        net.nearby.setMulticast(net.multicast);
+        net.nearby.scans().setMulticast(net.multicast);
         net.multicast->clock = &net.clock;
     }
 
@@ -44,7 +45,7 @@ struct DiscoveryRig {
         .settings = settings,
         .server = net.server,
         .nearby = net.nearby,
-        .pairedDevices = net.favorites,
+        .pairedDevices = net.pairedDevices,
         .legacyScanIps =
             [this] {
                 if (!localAddressesFailure.isEmpty()) throw std::runtime_error(localAddressesFailure.toStdString());
@@ -95,7 +96,7 @@ private Q_SLOTS:
         rig.net.discover(peerDevice(1));
         std::shared_ptr<TaskOutcome<bool>> running;
         if (smartScanRunning) {
-            running = start(rig.discovery.smartScan());
+            running = startTask(rig.discovery.smartScan());
             QVERIFY(!running->done);
         } else {
             rig.net.setServerRunning(false);
@@ -105,7 +106,7 @@ private Q_SLOTS:
         const QStringList lines = rig.net.logLines();
         const qsizetype browses = rig.mdnsBackend->browsed.size();
 
-        auto asked = start(smart ? rig.discovery.smartScan(false, true) : rig.discovery.quickScan());
+        auto asked = startTask(smart ? rig.discovery.smartScan(false, true) : rig.discovery.quickScan());
         QVERIFY(asked->done);
         QVERIFY(!asked->error);
         QCOMPARE(rig.net.prober.probes, probes);
@@ -135,7 +136,7 @@ private Q_SLOTS:
         rig.change([&](SettingsState& s) { s.multicastScan = multicastScan; });
         rig.net.discover(peerDevice(1));
 
-        auto scan = start(rig.discovery.quickScan());
+        auto scan = startTask(rig.discovery.quickScan());
         QVERIFY(scan->done);
         QCOMPARE(rig.net.prober.probes, QStringList{"10.0.0.1"});
         QCOMPARE(rig.net.multicast->calls, calls);
@@ -143,7 +144,7 @@ private Q_SLOTS:
     }
 
     // The quick scan (skipped at start-up), the browse, the burst, the wait for answers (only
-    // when mDNS or multicast is on) and the saved peers.
+    // when mDNS or multicast is on) and the paired peers.
     void smartScanSteps_data() {
         QTest::addColumn<bool>("mdnsScan");
         QTest::addColumn<bool>("multicastScan");
@@ -184,16 +185,16 @@ private Q_SLOTS:
             s.fullNetScan = false;
         });
         rig.net.discover(peerDevice(1));
-        const auto saved = peerDevice(2);
-        rig.net.prober.answering.insert(saved.ip, saved);
-        rig.net.favorites.upsert(entryFor(saved));
+        const auto paired = peerDevice(2);
+        rig.net.prober.answering.insert(paired.ip, paired);
+        rig.net.pairedDevices.upsert(entryFor(paired));
         if (recentQuickScan) {
-            QVERIFY(start(rig.net.nearby.quickScan())->done);
+            QVERIFY(startTask(rig.net.nearby.scans().quickScan())->done);
             rig.net.clock.advance(10s);
             rig.net.prober.probes.clear();
         }
 
-        auto scan = start(rig.discovery.smartScan(skipSweep, force));
+        auto scan = startTask(rig.discovery.smartScan(skipSweep, force));
         const QStringList quickProbes = quickScanned ? QStringList{"10.0.0.1"} : QStringList();
         QVERIFY(rig.net.nearby.state().scanningNow || !waits);
         QCOMPARE(rig.mdns->isBrowsing(), mdnsScan);
@@ -205,14 +206,14 @@ private Q_SLOTS:
             rig.net.clock.advance(1ms);
         }
         QVERIFY(scan->done);
-        QCOMPARE(rig.net.prober.probes, quickProbes + QStringList{saved.ip});
-        QCOMPARE(rig.net.prober.probedWith.last(), QStringLiteral("10.0.0.2:41286 ") + saved.fingerprint);
-        QCOMPARE(rig.net.nearby.state().deviceAt(saved.ip), std::optional(saved));
+        QCOMPARE(rig.net.prober.probes, quickProbes + QStringList{paired.ip});
+        QCOMPARE(rig.net.prober.probedWith.last(), QStringLiteral("10.0.0.2:41286 ") + paired.fingerprint);
+        QCOMPARE(rig.net.nearby.state().deviceAt(paired.ip), std::optional(paired));
         QVERIFY(!rig.net.nearby.state().scanningNow);
     }
 
     // A range that yields a host replaces the sweep of the local subnets; the start-up scan
-    // never sweeps; without fullNetScan neither runs. Saved peers are probed in every case and
+    // never sweeps; without fullNetScan neither runs. Paired peers are probed in every case and
     // left out of range and sweep.
     void smartScanProbesTheRangeOrSweepsTheSubnets_data() {
         QTest::addColumn<QString>("range");  // empty: none set
@@ -246,15 +247,15 @@ private Q_SLOTS:
             s.fullNetScan = fullNetScan;
             if (!range.isEmpty()) s.scanIpRange = range;
         });
-        const auto savedInRange = peerAt(QStringLiteral("192.168.1.11"), 2);
-        const auto savedInSubnet = peerAt(QStringLiteral("172.16.5.20"), 3);
-        rig.net.favorites.upsert(entryFor(savedInRange));
-        rig.net.favorites.upsert(entryFor(savedInSubnet));
+        const auto pairedInRange = peerAt(QStringLiteral("192.168.1.11"), 2);
+        const auto pairedInSubnet = peerAt(QStringLiteral("172.16.5.20"), 3);
+        rig.net.pairedDevices.upsert(entryFor(pairedInRange));
+        rig.net.pairedDevices.upsert(entryFor(pairedInSubnet));
 
-        auto scan = start(rig.discovery.smartScan(skipSweep));
+        auto scan = startTask(rig.discovery.smartScan(skipSweep));
         QVERIFY(scan->done);
-        QStringList expected{"192.168.1.11:41286 " + savedInRange.fingerprint,
-                             "172.16.5.20:41286 " + savedInSubnet.fingerprint};
+        QStringList expected{"192.168.1.11:41286 " + pairedInRange.fingerprint,
+                             "172.16.5.20:41286 " + pairedInSubnet.fingerprint};
         for (const QString& host : rangeProbed) expected << host + QStringLiteral(":41300 any");
         const QStringList probed = rig.net.prober.probedWith;
         QCOMPARE(probed.mid(0, expected.size()), expected);
@@ -290,7 +291,7 @@ private Q_SLOTS:
         rig.localAddresses.assign(addresses.begin(), addresses.end());
         rig.net.prober.latency = 1s;
 
-        auto scan = start(rig.discovery.smartScan());
+        auto scan = startTask(rig.discovery.smartScan());
         QCOMPARE(rig.net.nearby.state().runningIps, QSet<QString>(subnets.begin(), subnets.end()));
         QCOMPARE(rig.net.prober.maxInFlightBySubnet.size(), subnets.size());
         for (const QString& subnet : subnets)
@@ -326,8 +327,8 @@ private Q_SLOTS:
         QList<bool> scanning;
         auto watching = rig.net.nearby.select([](const NearbyDevicesState& state) { return state.scanningNow; },
                                               [&](bool, bool now) { scanning << now; });
-        const auto saved = peerDevice(2);
-        rig.net.favorites.upsert(entryFor(saved));
+        const auto paired = peerDevice(2);
+        rig.net.pairedDevices.upsert(entryFor(paired));
         Subscription failing;
         if (localAddressesFail) {
             rig.net.discover(peerDevice(1));
@@ -337,24 +338,24 @@ private Q_SLOTS:
             failing = failRemovals(rig.net.nearby);
         }
 
-        auto scan = start(smart ? rig.discovery.smartScan() : rig.discovery.quickScan());
+        auto scan = startTask(smart ? rig.discovery.smartScan() : rig.discovery.quickScan());
         rig.net.clock.advance(DiscoveryService::kAnswerWait);
         QVERIFY(scan->done);
         QVERIFY(!scan->error);
         QCOMPARE(rig.net.logLines().filter(QStringLiteral("[Scan]")), QStringList{line});
         QCOMPARE(scanning, smart ? QList<bool>({true, false}) : QList<bool>());
         // The steps after the failing one do not run.
-        QCOMPARE(rig.net.prober.probes.contains(saved.ip), localAddressesFail);
+        QCOMPARE(rig.net.prober.probes.contains(paired.ip), localAddressesFail);
         if (!smart) QVERIFY(rig.net.multicast->calls.isEmpty());
     }
 
     void requestsDuringARestartAreAnsweredByOneMoreRun() {
         DiscoveryRig rig;
         rig.net.multicast->restartDelay = 1s;
-        auto first = start(rig.discovery.requestRestart());
+        auto first = startTask(rig.discovery.requestRestart());
         QCOMPARE(rig.listenerRestarts(), 1);
         QList<std::shared_ptr<TaskOutcome<bool>>> callers{first};
-        for (int n = 0; n < 3; ++n) callers << start(rig.discovery.requestRestart());
+        for (int n = 0; n < 3; ++n) callers << startTask(rig.discovery.requestRestart());
         QCOMPARE(rig.listenerRestarts(), 1);
 
         rig.net.clock.advance(1s);
@@ -368,7 +369,7 @@ private Q_SLOTS:
         rig.net.clock.advance(10s);
         QCOMPARE(rig.listenerRestarts(), 2);
 
-        auto next = start(rig.discovery.requestRestart());
+        auto next = startTask(rig.discovery.requestRestart());
         QCOMPARE(rig.listenerRestarts(), 3);
         rig.net.clock.advance(1s);
         QVERIFY(next->done && !next->error);
@@ -378,8 +379,8 @@ private Q_SLOTS:
         DiscoveryRig rig;
         rig.net.multicast->restartDelay = 1s;
         rig.net.multicast->restartFailures = {QStringLiteral("interface vanished")};
-        auto first = start(rig.discovery.requestRestart());
-        auto second = start(rig.discovery.requestRestart());
+        auto first = startTask(rig.discovery.requestRestart());
+        auto second = startTask(rig.discovery.requestRestart());
         rig.net.clock.advance(1s);
         QCOMPARE(rig.listenerRestarts(), 2);
         QVERIFY(!first->done);
@@ -394,7 +395,7 @@ private Q_SLOTS:
         rig.net.multicast->restartDelay = 1s;
         rig.net.multicast->restartFailures = {QString(), QStringLiteral("interface vanished")};
         QList<std::shared_ptr<TaskOutcome<bool>>> callers;
-        for (int n = 0; n < 3; ++n) callers << start(rig.discovery.requestRestart());
+        for (int n = 0; n < 3; ++n) callers << startTask(rig.discovery.requestRestart());
         rig.net.clock.advance(2s);
         QCOMPARE(rig.listenerRestarts(), 2);
         for (const auto& caller : callers) {
@@ -402,7 +403,7 @@ private Q_SLOTS:
             QCOMPARE(caller->errorText(), QStringLiteral("interface vanished"));
         }
 
-        auto afresh = start(rig.discovery.requestRestart());
+        auto afresh = startTask(rig.discovery.requestRestart());
         QCOMPARE(rig.listenerRestarts(), 3);
         rig.net.clock.advance(1s);
         QVERIFY(afresh->done);
@@ -450,7 +451,7 @@ private Q_SLOTS:
             rig.net.setServerRunning(false);
         }
 
-        auto restart = start(rig.discovery.requestRestart());
+        auto restart = startTask(rig.discovery.requestRestart());
         QVERIFY(restart->done);
         QVERIFY(!restart->error);
         QCOMPARE(rig.mdnsBackend->advertiseStops, 1);
@@ -464,5 +465,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiscoveryService)
+PLOVAXEN_TEST(TestDiscoveryService)
 #include "tst_discovery_service.moc"

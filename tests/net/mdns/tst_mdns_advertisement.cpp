@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/mdns/MdnsAdvertisement.h"
 
 #include <QtTest>
@@ -125,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMdnsAdvertisement)
+PLOVAXEN_TEST(TestMdnsAdvertisement)
 #include "tst_mdns_advertisement.moc"

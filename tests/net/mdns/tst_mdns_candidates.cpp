@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/mdns/MdnsCandidates.h"
 
 #include <QtTest>
@@ -131,5 +132,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMdnsCandidates)
+PLOVAXEN_TEST(TestMdnsCandidates)
 #include "tst_mdns_candidates.moc"

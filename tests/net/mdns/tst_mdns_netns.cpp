@@ -1,5 +1,6 @@
 #include "NetnsHarness.h"
 #include "ProcessLines.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -191,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMdnsNetns)
+PLOVAXEN_TEST(TestMdnsNetns)
 #include "tst_mdns_netns.moc"

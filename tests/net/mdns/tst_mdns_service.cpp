@@ -1,4 +1,5 @@
 #include "FakeMdnsBackend.h"
+#include "TestMain.h"
 
 #include "core/tasks/CompletionSignal.h"
 #include "net/mdns/MdnsService.h"
@@ -438,5 +439,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMdnsService)
+PLOVAXEN_TEST(TestMdnsService)
 #include "tst_mdns_service.moc"

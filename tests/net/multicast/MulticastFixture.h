@@ -19,6 +19,9 @@ inline const QString kPeerFingerprint = QStringLiteral("fedcba9876543210fedcba98
 
 inline quint32 ip(const char* text) { return *ipv4ToInt(QString::fromLatin1(text)); }
 
+// The task ended without waiting.
+inline void finish(QCoro::Task<> task) { QVERIFY(task.isReady()); }
+
 inline MulticastInterface interfaceOf(const QString& name, int index, const char* address, int prefix) {
     return MulticastInterface{name, index, true, true, {{ip(address), prefix}}};
 }

@@ -1,4 +1,5 @@
 #include "MulticastFixture.h"
+#include "TestMain.h"
 
 #include <QNetworkInterface>
 #include <QUdpSocket>
@@ -45,8 +46,6 @@ struct LoopbackListener {
         service = std::make_unique<MulticastService>(systemClock(), app.hooks(), std::move(platform));
     }
 };
-
-void finish(QCoro::Task<> task) { QVERIFY(task.isReady()); }
 
 bool stop(MulticastService& service) {
     QCoro::Task<bool> task = service.stopListener();
@@ -113,5 +112,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMulticastListener)
+PLOVAXEN_TEST(TestMulticastListener)
 #include "tst_multicast_listener.moc"

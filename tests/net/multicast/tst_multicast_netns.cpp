@@ -1,4 +1,5 @@
 #include "NetnsHarness.h"
+#include "TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>
@@ -59,5 +60,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMulticastNetns)
+PLOVAXEN_TEST(TestMulticastNetns)
 #include "tst_multicast_netns.moc"

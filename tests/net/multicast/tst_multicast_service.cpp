@@ -1,4 +1,5 @@
 #include "MulticastFixture.h"
+#include "TestMain.h"
 #include "net/multicast/AnnouncementPayload.h"
 #include "net/multicast/SourceThrottle.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 const QByteArray kPeerAnnouncement = "Q10|" + kPeerFingerprint.toUtf8() + "|41286";
 const QByteArray kPeerExit = "Q10|" + kPeerFingerprint.toUtf8() + "|exit";
-
-void finish(QCoro::Task<> task) { QVERIFY(task.isReady()); }
 
 }  // namespace
 
@@ -435,5 +434,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMulticastService)
+PLOVAXEN_TEST(TestMulticastService)
 #include "tst_multicast_service.moc"

@@ -1,3 +1,5 @@
+#include "HostInterfaceMaps.h"
+#include "TestMain.h"
 #include "core/records/RecordJson.h"
 #include "core/records/RecordText.h"
 #include "net/network/InterfaceAddressRecord.h"
@@ -25,10 +27,8 @@ InterfaceAddressRecord entry(const QString& address, std::optional<int> prefix =
     return {address, name, index, prefix, up, preferred};
 }
 
-QVariantMap hostMap(const QString& address, int prefix) {
-    return {{"address", address}, {"interfaceName", "Wi-Fi"}, {"interfaceIndex", 7},
-            {"prefixLength", prefix},  {"isUp", true},           {"isPreferred", true}};
-}
+// The Wi-Fi address of a laptop.
+QVariantMap wifiMap(const QString& address, int prefix) { return testing::hostMap(address, prefix, "Wi-Fi", 7); }
 
 }  // namespace
 
@@ -175,31 +175,31 @@ private Q_SLOTS:
     void hostReplies_data() {
         QTest::addColumn<QVariant>("reply");
         QTest::addColumn<bool>("accepted");
-        QVariantMap noPrefix = hostMap("192.168.1.20", 24);
+        QVariantMap noPrefix = wifiMap("192.168.1.20", 24);
         noPrefix.remove("prefixLength");
-        QVariantMap nullPrefix = hostMap("192.168.1.20", 24);
+        QVariantMap nullPrefix = wifiMap("192.168.1.20", 24);
         nullPrefix.insert("prefixLength", QVariant());
-        QVariantMap stringIndex = hostMap("192.168.1.20", 24);
+        QVariantMap stringIndex = wifiMap("192.168.1.20", 24);
         stringIndex.insert("interfaceIndex", "7");
-        QVariantMap wideIndex = hostMap("192.168.1.20", 24);
+        QVariantMap wideIndex = wifiMap("192.168.1.20", 24);
         wideIndex.insert("interfaceIndex", qlonglong(7));
-        QVariantMap hugeIndex = hostMap("192.168.1.20", 24);
+        QVariantMap hugeIndex = wifiMap("192.168.1.20", 24);
         hugeIndex.insert("interfaceIndex", qlonglong(1) << 40);
-        QVariantMap intUp = hostMap("192.168.1.20", 24);
+        QVariantMap intUp = wifiMap("192.168.1.20", 24);
         intUp.insert("isUp", 1);
-        QTest::newRow("two maps") << QVariant(QVariantList{hostMap("192.168.1.20", 24), hostMap("127.0.0.1", 8)})
+        QTest::newRow("two maps") << QVariant(QVariantList{wifiMap("192.168.1.20", 24), wifiMap("127.0.0.1", 8)})
                                   << true;
         QTest::newRow("empty list") << QVariant(QVariantList{}) << true;
         QTest::newRow("null prefix") << QVariant(QVariantList{nullPrefix}) << true;
         QTest::newRow("64-bit index") << QVariant(QVariantList{wideIndex}) << true;
         QTest::newRow("one map without prefixLength")
-            << QVariant(QVariantList{hostMap("10.0.0.5", 24), noPrefix}) << false;
+            << QVariant(QVariantList{wifiMap("10.0.0.5", 24), noPrefix}) << false;
         QTest::newRow("index as text") << QVariant(QVariantList{stringIndex}) << false;
         QTest::newRow("index beyond int") << QVariant(QVariantList{hugeIndex}) << false;
         QTest::newRow("number for a bool") << QVariant(QVariantList{intUp}) << false;
         QTest::newRow("element not a map") << QVariant(QVariantList{"192.168.1.20"}) << false;
         QTest::newRow("null") << QVariant() << false;
-        QTest::newRow("a map instead of a list") << QVariant(hostMap("192.168.1.20", 24)) << false;
+        QTest::newRow("a map instead of a list") << QVariant(wifiMap("192.168.1.20", 24)) << false;
     }
     void hostReplies() {
         QFETCH(QVariant, reply);
@@ -237,5 +237,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkAddresses)
+PLOVAXEN_TEST(TestNetworkAddresses)
 #include "tst_network_addresses.moc"

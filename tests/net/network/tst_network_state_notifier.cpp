@@ -1,4 +1,6 @@
 #include "FakeClock.h"
+#include "HostInterfaceMaps.h"
+#include "TestMain.h"
 #include "core/channel/Completion.h"
 #include "core/logging/Log.h"
 #include "net/network/NetworkStateNotifier.h"
@@ -10,16 +12,12 @@
 #include <stdexcept>
 
 using namespace plovaxen;
+using namespace plovaxen::testing;
 using namespace std::chrono_literals;
 
 using Ips = std::vector<QString>;
 
 namespace {
-
-QVariantMap hostMap(const QString& address, int prefix, const QString& name = QStringLiteral("eth0")) {
-    return {{"address", address}, {"interfaceName", name}, {"interfaceIndex", 2},
-            {"prefixLength", prefix}, {"isUp", true},        {"isPreferred", true}};
-}
 
 // The machine as the notifier sees it; every source counts its calls.
 struct FakeNetwork {
@@ -286,5 +284,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkStateNotifier)
+PLOVAXEN_TEST(TestNetworkStateNotifier)
 #include "tst_network_state_notifier.moc"

@@ -1,4 +1,5 @@
 #include "NetnsHarness.h"
+#include "TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>
@@ -44,5 +45,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkWatchNetns)
+PLOVAXEN_TEST(TestNetworkWatchNetns)
 #include "tst_network_watch_netns.moc"

@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "TestMain.h"
 #include "net/network/Ipv4Address.h"
 #include "net/scan/HostSweep.h"
 #include "net/scan/SweepTargets.h"
@@ -142,5 +143,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostSweep)
+PLOVAXEN_TEST(TestHostSweep)
 #include "tst_host_sweep.moc"

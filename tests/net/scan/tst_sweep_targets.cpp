@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/network/Ipv4Address.h"
 #include "net/scan/IpRange.h"
 #include "net/scan/SweepTargets.h"
@@ -11,13 +12,13 @@ using Excluded = QSet<QString>;
 
 namespace {
 
-FavoriteDevice saved(const QString& id, const QString& ip, const QString& fingerprint) {
-    return FavoriteDevice{.id = id, .fingerprint = fingerprint, .ip = ip, .port = 41286, .alias = id};
+PairedDevice pairedEntry(const QString& id, const QString& ip, const QString& fingerprint) {
+    return PairedDevice{.id = id, .fingerprint = fingerprint, .ip = ip, .port = 41286, .alias = id};
 }
 
-QStringList ids(const std::vector<FavoriteDevice>& devices) {
+QStringList ids(const std::vector<PairedDevice>& devices) {
     QStringList out;
-    for (const FavoriteDevice& device : devices) out << device.id;
+    for (const PairedDevice& device : devices) out << device.id;
     return out;
 }
 
@@ -78,7 +79,7 @@ private Q_SLOTS:
             << "192.168.1.250-192.168.2.5" << Excluded{}
             << Hosts{"192.168.1.250", "192.168.1.251", "192.168.1.252", "192.168.1.253", "192.168.1.254",
                      "192.168.2.1",   "192.168.2.2",   "192.168.2.3",   "192.168.2.4",   "192.168.2.5"};
-        QTest::newRow("saved and known hosts left out")
+        QTest::newRow("paired and known hosts left out")
             << "10.0.0.1-4" << Excluded{"10.0.0.2", "10.0.0.4"} << Hosts{"10.0.0.1", "10.0.0.3"};
         QTest::newRow("nothing left") << "10.0.0.255-10.0.1.0" << Excluded{} << Hosts{};
     }
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(subnetSweepTargets(QStringLiteral("192.168.1.5"), {"192.168.1.1", "192.168.1.9"}).size(),
                  std::size_t(251));
 
-        // When every other host is saved or known, only the own address is left: the sweep
+        // When every other host is paired or known, only the own address is left: the sweep
         // finds nothing there and ends.
         Excluded everyoneElse;
         for (const QString& host : all) everyoneElse.insert(host);
@@ -146,18 +147,18 @@ private Q_SLOTS:
         QCOMPARE(subnetSweepLimit(subnets), limit);
     }
 
-    void savedDevicesWorthProbing() {
-        const std::vector<FavoriteDevice> devices{
-            saved("a", "192.168.1.30", "aaaa"),
-            saved("b", "192.168.1.30", "bbbb"),  // stale: another device was saved there first
-            saved("c", "192.168.1.31", "cccc"),  // already in the nearby list
-            saved("d", "192.168.1.32", "dddd"),
-            saved("e", "192.168.1.32", "DDDD"),  // the same device, fingerprint in capitals
+    void pairedDevicesWorthProbing() {
+        const std::vector<PairedDevice> devices{
+            pairedEntry("a", "192.168.1.30", "aaaa"),
+            pairedEntry("b", "192.168.1.30", "bbbb"),  // stale: another device was paired there first
+            pairedEntry("c", "192.168.1.31", "cccc"),  // already in the nearby list
+            pairedEntry("d", "192.168.1.32", "dddd"),
+            pairedEntry("e", "192.168.1.32", "DDDD"),  // the same device, fingerprint in capitals
         };
-        QCOMPARE(ids(savedDeviceTargets(devices, {"192.168.1.31"})), (QStringList{"a", "d", "e"}));
-        QCOMPARE(ids(savedDeviceTargets({}, {})), QStringList{});
+        QCOMPARE(ids(pairedDeviceTargets(devices, {"192.168.1.31"})), (QStringList{"a", "d", "e"}));
+        QCOMPARE(ids(pairedDeviceTargets({}, {})), QStringList{});
     }
 };
 
-QTEST_GUILESS_MAIN(TestSweepTargets)
+PLOVAXEN_TEST(TestSweepTargets)
 #include "tst_sweep_targets.moc"

@@ -1,7 +1,8 @@
+#include "TestMain.h"
+#include "core/identity/StoredSecurityContext.h"
 #include "net/security/Fingerprint.h"
 #include "net/security/PemText.h"
 #include "net/security/SecurityContextError.h"
-#include "net/security/StoredSecurityContext.h"
 
 #include <QtTest>
 
@@ -136,5 +137,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPemText)
+PLOVAXEN_TEST(TestPemText)
 #include "tst_pem_text.moc"

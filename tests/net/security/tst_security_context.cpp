@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/security/Fingerprint.h"
 #include "net/security/PemText.h"
 #include "net/security/SecurityContextError.h"
@@ -275,5 +276,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecurityContext)
+PLOVAXEN_TEST(TestSecurityContext)
 #include "tst_security_context.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/security/Fingerprint.h"
 #include "net/security/PemText.h"
 #include "net/security/SecurityContextError.h"
@@ -158,5 +159,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSslIdentity)
+PLOVAXEN_TEST(TestSslIdentity)
 #include "tst_ssl_identity.moc"

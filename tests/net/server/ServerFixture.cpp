@@ -1,38 +1,22 @@
 #include "ServerFixture.h"
 
 #include "core/channel/HostMessengerProvider.h"
-#include "core/devices/FavoriteDevicesProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
+#include "core/identity/SecurityContextNotifier.h"
 #include "core/networklog/NetworkLogProvider.h"
 #include "core/notices/CommandNoticeProvider.h"
 #include "core/persistence/PersistenceProvider.h"
+#include "core/providers/CoreProviders.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/CoreProviders.h"
-#include "net/security/SecurityContextGenerator.h"
-#include "net/security/SecurityContextNotifier.h"
 
 #include <QRandomGenerator>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace plovaxen::testing {
 
-const TestIdentities& testIdentities() {
-    static const TestIdentities identities = [] {
-        static QTemporaryDir folder;
-        TestIdentities made;
-        made.own = generateSecurityContext();
-        QString error;
-        auto peer = generateTestIdentity(folder.path(), QStringLiteral("peer"), &error);
-        auto stranger = generateTestIdentity(folder.path(), QStringLiteral("stranger"), &error);
-        if (!peer || !stranger) qFatal("Cannot make test identities: %s", qPrintable(error));
-        made.peer = *peer;
-        made.stranger = *stranger;
-        return made;
-    }();
-    return identities;
-}
+ServerTestIdentities testIdentities() { return {testIdentity(0), testIdentity(1), testIdentity(2)}; }
 
 QCoro::Task<std::optional<PairingAnswer>> TestApprover::review(PairingRequest request) {
     requests.append(request);
@@ -65,7 +49,7 @@ ServerFixture::ServerFixture() : address(privateLoopbackAddress()) {
     container.inject<ClockProvider>(unowned<Clock>(*clock));
     container.inject<PersistenceProvider>(store.load());
     container.inject<DeviceRawInfoProvider>(std::make_shared<DeviceInfo>(DeviceInfo{DeviceType::linux, "Test PC"}));
-    container.inject<SecurityContextProvider>(std::make_shared<SecurityContextNotifier>(testIdentities().own));
+    container.inject<SecurityContextProvider>(std::make_shared<SecurityContextNotifier>(testIdentities().own.stored));
     setHostMessenger(&messenger);
     server().setBindAddress(address);
     // The server answers its first readiness request; without pauses the fake clock can stand
@@ -104,8 +88,8 @@ bool ServerFixture::start(const QString& alias) {
 
 void ServerFixture::stop() { server().stop(); }
 
-FavoriteDevice ServerFixture::peerEntry() const {
-    return FavoriteDevice{
+PairedDevice ServerFixture::peerEntry() const {
+    return PairedDevice{
         .id = QStringLiteral("0123456789abcdef0123456789abcdef"),
         .fingerprint = testIdentities().peer.fingerprint,
         .ip = QStringLiteral("127.0.0.1"),
@@ -117,27 +101,27 @@ FavoriteDevice ServerFixture::peerEntry() const {
     };
 }
 
-void ServerFixture::storeFavorites(const QList<FavoriteDevice>& devices) {
-    auto& favorites = container.read<FavoriteDevicesProvider>();
-    for (const auto& device : favorites.state()) favorites.removeWhere(device.fingerprint);
-    for (const auto& device : devices) favorites.upsert(device);
+void ServerFixture::storePairedDevices(const QList<PairedDevice>& devices) {
+    auto& pairedDevices = container.read<PairedDevicesProvider>();
+    for (const auto& device : pairedDevices.state()) pairedDevices.removeWhere(device.fingerprint);
+    for (const auto& device : devices) pairedDevices.upsert(device);
 }
 
-QList<FavoriteDevice> ServerFixture::favorites() { return container.read<FavoriteDevicesProvider>().state(); }
+QList<PairedDevice> ServerFixture::pairedDevices() { return container.read<PairedDevicesProvider>().state(); }
 
-std::optional<TestHttpResponse> ServerFixture::send(const QByteArray& rawRequest, const TestTlsIdentity* identity,
+std::optional<TestHttpResponse> ServerFixture::send(const QByteArray& rawRequest, const TestIdentity* identity,
                                                     bool headRequest) {
-    TlsTestClient client(identity ? std::optional<TestTlsIdentity>(*identity) : std::nullopt);
+    TlsTestClient client(identity);
     if (!client.connectTo(port, address)) return std::nullopt;
     return client.request(rawRequest, headRequest);
 }
 
-TestHttpResponse ServerFixture::get(const QByteArray& target, const TestTlsIdentity* identity) {
+TestHttpResponse ServerFixture::get(const QByteArray& target, const TestIdentity* identity) {
     return send(getRequest(target), identity).value_or(TestHttpResponse{});
 }
 
 TestHttpResponse ServerFixture::post(const QByteArray& target, const QByteArray& body,
-                                     const TestTlsIdentity* identity) {
+                                     const TestIdentity* identity) {
     return send(postRequest(target, body), identity).value_or(TestHttpResponse{});
 }
 

@@ -2,19 +2,18 @@
 
 #include "FakeClock.h"
 #include "FakeHost.h"
-#include "TaskRunner.h"
+#include "TaskOutcome.h"
 #include "TempStore.h"
 #include "TlsTestClient.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/notices/CommandNotice.h"
-#include "core/records/FavoriteDevice.h"
 #include "core/records/MediaHistoryEntry.h"
+#include "core/records/PairedDevice.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/AppContainer.h"
 #include "net/http/server/HttpRequest.h"
-#include "net/security/StoredSecurityContext.h"
 #include "net/server/PairingApprover.h"
-#include "net/server/ServerNotifier.h"
+#include "net/server/PeerServer.h"
 #include "net/server/WindowPresenter.h"
 
 #include <QHostAddress>
@@ -28,14 +27,13 @@
 
 namespace plovaxen::testing {
 
-// The identities of one test run, made once: this instance's stored identity and the
-// certificates of two other instances.
-struct TestIdentities {
-    StoredSecurityContext own;
-    TestTlsIdentity peer;      // paired in most tests
-    TestTlsIdentity stranger;  // another instance on the network
+// The identities of one test run: this instance's and those of two other instances.
+struct ServerTestIdentities {
+    const TestIdentity& own;
+    const TestIdentity& peer;      // paired in most tests
+    const TestIdentity& stranger;  // another instance on the network
 };
-const TestIdentities& testIdentities();
+ServerTestIdentities testIdentities();
 
 // A pairing prompt for tests: answers at once with `immediate`, or holds each request until the
 // test decides it.
@@ -80,23 +78,23 @@ public:
     ServerFixture(const ServerFixture&) = delete;
     ServerFixture& operator=(const ServerFixture&) = delete;
 
-    ServerNotifier& server() { return container.read<ServerProvider>(); }
-    const QString& ownFingerprint() const { return testIdentities().own.certificateHash; }
+    PeerServer& server() { return container.read<ServerProvider>(); }
+    const QString& ownFingerprint() const { return testIdentities().own.fingerprint; }
 
     // Starts the server on a free port of `address`; false (with a test failure) when it does not.
     bool start(const QString& alias = QStringLiteral("Studio"));
     void stop();
 
     // The entry of the paired peer (pair id set, every right granted) and its stored form.
-    FavoriteDevice peerEntry() const;
-    void storeFavorites(const QList<FavoriteDevice>& devices);
-    QList<FavoriteDevice> favorites();
+    PairedDevice peerEntry() const;
+    void storePairedDevices(const QList<PairedDevice>& devices);
+    QList<PairedDevice> pairedDevices();
 
     // One request over a new TLS connection that presents `identity` (none: no certificate).
-    std::optional<TestHttpResponse> send(const QByteArray& rawRequest, const TestTlsIdentity* identity,
+    std::optional<TestHttpResponse> send(const QByteArray& rawRequest, const TestIdentity* identity,
                                          bool headRequest = false);
-    TestHttpResponse get(const QByteArray& target, const TestTlsIdentity* identity);
-    TestHttpResponse post(const QByteArray& target, const QByteArray& body, const TestTlsIdentity* identity);
+    TestHttpResponse get(const QByteArray& target, const TestIdentity* identity);
+    TestHttpResponse post(const QByteArray& target, const QByteArray& body, const TestIdentity* identity);
 
     QStringList networkLog();
     QList<MediaHistoryEntry> history();

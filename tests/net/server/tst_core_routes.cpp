@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 #include "core/records/RecordJson.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QtTest>
 
@@ -9,7 +10,7 @@ using namespace plovaxen::testing;
 
 namespace {
 
-RegisterDto helloFrom(const TestTlsIdentity& identity) {
+RegisterDto helloFrom(const TestIdentity& identity) {
     return RegisterDto{.alias = QStringLiteral("Office"),
                        .deviceModel = QStringLiteral("MacBook"),
                        .deviceType = DeviceType::mac,
@@ -43,7 +44,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("grantsVolume");
-        const QByteArray own = "?deviceId=" + testIdentities().own.certificateHash.toLatin1();
+        const QByteArray own = "?deviceId=" + testIdentities().own.fingerprint.toLatin1();
         const QByteArray peer = "?deviceId=" + testIdentities().peer.fingerprint.toLatin1();
         QTest::newRow("no deviceId: every right") << QByteArray() << true << 200 << QString() << true;
         QTest::newRow("a paired peer: its entry's rights") << peer << true << 200 << QString() << false;
@@ -58,9 +59,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(bool, grantsVolume);
-        FavoriteDevice entry = fixture_->peerEntry();
+        PairedDevice entry = fixture_->peerEntry();
         entry.allowVolume = false;
-        fixture_->storeFavorites({entry});
+        fixture_->storePairedDevices({entry});
         fixture_->server().setNearbyDevices(NearbyDevicesAccess{.isDiscoverable = [discoverable] { return discoverable; }});
 
         const auto reply = fixture_->get("/velmor/remote/info" + query, &testIdentities().stranger);
@@ -166,7 +167,7 @@ private Q_SLOTS:
                                        << "Request body malformed";
         QTest::newRow("over 64 KiB") << QByteArray(65537, ' ') << true << 413 << "Request body too large";
         QTest::newRow("own fingerprint")
-            << changed([](RegisterDto& dto) { dto.fingerprint = testIdentities().own.certificateHash; }) << true << 412
+            << changed([](RegisterDto& dto) { dto.fingerprint = testIdentities().own.fingerprint; }) << true << 412
             << "Self-discovered";
         QTest::newRow("another instance's fingerprint")
             << changed([](RegisterDto& dto) { dto.fingerprint = testIdentities().stranger.fingerprint; }) << true
@@ -185,21 +186,21 @@ private Q_SLOTS:
         QFETCH(bool, discoverable);
         QFETCH(int, status);
         QFETCH(QString, message);
-        const FavoriteDevice entry = fixture_->peerEntry();
-        fixture_->storeFavorites({entry});
+        const PairedDevice entry = fixture_->peerEntry();
+        fixture_->storePairedDevices({entry});
         fixture_->server().setNearbyDevices(NearbyDevicesAccess{.isDiscoverable = [discoverable] { return discoverable; }});
         const auto reply = fixture_->post("/velmor/remote/hello", body, &testIdentities().peer);
         QCOMPARE(reply.status, status);
         QCOMPARE(messageOf(reply), message);
         QVERIFY(fixture_->networkLog().isEmpty());
-        QCOMPARE(fixture_->favorites(), QList<FavoriteDevice>{entry});
+        QCOMPARE(fixture_->pairedDevices(), QList<PairedDevice>{entry});
     }
 
     void helloFromAPairedPeer() {
-        FavoriteDevice entry = fixture_->peerEntry();
+        PairedDevice entry = fixture_->peerEntry();
         entry.allowOpenFile = false;
         entry.port = 40000;
-        fixture_->storeFavorites({entry});
+        fixture_->storePairedDevices({entry});
         RegisterDto hello = helloFrom(testIdentities().peer);
         hello.fingerprint = hello.fingerprint.toUpper();  // peers may write it in capitals
         const auto reply = fixture_->post("/velmor/remote/hello", helloBody(hello), &testIdentities().peer);
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(device.fingerprint, testIdentities().peer.fingerprint);
         QVERIFY(!device.allowVolume);
         // The stored entry follows what the peer reported: its port and the rights it grants.
-        const FavoriteDevice stored = fixture_->favorites().value(0);
+        const PairedDevice stored = fixture_->pairedDevices().value(0);
         QCOMPARE(stored.port, 41286);
         QVERIFY(!stored.remoteAllowVolume);
         QCOMPARE(stored.pairId, entry.pairId);
@@ -232,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 200);
         QVERIFY(registerDtoOf(reply).allowOpenFile);
         QCOMPARE(fixture_->upserted.size(), 1);
-        QVERIFY(fixture_->favorites().isEmpty());
+        QVERIFY(fixture_->pairedDevices().isEmpty());
     }
 
     // A client without a certificate cannot speak for any fingerprint.
@@ -295,5 +296,5 @@ private:
     std::unique_ptr<ServerFixture> fixture_;
 };
 
-QTEST_GUILESS_MAIN(TestCoreRoutes)
+PLOVAXEN_TEST(TestCoreRoutes)
 #include "tst_core_routes.moc"

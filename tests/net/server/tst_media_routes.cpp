@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 #include "core/media/MediaFileId.h"
 #include "core/records/RecordJson.h"
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
         fixture_ = std::make_unique<ServerFixture>();
         QVERIFY(fixture_->start());
         peer_ = fixture_->peerEntry();
-        fixture_->storeFavorites({peer_});
+        fixture_->storePairedDevices({peer_});
     }
     void cleanup() { fixture_.reset(); }
 
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(HistoryExpectation, history);
         QFETCH(QString, logged);
-        const TestTlsIdentity* identities[] = {&testIdentities().peer, &testIdentities().stranger, nullptr};
+        const TestIdentity* identities[] = {&testIdentities().peer, &testIdentities().stranger, nullptr};
         const auto reply = fixture_->post("/velmor/remote/media/" + segment, body, identities[identity]);
         QCOMPARE(reply.status, status);
         QCOMPARE(messageOf(reply), message);
@@ -147,19 +148,19 @@ private Q_SLOTS:
         QVERIFY(fixture_->host.calls.isEmpty());
     }
 
-    // An entry saved without a pairing may not send commands, and leaves no trace in the history.
-    void savedButNotPaired() {
-        FavoriteDevice saved = peer_;
-        saved.pairId.reset();
-        fixture_->storeFavorites({saved});
-        const auto reply = fixture_->post("/velmor/remote/media/next", actionBody(saved.id, "next"), &testIdentities().peer);
+    // An entry stored without a pairing may not send commands, and leaves no trace in the history.
+    void storedButNotPaired() {
+        PairedDevice unpaired = peer_;
+        unpaired.pairId.reset();
+        fixture_->storePairedDevices({unpaired});
+        const auto reply = fixture_->post("/velmor/remote/media/next", actionBody(unpaired.id, "next"), &testIdentities().peer);
         QCOMPARE(reply.status, 401);
         QVERIFY(fixture_->history().isEmpty());
     }
 
     void actionWithoutPermission() {
         peer_.allowPlayback = false;
-        fixture_->storeFavorites({peer_});
+        fixture_->storePairedDevices({peer_});
         const auto reply =
             fixture_->post("/velmor/remote/media/play-pause", actionBody(peer_.id, "playPause"), &testIdentities().peer);
         QCOMPARE(reply.status, 403);
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QFETCH(std::optional<bool>, muted);
         QFETCH(QString, notice);
         peer_.editedAlias = QStringLiteral("Desk");
-        fixture_->storeFavorites({peer_});
+        fixture_->storePairedDevices({peer_});
         const auto reply =
             fixture_->post("/velmor/remote/media/" + segment, actionBody(peer_.id, action), &testIdentities().peer);
         QCOMPARE(reply.status, 200);
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(history[0].count, 20);
         QVERIFY(fixture_->store.readRaw() != stored);
         // Nothing else in the store suffered.
-        QCOMPARE(fixture_->favorites(), QList<FavoriteDevice>{peer_});
+        QCOMPARE(fixture_->pairedDevices(), QList<PairedDevice>{peer_});
     }
 
     void mediaState_data() {
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         peer_.allowPlayback = playback;
         peer_.allowVolume = volume;
-        fixture_->storeFavorites({peer_});
+        fixture_->storePairedDevices({peer_});
         const auto reply = fixture_->get("/velmor/remote/media/state" + query, &testIdentities().peer);
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.body, body);
@@ -389,7 +390,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, logged);
         peer_.allowOpenFile = openFileRight;
-        fixture_->storeFavorites({peer_});
+        fixture_->storePairedDevices({peer_});
         const auto reply = fixture_->get("/velmor/remote/media/files" + query,
                                          identity == 0 ? &testIdentities().peer : &testIdentities().stranger);
         QCOMPARE(reply.status, status);
@@ -428,7 +429,7 @@ private Q_SLOTS:
         const QStringList schemes{"http", "https", "ftp"};
         for (const QString& scheme : schemes) QDesktopServices::setUrlHandler(scheme, &sink, "open");
         peer_.allowOpenUrl = right;
-        fixture_->storeFavorites({peer_});
+        fixture_->storePairedDevices({peer_});
         const auto reply = fixture_->post("/velmor/remote/open-url", openUrlBody(peer_.id, url), &testIdentities().peer);
         for (const QString& scheme : schemes) QDesktopServices::unsetUrlHandler(scheme);
         QCOMPARE(reply.status, status);
@@ -540,7 +541,7 @@ private Q_SLOTS:
 
     void openFileRefusals() {
         peer_.allowOpenFile = false;
-        fixture_->storeFavorites({peer_});
+        fixture_->storePairedDevices({peer_});
         const auto refused = fixture_->post("/velmor/remote/open-file", openFileBody(peer_.id, "AB"), &testIdentities().peer);
         QCOMPARE(refused.status, 403);
         QCOMPARE(messageOf(refused), QStringLiteral("No permission for open-file"));
@@ -566,8 +567,8 @@ private:
     }
 
     std::unique_ptr<ServerFixture> fixture_;
-    FavoriteDevice peer_;
+    PairedDevice peer_;
 };
 
-QTEST_MAIN(TestMediaRoutes)
+PLOVAXEN_GUI_TEST(TestMediaRoutes)
 #include "tst_media_routes.moc"

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 #include "core/records/RecordJson.h"
-#include "net/wire/WireRecords.h"
+#include "net/protocol/WireRecords.h"
 
 #include <QtTest>
 
@@ -12,7 +13,7 @@ namespace {
 
 const QString kRequesterPairId = QStringLiteral("aaaabbbbccccddddeeeeffff00001111");
 
-PairDto pairRequestFrom(const TestTlsIdentity& identity, const QString& alias = QStringLiteral("Office")) {
+PairDto pairRequestFrom(const TestIdentity& identity, const QString& alias = QStringLiteral("Office")) {
     return PairDto{RegisterDto{.alias = alias,
                                .deviceModel = QStringLiteral("MacBook"),
                                .deviceType = DeviceType::mac,
@@ -28,7 +29,7 @@ QByteArray pairBody(const PairDto& dto) { return jsonText(toJson(dto)); }
 // A pairing request whose reply comes later: the connection stays open while the user decides.
 class PendingPair {
 public:
-    PendingPair(ServerFixture& fixture, const TestTlsIdentity& identity, const PairDto& body) : client_(identity) {
+    PendingPair(ServerFixture& fixture, const TestIdentity& identity, const PairDto& body) : client_(identity) {
         connected = client_.connectTo(fixture.port, fixture.address);
         client_.send(postRequest("/velmor/remote/pair", pairBody(body)));
     }
@@ -63,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(fixture_->window->shown, 1);
 
         const PairingRequest& prompt = fixture_->approver->requests.value(0);
-        const FavoriteDevice& pending = prompt.entry;
+        const PairedDevice& pending = prompt.entry;
         QCOMPARE(pending.id.size(), 32);
         QCOMPARE(pending.fingerprint, testIdentities().peer.fingerprint);
         QCOMPARE(pending.ip, QStringLiteral("127.0.0.1"));
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(fixture_->server().state()->pairFingerprint, std::optional<QString>(pending.fingerprint));
         QVERIFY(fixture_->server().state()->pairResponseHandler == prompt.answers);
 
-        FavoriteDevice edited = pending;
+        PairedDevice edited = pending;
         edited.allowVolume = false;
         edited.editedAlias = QStringLiteral("Desk");
         edited.id = QStringLiteral("ignored");  // only the user's choices are taken over
@@ -93,10 +94,10 @@ private Q_SLOTS:
         QVERIFY(!answer.info.allowVolume);
         QVERIFY(answer.info.allowPlayback);
 
-        FavoriteDevice expected = pending;
+        PairedDevice expected = pending;
         expected.allowVolume = false;
         expected.editedAlias = QStringLiteral("Desk");
-        QCOMPARE(fixture_->favorites(), QList<FavoriteDevice>{expected});
+        QCOMPARE(fixture_->pairedDevices(), QList<PairedDevice>{expected});
         QVERIFY(!fixture_->server().state()->pairResponseHandler);
         QVERIFY(prompt.answers->isClosed());
         QCOMPARE(fixture_->networkLog(),
@@ -112,7 +113,7 @@ private Q_SLOTS:
         const auto reply = pair.reply();
         QCOMPARE(reply->status, 403);
         QCOMPARE(messageOf(*reply), QStringLiteral("Pairing request declined"));
-        QVERIFY(fixture_->favorites().isEmpty());
+        QVERIFY(fixture_->pairedDevices().isEmpty());
         QVERIFY(!fixture_->server().state()->pairResponseHandler);
         QCOMPARE(fixture_->networkLog().value(1), QStringLiteral("[TCP] Declined pairing with Office, 127.0.0.1"));
     }
@@ -155,11 +156,11 @@ private Q_SLOTS:
         const auto reply = pair.reply();
         QVERIFY(reply);
         QCOMPARE(reply->status, status);
-        QCOMPARE(fixture_->favorites().size(), status == 200 ? 1 : 0);
+        QCOMPARE(fixture_->pairedDevices().size(), status == 200 ? 1 : 0);
         QVERIFY(!fixture_->server().state()->pairResponseHandler);
         // A later answer does nothing.
         fixture_->server().answerPairing(true);
-        QCOMPARE(fixture_->favorites().size(), status == 200 ? 1 : 0);
+        QCOMPARE(fixture_->pairedDevices().size(), status == 200 ? 1 : 0);
     }
 
     // While one request waits, every other is refused before its version is looked at.
@@ -236,14 +237,14 @@ private Q_SLOTS:
         PairDto request = pairRequestFrom(testIdentities().peer);
         request.info.port.reset();
         QCOMPARE(fixture_->post("/velmor/remote/pair", pairBody(request), &testIdentities().peer).status, 200);
-        QCOMPARE(fixture_->favorites().value(0).port, int(fixture_->port));
+        QCOMPARE(fixture_->pairedDevices().value(0).port, int(fixture_->port));
     }
 
     void blockUnpaired_data() {
         QTest::addColumn<int>("stored");  // 0: no entry, 1: entry without pair id, 2: paired entry
         QTest::addColumn<int>("status");
         QTest::newRow("no entry") << 0 << 404;
-        QTest::newRow("saved, never paired") << 1 << 404;
+        QTest::newRow("stored, never paired") << 1 << 404;
         QTest::newRow("paired before") << 2 << 200;
     }
     void blockUnpaired() {
@@ -251,9 +252,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         fixture_->setSettings([](SettingsNotifier& settings) { settings.setBlockUnpaired(true); });
         fixture_->approver->immediate = PairingAnswer{true, std::nullopt};
-        FavoriteDevice entry = fixture_->peerEntry();
+        PairedDevice entry = fixture_->peerEntry();
         if (stored == 1) entry.pairId.reset();
-        if (stored > 0) fixture_->storeFavorites({entry});
+        if (stored > 0) fixture_->storePairedDevices({entry});
         const auto reply = fixture_->post("/velmor/remote/pair", pairBody(pairRequestFrom(testIdentities().peer)),
                                           &testIdentities().peer);
         QCOMPARE(reply.status, status);
@@ -262,19 +263,19 @@ private Q_SLOTS:
 
     // Pairing again keeps the user's earlier choices but gives the entry a new id.
     void pairingAgain() {
-        FavoriteDevice earlier = fixture_->peerEntry();
+        PairedDevice earlier = fixture_->peerEntry();
         earlier.allowFullScreen = false;
         earlier.hideDevice = true;
         earlier.editedAlias = QStringLiteral("Desk");
-        FavoriteDevice other = earlier;
+        PairedDevice other = earlier;
         other.fingerprint = testIdentities().stranger.fingerprint;
         other.id = QStringLiteral("11112222333344445555666677778888");
-        fixture_->storeFavorites({earlier, other});
+        fixture_->storePairedDevices({earlier, other});
         fixture_->approver->immediate = PairingAnswer{true, std::nullopt};
         const auto reply = fixture_->post("/velmor/remote/pair", pairBody(pairRequestFrom(testIdentities().peer)),
                                           &testIdentities().peer);
         QCOMPARE(reply.status, 200);
-        const auto stored = fixture_->favorites();
+        const auto stored = fixture_->pairedDevices();
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored[1], other);
         QVERIFY(stored[0].id != earlier.id);
@@ -304,7 +305,7 @@ private Q_SLOTS:
         // The first prompt is approved only now.
         fixture_->approver->decide(PairingAnswer{true, std::nullopt});
         settle(100);
-        QVERIFY(fixture_->favorites().isEmpty());
+        QVERIFY(fixture_->pairedDevices().isEmpty());
         QVERIFY(fixture_->server().state()->pairResponseHandler == secondChannel);
         QVERIFY(!secondChannel->isClosed());
 
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(fixture_->approver->requests.value(0).answers->isClosed());
         fixture_->approver->decide(PairingAnswer{true, std::nullopt});
         settle(100);
-        QVERIFY(fixture_->favorites().isEmpty());
+        QVERIFY(fixture_->pairedDevices().isEmpty());
         QVERIFY(!fixture_->server().state());
     }
 
@@ -365,5 +366,5 @@ private:
     std::unique_ptr<ServerFixture> fixture_;
 };
 
-QTEST_GUILESS_MAIN(TestPairRoute)
+PLOVAXEN_TEST(TestPairRoute)
 #include "tst_pair_route.moc"

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 #include "core/logging/Log.h"
 #include "core/persistence/PersistenceLoader.h"
 #include "core/settings/SettingsNotifier.h"
@@ -266,18 +267,18 @@ private Q_SLOTS:
         ReadinessCheckLimits limits;
         limits.attempts = 3;
         const auto checked =
-            finishTask(asDone(waitUntilServerReady(clock, identity, own.certificateHash, address, port, limits)),
+            finishTask(waitUntilServerReady(clock, identity, own.fingerprint, address, port, limits),
                        20'000, &clock, 10ms);
         QVERIFY(checked.done);
         QVERIFY(checked.error);
         const QString text = checked.errorText();
         QVERIFY2(text.startsWith(QStringLiteral("HTTPS server did not become ready: ") + lastError), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("/velmor/remote/info?deviceId=") + own.certificateHash + u')'),
+        QVERIFY2(text.endsWith(QStringLiteral("/velmor/remote/info?deviceId=") + own.fingerprint + u')'),
                  qPrintable(text));
         server.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerLifecycle)
+PLOVAXEN_TEST(TestServerLifecycle)
 #include "tst_server_lifecycle.moc"

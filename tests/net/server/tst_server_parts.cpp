@@ -1,5 +1,6 @@
 #include "FakeClock.h"
-#include "TaskRunner.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "net/server/OpenUrlCheck.h"
 #include "net/server/PairingAnswerChannel.h"
 #include "net/server/PredictedMediaState.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QFETCH(bool, focused);
         QFETCH(int, shown);
         ScriptedWindow window(minimized, visible, focused);
-        QVERIFY(finishTask(asDone(bringWindowForward(window))).done);
+        QVERIFY(finishTask(bringWindowForward(window)).done);
         QCOMPARE(window.shown, shown);
     }
 
@@ -187,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerParts)
+PLOVAXEN_TEST(TestServerParts)
 #include "tst_server_parts.moc"

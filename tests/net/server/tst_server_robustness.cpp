@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -36,14 +37,14 @@ private Q_SLOTS:
     void init() {
         fixture_ = std::make_unique<ServerFixture>();
         QVERIFY(fixture_->start());
-        fixture_->storeFavorites({fixture_->peerEntry()});
+        fixture_->storePairedDevices({fixture_->peerEntry()});
         stored_ = fixture_->store.readRaw();
     }
     void cleanup() {
         // Still serving, and nothing stored was touched.
         QCOMPARE(fixture_->get("/velmor/remote/info", &testIdentities().peer).status, 200);
         QCOMPARE(fixture_->store.readRaw(), stored_);
-        QCOMPARE(fixture_->favorites(), QList<FavoriteDevice>{fixture_->peerEntry()});
+        QCOMPARE(fixture_->pairedDevices(), QList<PairedDevice>{fixture_->peerEntry()});
         fixture_.reset();
     }
 
@@ -123,5 +124,5 @@ private:
     QByteArray stored_;
 };
 
-QTEST_GUILESS_MAIN(TestServerRobustness)
+PLOVAXEN_TEST(TestServerRobustness)
 #include "tst_server_robustness.moc"

@@ -1,4 +1,5 @@
 #include "NetnsHarness.h"
+#include "TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -251,5 +252,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetnsHarness)
+PLOVAXEN_TEST(TestNetnsHarness)
 #include "tst_netns_harness.moc"

@@ -1,7 +1,7 @@
 #include "net/http/client/PeerClientProviders.h"
 
-#include "core/startup/CoreProviders.h"
-#include "net/security/SecurityContextNotifier.h"
+#include "core/identity/SecurityContextNotifier.h"
+#include "core/providers/CoreProviders.h"
 #include "net/security/SslIdentity.h"
 
 namespace plovaxen {

@@ -13,7 +13,6 @@ namespace plovaxen {
 
 // Reply bodies are read into memory, so every request caps them.
 inline constexpr qint64 kDefaultReplyBodyLimit = 64 * 1024;
-inline constexpr qint64 kMediaFileListBodyLimit = 4 * 1024 * 1024;
 
 // One HTTPS request to a peer. A JSON body is sent with the content type "application/json";
 // the client adds Host and Content-Length itself.

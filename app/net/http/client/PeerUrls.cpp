@@ -28,9 +28,4 @@ QUrl peerUrl(QStringView routePath, const QString& host, int port, const QueryPa
     return QUrl::fromEncoded(text, QUrl::StrictMode);
 }
 
-QUrl mediaActionUrl(const QString& host, int port, QStringView segment) {
-    if (segment.isEmpty() || segment.contains(u'/')) return {};
-    return peerUrl(QStringLiteral("/velmor/remote/media/") + segment.toString(), host, port);
-}
-
 }  // namespace plovaxen

@@ -17,18 +17,10 @@ using QueryParameters = QList<std::pair<QString, QString>>;
 // an empty URL, which the peer clients refuse with a clear failure.
 QUrl peerUrl(QStringView routePath, const QString& host, int port, const QueryParameters& query = {});
 
-// The URL of a media action ("play-pause", "volume-up" ...) on the peer.
-QUrl mediaActionUrl(const QString& host, int port, QStringView segment);
-
-// The same builders for anything that carries a peer's `ip` and `port`, such as a device.
+// The same for anything that carries a peer's `ip` and `port`, such as a device.
 template <typename PeerAddress>
 QUrl deviceUrl(QStringView routePath, const PeerAddress& device, const QueryParameters& query = {}) {
     return peerUrl(routePath, device.ip, device.port, query);
-}
-
-template <typename PeerAddress>
-QUrl mediaActionUrl(const PeerAddress& device, QStringView segment) {
-    return mediaActionUrl(device.ip, device.port, segment);
 }
 
 }  // namespace plovaxen

@@ -5,8 +5,8 @@
 #include "net/http/server/RemoteAddress.h"
 #include "net/http/server/RequestBodyReader.h"
 #include "net/http/server/ResponseWriter.h"
+#include "net/security/Fingerprint.h"
 
-#include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslSocket>
 
@@ -27,11 +27,6 @@ constexpr qsizetype kInputWindow = 64 * 1024;
 constexpr qint64 kMaxUnsentOutput = 1024 * 1024;
 
 QByteArray toBytes(boost::beast::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
-
-QString fingerprintOf(const QSslCertificate& certificate) {
-    if (certificate.isNull()) return {};
-    return QString::fromLatin1(QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha1).toHex());
-}
 
 }  // namespace
 

@@ -42,10 +42,4 @@ private:
     QHash<QString, RateBucket> buckets_;
 };
 
-// Capacities of the server's limiters, per address and minute.
-inline constexpr qint64 kInfoRateLimit = 60;  // GET info
-inline constexpr qint64 kPairRateLimit = 10;  // POST pair
-inline constexpr qint64 kScanRateLimit = 20;  // GET media/files and the rescan of open-file
-inline constexpr qint64 kOpenRateLimit = 20;  // POST open-url and open-file
-
 }  // namespace plovaxen

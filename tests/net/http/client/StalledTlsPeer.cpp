@@ -11,7 +11,7 @@
 
 namespace plovaxen::testing {
 
-StalledTlsPeer::StalledTlsPeer(const TestCertificate& identity) {
+StalledTlsPeer::StalledTlsPeer(const TestIdentity& identity) {
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -24,7 +24,7 @@ StalledTlsPeer::StalledTlsPeer(const TestCertificate& identity) {
     pipeWriteEnd_ = ::open(qPrintable(pipePath), O_WRONLY);
     process_.setChildProcessModifier([fd = pipeWriteEnd_] { ::dup2(fd, STDOUT_FILENO); });
     process_.start(QStringLiteral("openssl"), {"s_server", "-quiet", "-accept", "127.0.0.1:" + QString::number(port_),
-                                               "-cert", identity.certificatePath, "-key", identity.keyPath});
+                                               "-cert", identity.certificateFile(), "-key", identity.keyFile()});
 }
 
 StalledTlsPeer::~StalledTlsPeer() {

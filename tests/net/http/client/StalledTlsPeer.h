@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestCertificates.h"
+#include "TestIdentities.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@ namespace plovaxen::testing {
 // buffers are full, a client cannot send any more.
 class StalledTlsPeer {
 public:
-    explicit StalledTlsPeer(const TestCertificate& identity);
+    explicit StalledTlsPeer(const TestIdentity& identity);
     ~StalledTlsPeer();
     StalledTlsPeer(const StalledTlsPeer&) = delete;
     StalledTlsPeer& operator=(const StalledTlsPeer&) = delete;

@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "TestMain.h"
 #include "net/http/client/FingerprintCache.h"
 #include "net/http/client/PinPolicy.h"
 
@@ -121,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFingerprintCache)
+PLOVAXEN_TEST(TestFingerprintCache)
 #include "tst_fingerprint_cache.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/http/client/HttpReplyReader.h"
 
 #include <QtTest>
@@ -120,5 +121,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpReplyReader)
+PLOVAXEN_TEST(TestHttpReplyReader)
 #include "tst_http_reply_reader.moc"

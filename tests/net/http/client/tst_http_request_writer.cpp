@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "net/http/client/HttpRequestWriter.h"
 #include "net/http/client/PeerRequestFailure.h"
 
@@ -87,5 +88,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpRequestWriter)
+PLOVAXEN_TEST(TestHttpRequestWriter)
 #include "tst_http_request_writer.moc"

@@ -1,14 +1,14 @@
 #include "ClientTestSupport.h"
 #include "FakeClock.h"
+#include "ScriptedTlsPeer.h"
 #include "StalledTlsPeer.h"
-#include "TestCertificates.h"
-#include "TlsFixtureServer.h"
-#include "net/security/Fingerprint.h"
+#include "TestMain.h"
 #include "net/http/client/PeerHttpClients.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/RouteLimits.h"
+#include "net/security/Fingerprint.h"
 
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <boost/json.hpp>
@@ -17,13 +17,30 @@ using namespace plovaxen;
 using namespace plovaxen::testing;
 using namespace std::chrono_literals;
 using Kind = PeerRequestFailure::Kind;
-using Mode = TlsFixtureServer::Mode;
 
 Q_DECLARE_METATYPE(PeerRequestFailure::Kind)
 
 namespace {
 
-QUrl infoUrl(const TlsFixtureServer& server) { return peerUrl(u"/velmor/remote/info", server.host(), server.port()); }
+const ScriptedReply kOk = ScriptedReply::json(200, R"({"ok":true})");
+
+// A peer that answers every request with a small JSON object unless the test says otherwise.
+class AnsweringPeer : public ScriptedTlsPeer {
+public:
+    explicit AnsweringPeer(const TestIdentity& identity, const QHostAddress& address = QHostAddress::LocalHost)
+        : ScriptedTlsPeer(identity, address) {
+        otherwise(kOk);
+    }
+};
+
+// Drops the connection of the next request, then answers again.
+ScriptedTlsPeer::Handler closingOnce() {
+    return [closed = std::make_shared<bool>(false)](const ReceivedRequest&) {
+        return std::exchange(*closed, true) ? kOk : ScriptedReply::close();
+    };
+}
+
+QUrl infoUrl(const ScriptedTlsPeer& server) { return peerUrl(u"/velmor/remote/info", server.host(), server.port()); }
 
 // A port on 127.0.0.1 on which nothing listens.
 quint16 closedPort() {
@@ -38,12 +55,11 @@ class TestPeerHttpClient : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir folder_;
-    TestCertificate serverA_;
-    TestCertificate serverB_;
-    TestCertificate client_;
+    TestIdentity serverA_;
+    TestIdentity serverB_;
+    TestIdentity client_;
 
-    TlsIdentity clientIdentity() const { return {client_.certificate, client_.key}; }
+    TlsIdentity clientIdentity() const { return client_.tls(); }
 
     std::unique_ptr<PeerHttpClient> makeClient(Clock& clock, FingerprintCache& cache, PeerHttpClientOptions options = {}) {
         return std::make_unique<PeerHttpClient>(clock, clientIdentity(), fingerprintPinPolicy(cache), options);
@@ -52,14 +68,13 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(QSslSocket::supportsSsl());
-        QVERIFY(folder_.isValid());
-        serverA_ = makeTestCertificate(folder_.path(), "serverA");
-        serverB_ = makeTestCertificate(folder_.path(), "serverB");
-        client_ = makeTestCertificate(folder_.path(), "client");
-        for (const auto* certificate : {&serverA_, &serverB_, &client_}) {
-            QVERIFY(!certificate->certificate.isNull());
-            QVERIFY(!certificate->key.isNull());
-            QCOMPARE(certificate->fingerprint.size(), 40);
+        serverA_ = testIdentity(0);
+        serverB_ = testIdentity(1);
+        client_ = testIdentity(2);
+        for (const auto* identity : {&serverA_, &serverB_, &client_}) {
+            QVERIFY(!identity->certificate.isNull());
+            QVERIFY(!identity->privateKey.isNull());
+            QCOMPARE(identity->fingerprint.size(), 40);
         }
     }
 
@@ -78,7 +93,7 @@ private Q_SLOTS:
         QFETCH(bool, expectServerCertificate);
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
+        AnsweringPeer server(serverA_);
         const auto expected = expectServerCertificate ? serverA_.fingerprint : serverB_.fingerprint;
         cache.expect(expected.toUpper(), server.host(), server.port());
         auto client = makeClient(clock, cache);
@@ -106,7 +121,7 @@ private Q_SLOTS:
     void emptyCacheAcceptsAnyCertificateAndPresentsOwn() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverB_);
+        AnsweringPeer server(serverB_);
         auto client = createPeerHttpClient(clock, 100ms, clientIdentity(), cache);
         auto outcome = launch(*client, PeerRequest::post(peerUrl(u"/velmor/remote/show", server.host(), server.port(),
                                                                  {{"token", "app.token"}})));
@@ -120,8 +135,8 @@ private Q_SLOTS:
     void writesTheRequestAndReadsTheReply() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
-        server.setReply(TlsFixtureServer::jsonReply(200, R"({"alias":"Desk"})", "X-Extra: yes\r\n"));
+        AnsweringPeer server(serverA_);
+        server.otherwise(ScriptedReply::json(200, R"({"alias":"Desk"})", "X-Extra: yes\r\n"));
         auto client = makeClient(clock, cache);
         auto request = PeerRequest::post(peerUrl(u"/velmor/remote/pair", server.host(), server.port(), {{"q", "a&b"}}),
                                          boost::json::object{{"pairId", "p 1"}});
@@ -129,7 +144,7 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome->done);
         QVERIFY(outcome->response);
         const auto authority = "127.0.0.1:" + QByteArray::number(server.port());
-        QCOMPARE(server.requests().value(0), "POST /velmor/remote/pair?q=a%26b HTTP/1.1\r\nHost: " + authority +
+        QCOMPARE(server.requests().value(0).raw, "POST /velmor/remote/pair?q=a%26b HTTP/1.1\r\nHost: " + authority +
                                                  "\r\nContent-Type: application/json\r\nContent-Length: 16\r\n\r\n"
                                                  R"({"pairId":"p 1"})");
         const auto& response = *outcome->response;
@@ -141,15 +156,15 @@ private Q_SLOTS:
         launch(*client, PeerRequest::post(infoUrl(server)));
         launch(*client, PeerRequest::get(infoUrl(server)));
         QTRY_COMPARE(server.requests().size(), 3);
-        QVERIFY(server.requests()[1].contains("\r\nContent-Length: 0\r\n"));
-        QVERIFY(!server.requests()[2].contains("Content-Length"));
+        QVERIFY(server.requests()[1].raw.contains("\r\nContent-Length: 0\r\n"));
+        QVERIFY(!server.requests()[2].raw.contains("Content-Length"));
     }
 
     // A request the writer refuses fails like any other, before anything is connected.
     void unsendableRequestFailsWithoutConnecting() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
+        AnsweringPeer server(serverA_);
         auto client = makeClient(clock, cache);
         auto request = PeerRequest::get(infoUrl(server));
         request.headers.add("X-A", "1\r\nX-B: 2");
@@ -184,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
+        AnsweringPeer server(serverA_);
         QTcpServer rawServer;
         QVERIFY(rawServer.listen(QHostAddress::LocalHost, 0));
         auto client = makeClient(clock, cache, {.connectTimeout = 2s, .sendTimeout = 2s, .receiveTimeout = 5s});
@@ -203,13 +218,13 @@ private Q_SLOTS:
                 });
             });
         }
-        if (scenario == "hold" || scenario == "cancel") server.setMode(Mode::Hold);
-        if (scenario == "close") server.setMode(Mode::Close);
+        if (scenario == "hold" || scenario == "cancel") server.otherwise(ScriptedReply::hold());
+        if (scenario == "close") server.otherwise(ScriptedReply::close());
         if (scenario == "pin") cache.expect(serverB_.fingerprint, server.host(), server.port());
-        if (scenario == "large") server.setReply(TlsFixtureServer::jsonReply(200, QByteArray(kDefaultReplyBodyLimit + 1, 'x')));
-        if (scenario == "garbage") server.setReply("SSH-2.0-OpenSSH_9.2\r\n\r\n");
-        if (scenario == "404") server.setReply(TlsFixtureServer::jsonReply(404, R"({"message":"Not available"})"));
-        if (scenario == "500") server.setReply("HTTP/1.1 500 Internal\r\nContent-Length: 6\r\n\r\nbroken");
+        if (scenario == "large") server.otherwise(ScriptedReply::json(200, QByteArray(kDefaultReplyBodyLimit + 1, 'x')));
+        if (scenario == "garbage") server.otherwise(ScriptedReply::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n"));
+        if (scenario == "404") server.otherwise(ScriptedReply::json(404, R"({"message":"Not available"})"));
+        if (scenario == "500") server.otherwise(ScriptedReply::raw("HTTP/1.1 500 Internal\r\nContent-Length: 6\r\n\r\nbroken"));
 
         auto outcome = launch(*client, PeerRequest::get(url), cancel);
         if (scenario == "silent") {
@@ -250,10 +265,10 @@ private Q_SLOTS:
     void replyCarriesTheFingerprintOfItsOwnConnection() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer serverA(serverA_);
-        TlsFixtureServer serverB(serverB_, QHostAddress("127.0.0.2"));
+        AnsweringPeer serverA(serverA_);
+        AnsweringPeer serverB(serverB_, QHostAddress("127.0.0.2"));
         auto client = makeClient(clock, cache);
-        serverA.setMode(Mode::Hold);
+        serverA.otherwise(ScriptedReply::hold());
         auto fromA = launch(*client, PeerRequest::get(infoUrl(serverA)));
         QTRY_COMPARE(serverA.requests().size(), 1);
 
@@ -263,7 +278,7 @@ private Q_SLOTS:
         QTRY_VERIFY(fromB->done);
         for (int port = 1; port <= FingerprintCache::kObservedLimit + 1; ++port) cache.recordObserved(serverB_.fingerprint, "10.9.9.9", port);
         QCOMPARE(cache.observedFor(serverA.host(), serverA.port()), std::nullopt);
-        serverA.releaseHeld();
+        serverA.answerHeld(kOk);
         QTRY_VERIFY(fromA->done);
 
         QVERIFY(fromA->response && fromB->response);
@@ -274,7 +289,7 @@ private Q_SLOTS:
     void idleConnectionIsReusedAndClosedAfter15Seconds() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
+        AnsweringPeer server(serverA_);
         auto client = makeClient(clock, cache);
         for (int i = 0; i < 3; ++i) {
             auto outcome = launch(*client, PeerRequest::get(infoUrl(server)));
@@ -296,7 +311,7 @@ private Q_SLOTS:
     void pooledConnectionIsReusedOnlyWhileThePinAcceptsIt() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
+        AnsweringPeer server(serverA_);
         auto client = makeClient(clock, cache);
         auto first = launch(*client, PeerRequest::get(infoUrl(server)));
         QTRY_VERIFY(first->done);
@@ -319,9 +334,9 @@ private Q_SLOTS:
     void atMostSixConnectionsPerEndpoint() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
-        TlsFixtureServer other(serverA_, QHostAddress("127.0.0.3"));
-        server.setMode(Mode::Hold);
+        AnsweringPeer server(serverA_);
+        AnsweringPeer other(serverA_, QHostAddress("127.0.0.3"));
+        server.otherwise(ScriptedReply::hold());
         auto client = makeClient(clock, cache);
         std::vector<std::shared_ptr<RequestOutcome>> outcomes;
         for (int i = 0; i < 9; ++i) outcomes.push_back(launch(*client, PeerRequest::get(infoUrl(server))));
@@ -333,8 +348,8 @@ private Q_SLOTS:
         QCOMPARE(server.tlsConnections(), 6);
         QCOMPARE(server.requests().size(), 6);
 
-        server.setMode(Mode::Reply);
-        server.releaseHeld();
+        server.otherwise(kOk);
+        server.answerHeld(kOk);
         QTRY_VERIFY(std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome->done; }));
         for (const auto& outcome : outcomes) QVERIFY(outcome->response);
         // The queued requests went over the connections that became free.
@@ -345,12 +360,12 @@ private Q_SLOTS:
     void requestOnAConnectionThePeerDroppedIsRetriedOnce() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
+        AnsweringPeer server(serverA_);
         auto client = makeClient(clock, cache);
         auto first = launch(*client, PeerRequest::get(infoUrl(server)));
         QTRY_VERIFY(first->done);
 
-        server.setMode(Mode::CloseOnce);
+        server.otherwise(closingOnce());
         auto second = launch(*client, PeerRequest::get(infoUrl(server)));
         QTRY_VERIFY(second->done);
         QVERIFY(second->response);
@@ -358,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 3);
 
         // On a new connection the same drop is a failure, not a loop.
-        server.setMode(Mode::Close);
+        server.otherwise(ScriptedReply::close());
         auto third = launch(*client, PeerRequest::get(infoUrl(server)));
         QTRY_VERIFY(third->done);
         QCOMPARE(third->kind(), Kind::ConnectionError);
@@ -382,8 +397,8 @@ private Q_SLOTS:
         QFETCH(std::optional<Millis>, expected);
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
-        server.setMode(Mode::Hold);
+        AnsweringPeer server(serverA_);
+        server.otherwise(ScriptedReply::hold());
         auto client = makeClient(clock, cache, {.receiveTimeout = clientTimeout});
         auto request = PeerRequest::get(infoUrl(server));
         request.receiveTimeout = requestTimeout;
@@ -393,7 +408,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(!outcome->done);
         if (!expected) {
-            server.releaseHeld();
+            server.answerHeld(kOk);
             QTRY_VERIFY(outcome->done);
             QVERIFY(outcome->response);
             return;
@@ -428,7 +443,7 @@ private Q_SLOTS:
             return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(size, 16) + "\r\n" +
                    QByteArray(size, 'y') + "\r\n0\r\n\r\n";
         };
-        const auto sized = [](qint64 size) { return TlsFixtureServer::jsonReply(200, QByteArray(size, 'x')); };
+        const auto sized = [](qint64 size) { return ScriptedReply::json(200, QByteArray(size, 'x')).bytes; };
         QTest::newRow("64 KiB") << sized(kDefaultReplyBodyLimit) << kDefaultReplyBodyLimit << kDefaultReplyBodyLimit;
         QTest::newRow("64 KiB + 1") << sized(kDefaultReplyBodyLimit + 1) << kDefaultReplyBodyLimit << qint64(-1);
         QTest::newRow("chunked 64 KiB + 1") << chunked(kDefaultReplyBodyLimit + 1) << kDefaultReplyBodyLimit << qint64(-1);
@@ -442,8 +457,8 @@ private Q_SLOTS:
         QFETCH(qint64, bodySize);
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
-        server.setReply(reply);
+        AnsweringPeer server(serverA_);
+        server.otherwise(ScriptedReply::raw(reply));
         auto client = makeClient(clock, cache);
         auto request = PeerRequest::get(infoUrl(server));
         request.bodyLimit = limit;
@@ -462,10 +477,10 @@ private Q_SLOTS:
     void chunkedReplyArrivingInPieces() {
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
-        server.setReply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+        AnsweringPeer server(serverA_);
+        server.otherwise(ScriptedReply::raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
                         "7\r\n{\"files\r\n9\r\n\":[1,2,3]\r\n1\r\n}\r\n0\r\n\r\n",
-                        9);
+                        9));
         auto client = makeClient(clock, cache);
         for (int i = 0; i < 2; ++i) {
             auto outcome = launch(*client, PeerRequest::get(infoUrl(server)));
@@ -490,8 +505,8 @@ private Q_SLOTS:
         QFETCH(QString, when);
         FakeClock clock;
         FingerprintCache cache(clock);
-        TlsFixtureServer server(serverA_);
-        server.setMode(Mode::Hold);
+        AnsweringPeer server(serverA_);
+        server.otherwise(ScriptedReply::hold());
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         auto client = makeClient(clock, cache, {.maxConnectionsPerHost = 1});
@@ -522,7 +537,7 @@ private Q_SLOTS:
         if (when == "queued") {
             // The request ahead of it goes on undisturbed.
             QCOMPARE(client->connectionCount(), 1);
-            server.releaseHeld();
+            server.answerHeld(kOk);
             QTRY_VERIFY(busy->done);
             QVERIFY(busy->response);
             QCOMPARE(server.requests().size(), 1);
@@ -563,7 +578,7 @@ private Q_SLOTS:
         }
 
         // They share the cache: a pin set for one endpoint holds for every client.
-        TlsFixtureServer server(serverA_);
+        AnsweringPeer server(serverA_);
         cache.expect(serverB_.fingerprint, server.host(), server.port());
         auto outcome = launch(clients.commandClient(), PeerRequest::get(infoUrl(server)));
         QTRY_VERIFY(outcome->done);
@@ -571,5 +586,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPeerHttpClient)
+PLOVAXEN_TEST(TestPeerHttpClient)
 #include "tst_peer_http_client.moc"

@@ -1,4 +1,6 @@
+#include "TestMain.h"
 #include "net/http/client/PeerUrls.h"
+#include "net/protocol/ApiRoute.h"
 
 #include <QtTest>
 
@@ -75,5 +77,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPeerUrls)
+PLOVAXEN_TEST(TestPeerUrls)
 #include "tst_peer_urls.moc"

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
 #include "core/logging/Log.h"
-#include "net/http/server/ApiRoute.h"
 #include "net/http/server/HttpError.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/JsonReply.h"
@@ -8,6 +9,7 @@
 #include "net/http/server/RemoteAddress.h"
 #include "net/http/server/RequestBodyReader.h"
 #include "net/http/server/ResponseWriter.h"
+#include "net/protocol/RouteLimits.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -22,50 +24,6 @@ namespace {
 HttpRequest makeRequest(const QByteArray& method, const QByteArray& target, const QByteArray& body = {}) {
     return HttpRequest::withBody({.method = method, .target = target, .remoteAddress = QHostAddress::LocalHost},
                                  body);
-}
-
-// Runs a task to its end on the event loop and hands back its result or rethrows its exception.
-template <typename T>
-T run(QCoro::Task<T>&& task) {
-    std::optional<T> result;
-    std::exception_ptr failure;
-    bool done = false;
-    // The coroutine lambda is kept in a variable: its captures must outlive its suspension.
-    const auto await = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    };
-    auto waiter = await();
-    if (!QTest::qWaitFor([&] { return done; }, 5000)) throw std::runtime_error("task did not finish");
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-// A route that answers with its name and the parameters it was given.
-HttpHandler namedHandler(const QString& name) {
-    return [name](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
-        boost::json::object body{{"route", name.toStdString()},
-                                 {"action", request.pathParameter("action").toStdString()},
-                                 {"method", request.methodName().toStdString()}};
-        co_return jsonReply(200, {.body = body});
-    };
-}
-
-boost::json::object jsonOf(const HttpResponse& response) {
-    return boost::json::parse(std::string_view(response.body.constData(), size_t(response.body.size()))).as_object();
-}
-
-HttpRouter serverRouteTableRouter() {
-    HttpRouter router;
-    const QStringList names{"info", "hello", "pair", "show", "mediaAction", "mediaState", "mediaFiles", "openUrl",
-                            "openFile"};
-    for (size_t i = 0; i < kServerRouteTable.size(); ++i)
-        router.add(kServerRouteTable[i].method, kServerRouteTable[i].pattern, namedHandler(names[qsizetype(i)]));
-    return router;
 }
 
 QByteArray utf8Bytes(qsizetype size) { return QByteArray(size, 'a'); }
@@ -106,81 +64,6 @@ private Q_SLOTS:
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.body, body);
         QCOMPARE(reply.headers.value("Content-Type"), QByteArray("application/json"));
-    }
-
-    void routePathsAndTable() {
-        QCOMPARE(apiRoutePath(ApiRoute::hello), QLatin1String("/velmor/remote/hello"));
-        QCOMPARE(apiRoutePath(ApiRoute::media), QLatin1String("/velmor/remote/media"));
-        QCOMPARE(apiRoutePath(ApiRoute::mediaState), QLatin1String("/velmor/remote/media/state"));
-        QCOMPARE(apiRoutePath(ApiRoute::openFile), QLatin1String("/velmor/remote/open-file"));
-        QCOMPARE(apiRouteText(ApiRoute::mediaFiles), QStringLiteral("ApiRoute.mediaFiles"));
-        QCOMPARE(apiRouteText(ApiRoute::openUrl), QStringLiteral("ApiRoute.openUrl"));
-
-        QStringList table;
-        for (const auto& route : kServerRouteTable)
-            table << QString::fromLatin1(httpMethodName(route.method)) + u' ' + route.pattern;
-        QCOMPARE(table, (QStringList{"GET /velmor/remote/info", "POST /velmor/remote/hello",
-                                     "POST /velmor/remote/pair", "POST /velmor/remote/show",
-                                     "POST /velmor/remote/media/:action", "GET /velmor/remote/media/state",
-                                     "GET /velmor/remote/media/files", "POST /velmor/remote/open-url",
-                                     "POST /velmor/remote/open-file"}));
-    }
-
-    void routerMatchesTheRouteTable_data() {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QByteArray>("target");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("action");
-        QTest::newRow("GET info") << QByteArray("GET") << QByteArray("/velmor/remote/info?deviceId=ab") << 200
-                                  << "info" << "";
-        QTest::newRow("HEAD answers the GET route")
-            << QByteArray("HEAD") << QByteArray("/velmor/remote/info") << 200 << "info" << "";
-        QTest::newRow("POST to a GET route") << QByteArray("POST") << QByteArray("/velmor/remote/info") << 404 << ""
-                                             << "";
-        QTest::newRow("HEAD of a POST route") << QByteArray("HEAD") << QByteArray("/velmor/remote/hello") << 404
-                                              << "" << "";
-        QTest::newRow("GET media/state") << QByteArray("GET") << QByteArray("/velmor/remote/media/state") << 200
-                                         << "mediaState" << "";
-        QTest::newRow("POST media/state is an action")
-            << QByteArray("POST") << QByteArray("/velmor/remote/media/state") << 200 << "mediaAction" << "state";
-        QTest::newRow("POST media action") << QByteArray("POST") << QByteArray("/velmor/remote/media/play-pause")
-                                           << 200 << "mediaAction" << "play-pause";
-        QTest::newRow("action segment is decoded")
-            << QByteArray("POST") << QByteArray("/velmor/remote/media/volume%2Dup") << 200 << "mediaAction"
-            << "volume-up";
-        QTest::newRow("GET media action") << QByteArray("GET") << QByteArray("/velmor/remote/media/next") << 404
-                                          << "" << "";
-        QTest::newRow("parameter is one segment")
-            << QByteArray("POST") << QByteArray("/velmor/remote/media/next/extra") << 404 << "" << "";
-        QTest::newRow("media without action") << QByteArray("POST") << QByteArray("/velmor/remote/media") << 404
-                                              << "" << "";
-        QTest::newRow("trailing slash") << QByteArray("GET") << QByteArray("/velmor/remote/info/") << 404 << ""
-                                        << "";
-        QTest::newRow("unknown path") << QByteArray("GET") << QByteArray("/") << 404 << "" << "";
-        QTest::newRow("unknown method") << QByteArray("BREW") << QByteArray("/velmor/remote/info") << 404 << ""
-                                        << "";
-        QTest::newRow("absolute form") << QByteArray("POST")
-                                       << QByteArray("https://127.0.0.1:41286/velmor/remote/pair") << 200 << "pair"
-                                       << "";
-    }
-    void routerMatchesTheRouteTable() {
-        QFETCH(QByteArray, method);
-        QFETCH(QByteArray, target);
-        QFETCH(int, status);
-        QFETCH(QString, route);
-        QFETCH(QString, action);
-        const HttpRouter router = serverRouteTableRouter();
-        const HttpResponse reply = run(router.dispatch(makeRequest(method, target)));
-        QCOMPARE(reply.status, status);
-        const auto body = jsonOf(reply);
-        if (status == 404) {
-            QCOMPARE(reply.body, QByteArray("{\"message\":\"Not found\"}"));
-            return;
-        }
-        QCOMPARE(QString::fromStdString(std::string(body.at("route").as_string())), route);
-        QCOMPARE(QString::fromStdString(std::string(body.at("action").as_string())), action);
-        QCOMPARE(QByteArray(body.at("method").as_string().c_str()), method);
     }
 
     void requestTargetParts() {
@@ -226,7 +109,7 @@ private Q_SLOTS:
         });
         QList<LogRecord> logged;
         const auto listener = LogRoot::addListener([&](const LogRecord& record) { logged << record; });
-        const HttpResponse reply = run(router.dispatch(makeRequest("GET", "/fail")));
+        const HttpResponse reply = testing::waitForTask(router.dispatch(makeRequest("GET", "/fail")));
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.body, body);
         // A failing handler is the developer's business: it leaves a warning with the request.
@@ -268,7 +151,7 @@ private Q_SLOTS:
     void bodySizeLimit() {
         QFETCH(qsizetype, size);
         QFETCH(bool, accepted);
-        const auto text = run(readBodyLimited(makeRequest("POST", "/x", utf8Bytes(size))));
+        const auto text = testing::waitForTask(readBodyLimited(makeRequest("POST", "/x", utf8Bytes(size))));
         QCOMPARE(text.has_value(), accepted);
         if (accepted) QCOMPARE(text->size(), size);
     }
@@ -290,11 +173,11 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         const HttpRequest request = makeRequest("POST", "/x", bytes);
         if (valid) {
-            QCOMPARE(run(readBodyLimited(request)), std::optional<QString>(QString::fromUtf8(bytes)));
+            QCOMPARE(testing::waitForTask(readBodyLimited(request)), std::optional<QString>(QString::fromUtf8(bytes)));
             return;
         }
         try {
-            run(readBodyLimited(request));
+            testing::waitForTask(readBodyLimited(request));
             QFAIL("invalid UTF-8 was accepted");
         } catch (const HttpError& error) {
             QCOMPARE(error.status(), 400);
@@ -308,9 +191,9 @@ private Q_SLOTS:
             body->settle(state);
             return HttpRequest({.method = "POST", .target = "/x"}, body);
         };
-        QCOMPARE(run(readBodyLimited(requestWith(RequestBody::State::TooLarge))), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(HttpError, run(readBodyLimited(requestWith(RequestBody::State::Malformed))));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run(readBodyLimited(requestWith(RequestBody::State::Aborted))));
+        QCOMPARE(testing::waitForTask(readBodyLimited(requestWith(RequestBody::State::TooLarge))), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(HttpError, testing::waitForTask(readBodyLimited(requestWith(RequestBody::State::Malformed))));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, testing::waitForTask(readBodyLimited(requestWith(RequestBody::State::Aborted))));
 
         // A reader waits until the connection settles the body.
         auto body = std::make_shared<RequestBody>();
@@ -352,9 +235,9 @@ private Q_SLOTS:
                           object.at("port").as_int64()};
         };
         const HttpRequest request = makeRequest("POST", "/x", bytes);
-        auto result = run(readRecordBody<Record>(request, decode));
+        auto result = testing::waitForTask(readRecordBody<Record>(request, decode));
         try {
-            const Record record = run(requireRecordBody<Record>(request, decode));
+            const Record record = testing::waitForTask(requireRecordBody<Record>(request, decode));
             QCOMPARE(record.name + u':' + QString::number(record.port), outcome);
             QVERIFY(std::holds_alternative<Record>(result));
         } catch (const HttpError& error) {
@@ -518,5 +401,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpFrame)
+PLOVAXEN_TEST(TestHttpFrame)
 #include "tst_http_frame.moc"

@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "TestMain.h"
 #include "TlsTestClient.h"
 #include "net/http/server/HttpsServer.h"
 #include "net/http/server/JsonReply.h"
@@ -8,7 +9,6 @@
 #include <QCoro/QCoroSignal>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <boost/json.hpp>
@@ -59,12 +59,8 @@ class TestHttpsServer : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(folder_.isValid());
-        QString error;
-        serverIdentity_ = generateTestIdentity(folder_.path(), "server", &error);
-        QVERIFY2(serverIdentity_, qPrintable(error));
-        clientIdentity_ = generateTestIdentity(folder_.path(), "client", &error);
-        QVERIFY2(clientIdentity_, qPrintable(error));
+        serverIdentity_ = &testIdentity(0);
+        clientIdentity_ = &testIdentity(1);
     }
 
     void init() {
@@ -492,9 +488,8 @@ private:
         return router;
     }
 
-    QTemporaryDir folder_;
-    std::optional<TestTlsIdentity> serverIdentity_;
-    std::optional<TestTlsIdentity> clientIdentity_;
+    const TestIdentity* serverIdentity_ = nullptr;
+    const TestIdentity* clientIdentity_ = nullptr;
     std::unique_ptr<FakeClock> clock_;
     std::unique_ptr<HttpsServer> server_;
     Gate gate_;
@@ -502,5 +497,5 @@ private:
     int finished_ = 0;
 };
 
-QTEST_GUILESS_MAIN(TestHttpsServer)
+PLOVAXEN_TEST(TestHttpsServer)
 #include "tst_https_server.moc"

@@ -1,0 +1,79 @@
+#include "shell/AppEntry.h"
+
+#include "core/channel/HostMessengerProvider.h"
+#include "core/logging/Log.h"
+#include "shell/ExitCleanup.h"
+#include "shell/NetworkChangeRestart.h"
+#include "shell/ShellStartUp.h"
+#include "shell/StartUp.h"
+
+#include <QCoreApplication>
+
+namespace plovaxen {
+namespace {
+
+// The running application lives until the event loop ends; it is released before the
+// application object goes away, so no Qt object outlives its QCoreApplication.
+struct RunningApp {
+    std::unique_ptr<AppContainer> container;
+    // Declared last: it ends before the container.
+    Subscription networkChanges;
+};
+
+std::unique_ptr<RunningApp>& runningApp() {
+    static std::unique_ptr<RunningApp> app;
+    return app;
+}
+
+bool exiting = false;
+
+QCoro::Task<> exitApplication() {
+    if (auto& app = runningApp()) {
+        try {
+            auto cleanup = runExitCleanup(*app->container);
+            co_await std::move(cleanup);
+        } catch (const std::exception& error) {
+            Logger("Exit").warning(QStringLiteral("Exit cleanup did not complete"), QString::fromUtf8(error.what()));
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+QCoro::Task<> startUp(QStringList arguments) {
+    try {
+        // Named, never a braced temporary: g++ 12 destroys aggregate temporaries of a
+        // co_await expression twice.
+        StartUpOptions options;
+        auto container = co_await runStartUp(std::move(arguments), std::move(options));
+        if (!container) {
+            QCoreApplication::exit(0);
+            co_return;
+        }
+        auto& app = runningApp();
+        app = std::make_unique<RunningApp>();
+        app->container = std::move(container);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningApp().reset(); });
+        // Before the first look at the network, which starts the UDP listener through it.
+        app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
+        auto shell = runShellStartUp(*app->container);
+        co_await std::move(shell);
+    } catch (const std::exception& error) {
+        Logger("Init").severe(QStringLiteral("Start-up failed"), QString::fromUtf8(error.what()));
+        QCoreApplication::exit(1);
+    }
+}
+
+}  // namespace
+
+void startApplication(const QStringList& arguments, QWindow* /*hostWindow*/, BinaryMessenger& messenger) {
+    setHostMessenger(&messenger);
+    // Queued, so that an early decision to exit reaches a running event loop.
+    QMetaObject::invokeMethod(qApp, [arguments] { startUp(arguments); }, Qt::QueuedConnection);
+}
+
+void quitApplication() {
+    if (std::exchange(exiting, true)) return;
+    exitApplication();
+}
+
+}  // namespace plovaxen

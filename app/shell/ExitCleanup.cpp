@@ -1,0 +1,41 @@
+#include "shell/ExitCleanup.h"
+
+#include "core/logging/Log.h"
+#include "core/providers/CoreProviders.h"
+#include "core/tasks/CompletionSignal.h"
+#include "net/client/ClientProviders.h"
+
+#include <memory>
+
+namespace plovaxen {
+namespace {
+
+struct Cleanup {
+    CompletionSignal ended;
+    bool completed = false;
+};
+
+QCoro::Task<> announceExit(NearbyDevicesNotifier& nearby, std::shared_ptr<Cleanup> cleanup) {
+    try {
+        auto announcing = nearby.scans().announceExit();
+        co_await std::move(announcing);
+        cleanup->completed = !cleanup->ended.isDone();
+    } catch (const std::exception& error) {
+        Logger(QStringLiteral("Exit")).warning(QStringLiteral("Exit announcement failed"), QString::fromUtf8(error.what()));
+    }
+    cleanup->ended.complete();
+}
+
+}  // namespace
+
+QCoro::Task<> runExitCleanup(AppContainer& container) {
+    const auto cleanup = std::make_shared<Cleanup>();
+    const std::unique_ptr<ClockTimer> limit = container.read<ClockProvider>().createTimer();
+    limit->setCallback([cleanup] { cleanup->ended.complete(); });
+    limit->start(kExitCleanupLimit, false);
+    announceExit(container.read<NearbyDevicesProvider>(), cleanup);
+    co_await cleanup->ended;
+    if (!cleanup->completed) Logger(QStringLiteral("Exit")).warning(QStringLiteral("Exit cleanup did not complete"));
+}
+
+}  // namespace plovaxen

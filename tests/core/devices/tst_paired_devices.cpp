@@ -1,0 +1,283 @@
+#include "TestMain.h"
+#include "core/devices/PairedDevicesNotifier.h"
+#include "core/devices/PairedDevicesProvider.h"
+#include "core/logging/Log.h"
+#include "core/persistence/PersistenceService.h"
+#include "core/records/Device.h"
+#include "core/records/RecordJson.h"
+
+#include "TempStore.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace plovaxen;
+
+namespace {
+
+PairedDevice entry(const QString& name, const QString& fingerprint) {
+    return PairedDevice{.id = name.toLower().repeated(32).left(32),
+                          .fingerprint = fingerprint,
+                          .ip = QStringLiteral("192.168.1.10"),
+                          .port = 41286,
+                          .alias = name,
+                          .deviceType = DeviceType::windows,
+                          .deviceModel = QStringLiteral("Windows")};
+}
+
+// [A, B, C, D] with fingerprints "fa" .. "fd".
+QList<PairedDevice> fourDevices() {
+    return {entry("A", "fa"), entry("B", "fb"), entry("C", "fc"), entry("D", "fd")};
+}
+
+QStringList aliases(const QList<PairedDevice>& list) {
+    QStringList names;
+    for (const auto& device : list) names.append(device.alias);
+    return names;
+}
+
+// The peer "fb" as it reports itself, from `base` with `change` applied.
+Device reported(const std::function<void(Device&)>& change = {}) {
+    Device device{.ip = QStringLiteral("192.168.1.10"),
+                  .port = 41286,
+                  .fingerprint = QStringLiteral("fb"),
+                  .alias = QStringLiteral("B"),
+                  .deviceModel = QStringLiteral("Windows"),
+                  .deviceType = DeviceType::windows};
+    if (change) change(device);
+    return device;
+}
+
+using Reported = std::function<void(Device&)>;
+
+// A store seeded with `devices`, and the list loaded over it.
+struct Fixture {
+    explicit Fixture(const QList<PairedDevice>& devices = fourDevices()) {
+        persistence = store.load();
+        QStringList texts;
+        for (const auto& device : devices) texts.append(toJsonText(device));
+        persistence->setDevices(texts);
+        list = std::make_unique<PairedDevicesNotifier>(persistence);
+    }
+
+    // What a fresh start would read from the file.
+    QList<PairedDevice> stored() {
+        QList<PairedDevice> devices;
+        for (const QString& text : store.load()->devices()) devices.append(fromJsonText<PairedDevice>(QStringView(text)));
+        return devices;
+    }
+
+    // Marks the file so that a test can tell whether the list wrote it again.
+    void markFile() {
+        QByteArray raw = store.readRaw();
+        raw.insert(raw.indexOf('{') + 1, "\"marker\":true,");
+        store.writeRaw(raw);
+    }
+    bool fileRewritten() const { return !store.readRaw().contains("\"marker\""); }
+
+    // Every later write fails: the store's temporary file cannot be created.
+    void breakWrites() const { QVERIFY(QDir().mkpath(store.filePath() + ".tmp")); }
+
+    testing::TempStore store;
+    std::shared_ptr<PersistenceService> persistence;
+    std::unique_ptr<PairedDevicesNotifier> list;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Reported)
+
+class TestPairedDevices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loadsTheStoredListInOrder() {
+        Fixture f;
+        QCOMPARE(f.list->state(), fourDevices());
+    }
+
+    void upsertReplacesInPlaceOrAppends_data() {
+        QTest::addColumn<QString>("fingerprint");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("known at position 2: replaced in place") << "fc" << QStringList{"A", "B", "New", "D"};
+        QTest::newRow("new fingerprint: appended") << "fe" << QStringList{"A", "B", "C", "D", "New"};
+        QTest::newRow("differs only in letter case: another device") << "FC" << QStringList{"A", "B", "C", "D", "New"};
+    }
+    void upsertReplacesInPlaceOrAppends() {
+        QFETCH(QString, fingerprint);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        int published = 0;
+        auto sub = f.list->listen([&](const auto&, const auto&) { ++published; });
+        f.list->upsert(entry("New", fingerprint));
+        QCOMPARE(aliases(f.list->state()), expected);
+        QCOMPARE(published, 1);
+        QCOMPARE(f.stored(), f.list->state());
+    }
+
+    void storesEveryMemberOfEachEntry() {
+        Fixture f(QList<PairedDevice>{});
+        f.list->upsert(entry("A", "fa"));
+        const QStringList texts = f.store.load()->devices();
+        QCOMPARE(texts.size(), 1);
+        const QString text = texts.first();
+        for (const char* key : {"\"pairId\":null", "\"editedAlias\":null", "\"hideDevice\":false",
+                                "\"remoteAllowFullScreen\":true", "\"deviceType\":\"windows\""})
+            QVERIFY2(text.contains(QLatin1String(key)), qPrintable(text));
+    }
+
+    void refreshPeerUpdatesOnlyWhatThePeerReports_data() {
+        QTest::addColumn<Reported>("change");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("nothing new") << Reported() << false;
+        QTest::newRow("new port") << Reported([](Device& d) { d.port = 50000; }) << true;
+        QTest::newRow("new address") << Reported([](Device& d) { d.ip = "192.168.1.77"; }) << true;
+        QTest::newRow("new alias") << Reported([](Device& d) { d.alias = "Bee"; }) << true;
+        QTest::newRow("volume no longer allowed") << Reported([](Device& d) { d.allowVolume = false; }) << true;
+        QTest::newRow("model and type are not taken")
+            << Reported([](Device& d) {
+                   d.deviceModel = "Linux";
+                   d.deviceType = DeviceType::linux;
+               })
+            << false;
+    }
+    void refreshPeerUpdatesOnlyWhatThePeerReports() {
+        QFETCH(Reported, change);
+        QFETCH(bool, writes);
+        QList<PairedDevice> seeded = fourDevices();
+        seeded[1].pairId = QStringLiteral("feedfacefeedfacefeedfacefeedface");
+        seeded[1].editedAlias = QStringLiteral("Living room");
+        seeded[1].hideDevice = true;
+        seeded[1].allowOpenUrl = false;
+        Fixture f(seeded);
+        f.markFile();
+        const Device peer = reported(change);
+        f.list->refreshPeer(peer);
+
+        QCOMPARE(f.fileRewritten(), writes);
+        QList<PairedDevice> expected = seeded;
+        if (writes) {
+            expected[1].alias = peer.alias;
+            expected[1].ip = peer.ip;
+            expected[1].port = peer.port;
+            expected[1].remoteAllowVolume = peer.allowVolume;
+        }
+        QCOMPARE(f.list->state(), expected);
+        QCOMPARE(f.stored(), expected);
+    }
+
+    void refreshPeerIgnoresUnknownPeers() {
+        Fixture f;
+        f.markFile();
+        f.list->refreshPeer(reported([](Device& d) {
+            d.fingerprint = "ff";
+            d.port = 50000;
+        }));
+        QVERIFY(!f.fileRewritten());
+        QCOMPARE(f.list->state(), fourDevices());
+    }
+
+    void removeWhereStoresEvenWithoutAMatch_data() {
+        QTest::addColumn<QString>("fingerprint");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("present") << "fb" << QStringList{"A", "C", "D"};
+        QTest::newRow("absent") << "ff" << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("other letter case") << "FB" << QStringList{"A", "B", "C", "D"};
+    }
+    void removeWhereStoresEvenWithoutAMatch() {
+        QFETCH(QString, fingerprint);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        f.markFile();
+        f.list->removeWhere(fingerprint);
+        QVERIFY(f.fileRewritten());
+        QCOMPARE(aliases(f.list->state()), expected);
+        QCOMPARE(aliases(f.stored()), expected);
+    }
+
+    void removeWhereDropsEveryEntryWithTheFingerprint() {
+        Fixture f({entry("A", "fa"), entry("B", "fb"), entry("B2", "fb")});
+        f.list->removeWhere(QStringLiteral("fb"));
+        QCOMPARE(aliases(f.list->state()), QStringList{"A"});
+    }
+
+    void moveReorders_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("0 to 2") << 0 << 2 << QStringList{"B", "C", "A", "D"};
+        QTest::newRow("3 to 1") << 3 << 1 << QStringList{"A", "D", "B", "C"};
+        QTest::newRow("to the end") << 1 << 3 << QStringList{"A", "C", "D", "B"};
+        QTest::newRow("in place") << 2 << 2 << QStringList{"A", "B", "C", "D"};
+    }
+    void moveReorders() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        f.list->move(from, to);
+        QCOMPARE(aliases(f.list->state()), expected);
+        QCOMPARE(aliases(f.stored()), expected);
+    }
+
+    void moveOutsideTheListChangesNothing_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("from past the end") << 4 << 0;
+        QTest::newRow("to past the end") << 0 << 4;
+        QTest::newRow("negative") << -1 << 2;
+    }
+    void moveOutsideTheListChangesNothing() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Fixture f;
+        f.markFile();
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, f.list->move(from, to));
+        QVERIFY(!f.fileRewritten());
+        QCOMPARE(f.list->state(), fourDevices());
+    }
+
+    void failedWriteChangesNothing() {
+        Fixture f;
+        int published = 0;
+        auto sub = f.list->listen([&](const auto&, const auto&) { ++published; });
+        f.breakWrites();
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, f.list->upsert(entry("New", "fe")));
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, f.list->removeWhere(QStringLiteral("fa")));
+        QCOMPARE(published, 0);
+        QCOMPARE(f.list->state(), fourDevices());
+        QCOMPARE(f.persistence->devices().size(), 4);
+    }
+
+    // A damaged item costs only itself, is reported, and stays in the file until the list changes.
+    void undecodableItemsAreSkippedWithAWarning() {
+        testing::TempStore store;
+        auto persistence = store.load();
+        QStringList texts{toJsonText(entry("A", "fa")), QStringLiteral("{not json"),
+                          QStringLiteral(R"({"id":"x","fingerprint":"fz","ip":"1.2.3.4","port":"80","alias":"Z",)"
+                                         R"("deviceType":"windows","deviceModel":null})"),
+                          toJsonText(entry("B", "fb"))};
+        persistence->setDevices(texts);
+        QList<LogRecord> warnings;
+        auto token = LogRoot::addListener([&](const LogRecord& record) {
+            if (record.level == LogLevel::Warning) warnings.append(record);
+        });
+        PairedDevicesNotifier list(persistence);
+        QCOMPARE(aliases(list.state()), (QStringList{"A", "B"}));
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings[0].message.contains("item 1") && warnings[1].message.contains("item 2"),
+                 qPrintable(warnings[0].message));
+        QVERIFY2(warnings[1].error.contains("port"), qPrintable(warnings[1].error));
+        QCOMPARE(store.load()->devices(), texts);
+    }
+
+    void providerLoadsFromTheInjectedStore() {
+        Fixture f({entry("A", "fa")});
+        AppContainer container;
+        container.inject<PersistenceProvider>(f.persistence);
+        QCOMPARE(aliases(container.read<PairedDevicesProvider>().state()), QStringList{"A"});
+    }
+};
+
+PLOVAXEN_TEST(TestPairedDevices)
+#include "tst_paired_devices.moc"

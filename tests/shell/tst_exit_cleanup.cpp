@@ -1,0 +1,56 @@
+#include "NearbyRig.h"
+#include "TestMain.h"
+#include "core/logging/Log.h"
+#include "core/providers/CoreProviders.h"
+#include "net/client/ClientProviders.h"
+#include "shell/ExitCleanup.h"
+
+#include <QtTest>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+using namespace std::chrono_literals;
+
+class TestExitCleanup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The exit announcement goes out; one that hangs holds the exit for 400 ms at most.
+    void announcesTheExitWithinItsLimit_data() {
+        QTest::addColumn<int>("announcementMs");
+        QTest::addColumn<int>("endsAfterMs");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("at once") << 0 << 0 << false;
+        QTest::newRow("within the limit") << 300 << 300 << false;
+        QTest::newRow("too slow") << 5000 << 400 << true;
+    }
+    void announcesTheExitWithinItsLimit() {
+        QFETCH(int, announcementMs);
+        QFETCH(int, endsAfterMs);
+        QFETCH(bool, warned);
+        NearbyRig rig;
+        rig.multicast->clock = &rig.clock;
+        rig.multicast->exitDelay = Millis(announcementMs);
+        rig.nearby.scans().setMulticast(rig.multicast);
+        AppContainer container;
+        container.inject<ClockProvider>(unowned<Clock>(rig.clock));
+        container.inject<NearbyDevicesProvider>(unowned(rig.nearby));
+        QStringList warnings;
+        const auto listener = LogRoot::addListener([&](const LogRecord& record) {
+            if (record.level == LogLevel::Warning) warnings << record.message;
+        });
+
+        auto cleanup = startTask(runExitCleanup(container));
+        if (endsAfterMs > 0) {
+            rig.clock.advance(Millis(endsAfterMs - 1));
+            QVERIFY(!cleanup->done);
+            rig.clock.advance(1ms);
+        }
+        QVERIFY(cleanup->done);
+        QCOMPARE(rig.multicast->calls, QStringList{"exit"});
+        QCOMPARE(warnings, warned ? QStringList{"Exit cleanup did not complete"} : QStringList{});
+    }
+};
+
+PLOVAXEN_TEST(TestExitCleanup)
+#include "tst_exit_cleanup.moc"

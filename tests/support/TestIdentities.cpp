@@ -1,0 +1,53 @@
+#include "TestIdentities.h"
+
+#include "net/security/PemText.h"
+#include "net/security/SecurityContextGenerator.h"
+#include "net/security/SslIdentity.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace plovaxen::testing {
+namespace {
+
+TestIdentity makeIdentity() {
+    TestIdentity identity;
+    identity.stored = generateSecurityContext();
+    identity.certificate = sslCertificate(identity.stored);
+    identity.privateKey = sslPrivateKey(identity.stored);
+    identity.fingerprint = QString::fromLatin1(
+        QCryptographicHash::hash(identity.certificate.toDer(), QCryptographicHash::Sha1).toHex());
+    return identity;
+}
+
+// Writes `text` once under a name made from the fingerprint and `suffix`; gives the path.
+QString fileOf(const TestIdentity& identity, const char* suffix, const QString& text) {
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(identity.fingerprint + QLatin1String(suffix));
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toLatin1()) != text.size())
+            qFatal("Cannot write the test identity file %s", qPrintable(path));
+    }
+    return path;
+}
+
+}  // namespace
+
+QString TestIdentity::certificateFile() const {
+    return fileOf(*this, ".cert.pem", certificatePem(stored.certificate));
+}
+
+QString TestIdentity::keyFile() const { return fileOf(*this, ".key.pem", rsaPrivateKeyPem(stored.privateKey)); }
+
+const TestIdentity& testIdentity(int index) {
+    static std::map<int, TestIdentity> made;
+    auto found = made.find(index);
+    if (found == made.end()) found = made.emplace(index, makeIdentity()).first;
+    return found->second;
+}
+
+}  // namespace plovaxen::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/identity/StoredSecurityContext.h"
+#include "net/http/client/TlsIdentity.h"
+
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+
+namespace plovaxen::testing {
+
+// A real identity for tests, an RSA key pair with its self-signed certificate, in every form
+// the code under test takes.
+struct TestIdentity {
+    StoredSecurityContext stored;  // as the preferences store keeps it
+    QSslCertificate certificate;
+    QSslKey privateKey;
+    // Lower-case hex SHA-1 of the certificate's DER, computed here, apart from the code under
+    // test.
+    QString fingerprint;
+
+    TlsIdentity tls() const { return TlsIdentity{certificate, privateKey}; }
+    // The certificate and key as PEM files, for programs such as `openssl s_server`; written on
+    // first use into a folder that lives as long as the test program.
+    QString certificateFile() const;
+    QString keyFile() const;
+};
+
+// Made once per test program, since making one takes a moment; different indexes give different
+// identities.
+const TestIdentity& testIdentity(int index);
+
+}  // namespace plovaxen::testing

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Lists every include in app/ and host/ that goes against the layers' directions.
+
+    check_layer_includes.py [--source-dir DIR]
+
+Layers only point down: shell -> ui -> net -> core, with i18n beside core (i18n itself uses
+only core's logging). The host sees the shell's entry and core's channel, logging and time.
+Includes are read as the build reads them: "core/..." and the like from the layer roots
+below app/, anything else from the including file's own folder (or, in host/, from host/).
+Prints one line per violation and exits with 1 when there is any, 0 otherwise.
+"""
+
+import argparse
+import re
+import sys
+from pathlib import Path
+
+# What each layer of app/ may include, by the first folder of the included path.
+ALLOWED = {
+    "core": {"core", "i18n"},
+    "i18n": {"i18n"},
+    "net": {"net", "core", "i18n"},
+    "ui": {"ui", "net", "core", "i18n"},
+    "shell": {"shell", "ui", "net", "core", "i18n"},
+}
+# Narrower allowances, as path prefixes, for includes a folder may make beyond its own layer.
+ALLOWED_PREFIXES = {
+    "i18n": ("core/logging/",),
+    "host": ("shell/AppEntry.h", "core/channel/", "core/logging/", "core/time/"),
+}
+LAYERS = set(ALLOWED)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCES = (".h", ".hpp", ".cpp")
+
+
+def allowed_text(folder):
+    parts = sorted(ALLOWED.get(folder, set()) - {folder})
+    parts += [prefix.rstrip("/") for prefix in ALLOWED_PREFIXES.get(folder, ())]
+    return ", ".join(parts) if parts else "nothing beyond itself"
+
+
+def check_file(path, folder, root, host_root):
+    """Violations of one source file of `folder` (a layer of app/, or "host")."""
+    problems = []
+    for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+        match = INCLUDE.match(line)
+        if not match:
+            continue
+        included = match.group(1)
+        first = included.split("/", 1)[0]
+        local = (path.parent / included).is_file() or (host_root is not None and (host_root / included).is_file())
+        if first not in LAYERS and local:
+            continue
+        where = f"{path.relative_to(root)}:{number}"
+        if first not in LAYERS:
+            problems.append(f"{where}: {included} is neither beside the file nor below a layer of app/")
+            continue
+        if folder in ALLOWED and first in ALLOWED[folder]:
+            continue
+        if any(included == prefix or (prefix.endswith("/") and included.startswith(prefix))
+               for prefix in ALLOWED_PREFIXES.get(folder, ())):
+            continue
+        problems.append(f"{where}: {folder} may not include {included} ({folder} sees {allowed_text(folder)})")
+    return problems
+
+
+def check_tree(root):
+    problems = []
+    app = root / "app"
+    for layer_dir in sorted(p for p in app.iterdir() if p.is_dir()) if app.is_dir() else []:
+        if layer_dir.name not in LAYERS:
+            problems.append(f"app/{layer_dir.name}: a folder of app/ that is no layer; name it in ALLOWED")
+            continue
+        for path in sorted(layer_dir.rglob("*")):
+            if path.suffix in SOURCES:
+                problems += check_file(path, layer_dir.name, root, None)
+    host = root / "host"
+    if host.is_dir():
+        for path in sorted(host.rglob("*")):
+            if path.suffix in SOURCES:
+                problems += check_file(path, "host", root, host)
+    return problems
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--source-dir", type=Path, default=Path(__file__).resolve().parents[2])
+    arguments = parser.parse_args(argv)
+    problems = check_tree(arguments.source_dir)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} include(s) against the layers' directions", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
