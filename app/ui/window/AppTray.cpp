@@ -3,7 +3,7 @@
 #include "core/logging/Log.h"
 #include "core/records/EnumNames.h"
 #include "core/records/TrayEntry.h"
-#include "i18n/Translations.h"
+#include "i18n/TranslationRegistry.h"
 #include "ui/window/AppExit.h"
 #include "ui/window/WindowBackend.h"
 #include "ui/window/WindowLogs.h"
@@ -11,13 +11,13 @@
 
 namespace plovaxen {
 
-AppTray::AppTray(TrayBackend& tray, WindowBackend& window, AppExit& exit, QIcon icon)
-    : tray_(tray), window_(window), exit_(exit), icon_(std::move(icon)) {}
+AppTray::AppTray(TrayBackend& tray, WindowBackend& window, AppExit& exit, QIcon icon, const TranslationRegistry& texts)
+    : tray_(tray), window_(window), exit_(exit), icon_(std::move(icon)), texts_(texts) {}
 
 bool AppTray::isAvailable() const { return tray_.isAvailable(); }
 
-QList<TrayMenuItem> AppTray::trayMenu() {
-    const auto& texts = currentTranslations().tray();
+QList<TrayMenuItem> AppTray::trayMenu() const {
+    const auto& texts = texts_.currentTranslations().tray();
     const auto key = [](TrayEntry entry) {
         const std::string_view name = enumName(entry);
         return QString::fromLatin1(name.data(), qsizetype(name.size()));
@@ -31,7 +31,7 @@ void AppTray::setUpTray() {
             toldNoTray_ = true;
             trayLog().info(QStringLiteral("No system tray on this desktop: closing the window minimises it"));
         }
-        tray_.show(icon_, currentTranslations().productName(), trayMenu());
+        tray_.show(icon_, texts_.currentTranslations().productName(), trayMenu());
     } catch (const std::exception& error) {
         trayLog().warning(QStringLiteral("Failed to init tray"), QString::fromUtf8(error.what()));
     }

@@ -8,6 +8,7 @@
 namespace plovaxen {
 
 class AppExit;
+class TranslationRegistry;
 class WindowBackend;
 
 // The application's tray icon: "Show Plovaxen" and "Quit" in its menu (in the current
@@ -15,7 +16,8 @@ class WindowBackend;
 // sees it on top and brings it forward otherwise.
 class AppTray {
 public:
-    AppTray(TrayBackend& tray, WindowBackend& window, AppExit& exit, QIcon icon);
+    // `texts`: where the labels come from; the application's registry unless a test says.
+    AppTray(TrayBackend& tray, WindowBackend& window, AppExit& exit, QIcon icon, const TranslationRegistry& texts);
 
     TrayBackend& backend() { return tray_; }
     bool isAvailable() const;
@@ -27,7 +29,7 @@ public:
     void removeTray();
 
     // The menu in the current language.
-    static QList<TrayMenuItem> trayMenu();
+    QList<TrayMenuItem> trayMenu() const;
 
     QCoro::Task<> onTrayIconClick();
     QCoro::Task<> onTrayMenuItem(QString key);
@@ -40,6 +42,7 @@ private:
     WindowBackend& window_;
     AppExit& exit_;
     QIcon icon_;
+    const TranslationRegistry& texts_;
     bool toldNoTray_ = false;
 };
 

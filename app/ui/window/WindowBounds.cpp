@@ -4,7 +4,7 @@
 
 #include <boost/json.hpp>
 
-#include <cmath>
+#include <QLocale>
 
 namespace plovaxen {
 namespace {
@@ -24,11 +24,8 @@ std::optional<WindowBounds> parseWindowDimensions(const QString& text) {
     return WindowBounds{QPointF(values[0], values[1]), QSizeF(values[2], values[3])};
 }
 
-// Whole pixels are written as integers, as people expect to read them in the file.
-boost::json::value jsonNumber(double value) {
-    if (std::trunc(value) == value && std::abs(value) < 1e15) return boost::json::value(std::int64_t(value));
-    return boost::json::value(value);
-}
+// The shortest text that reads back as the same number: whole pixels without a fraction.
+QString jsonNumber(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 }  // namespace
 
@@ -46,12 +43,9 @@ WindowBounds WindowBoundsStore::read() const {
 }
 
 void WindowBoundsStore::persistWindowDimensions(QPointF position, QSizeF size) {
-    boost::json::object object;
-    object["x"] = jsonNumber(position.x());
-    object["y"] = jsonNumber(position.y());
-    object["width"] = jsonNumber(size.width());
-    object["height"] = jsonNumber(size.height());
-    persistence_->setWindowDimensions(QString::fromStdString(boost::json::serialize(object)));
+    persistence_->setWindowDimensions(QStringLiteral(R"({"x":%1,"y":%2,"width":%3,"height":%4})")
+                                          .arg(jsonNumber(position.x()), jsonNumber(position.y()),
+                                               jsonNumber(size.width()), jsonNumber(size.height())));
 }
 
 bool isOnAnyDisplay(const std::optional<QPointF>& position, const QList<DisplayArea>& displays) {

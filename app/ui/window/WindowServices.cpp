@@ -1,5 +1,6 @@
 #include "ui/window/WindowServices.h"
 
+#include "i18n/Translations.h"
 #include "ui/window/AppExit.h"
 #include "ui/window/AppTray.h"
 #include "ui/window/AppWindowPresenter.h"
@@ -19,7 +20,7 @@ struct WindowServices::Objects {
           bounds(std::move(parts.persistence)),
           exit(window, [this] { tray.removeTray(); },
                parts.endProcess ? std::move(parts.endProcess) : [](int code) { QCoreApplication::exit(code); }),
-          tray(trayBackend, window, exit, std::move(parts.trayIcon)),
+          tray(trayBackend, window, exit, std::move(parts.trayIcon), translationRegistry()),
           presenter(std::make_shared<AppWindowPresenter>(window)) {}
 
     QtWindowBackend window;
