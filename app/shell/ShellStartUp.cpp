@@ -22,13 +22,7 @@ const Logger& startUpLog() {
     return log;
 }
 
-}  // namespace
-
-ShellStartUp::ShellStartUp(Clock& clock, ShellStartUpSteps steps) : clock_(clock), steps_(std::move(steps)) {}
-
-bool ShellStartUp::homePageShown() const { return !steps_.homePageShown || steps_.homePageShown(); }
-
-void ShellStartUp::runStep(const QString& name, const std::function<void()>& step) const {
+void runStartUpStep(const QString& name, const std::function<void()>& step) {
     if (!step) return;
     try {
         step();
@@ -37,7 +31,8 @@ void ShellStartUp::runStep(const QString& name, const std::function<void()>& ste
     }
 }
 
-QCoro::Task<> ShellStartUp::runAsyncStep(QString name, const std::function<QCoro::Task<>()>& step) const {
+// The step is copied: a coroutine step keeps running even when the start-up ends meanwhile.
+QCoro::Task<> runAsyncStartUpStep(QString name, std::function<QCoro::Task<>()> step) {
     if (!step) co_return;
     try {
         co_await step();
@@ -46,23 +41,29 @@ QCoro::Task<> ShellStartUp::runAsyncStep(QString name, const std::function<QCoro
     }
 }
 
+}  // namespace
+
+ShellStartUp::ShellStartUp(Clock& clock, ShellStartUpSteps steps) : clock_(clock), steps_(std::move(steps)) {}
+
+bool ShellStartUp::homePageShown() const { return !steps_.homePageShown || steps_.homePageShown(); }
+
 void ShellStartUp::showToast(const QString& text, ToastType type) const {
-    runStep(QStringLiteral("Showing a notice"), [&] {
+    runStartUpStep(QStringLiteral("Showing a notice"), [&] {
         if (steps_.showToast) steps_.showToast(text, type);
     });
 }
 
 QCoro::Task<> ShellStartUp::run() {
     const std::weak_ptr<int> alive = alive_;
-    runStep(QStringLiteral("Selecting the media tab"), steps_.selectMediaTab);
-    runStep(QStringLiteral("Setting the window's brightness"), steps_.applyThemeBrightness);
-    co_await runAsyncStep(QStringLiteral("Reading the network state"), steps_.refreshNetwork);
+    runStartUpStep(QStringLiteral("Selecting the media tab"), steps_.selectMediaTab);
+    runStartUpStep(QStringLiteral("Setting the window's brightness"), steps_.applyThemeBrightness);
+    co_await runAsyncStartUpStep(QStringLiteral("Reading the network state"), steps_.refreshNetwork);
     if (alive.expired()) co_return;
 
     if (homePageShown()) {
-        if (steps_.startServer) {
+        if (const auto startServer = steps_.startServer) {
             try {
-                co_await steps_.startServer();
+                co_await startServer();
             } catch (const std::exception& error) {
                 if (alive.expired()) co_return;
                 startUpLog().warning(QStringLiteral("Starting the server failed"), QString::fromUtf8(error.what()));
@@ -75,11 +76,11 @@ QCoro::Task<> ShellStartUp::run() {
             startUpLog().info(notice);
             showToast(notice, ToastType::info);
         }
-        co_await runAsyncStep(QStringLiteral("The first discovery scan"), steps_.firstScan);
+        co_await runAsyncStartUpStep(QStringLiteral("The first discovery scan"), steps_.firstScan);
         if (alive.expired()) co_return;
         if (steps_.syncAutostart) {
             autostartTimer_ = clock_.callAfter(kAutostartDelay, [this] {
-                runStep(QStringLiteral("Bringing the autostart entry in line"), steps_.syncAutostart);
+                runStartUpStep(QStringLiteral("Bringing the autostart entry in line"), steps_.syncAutostart);
             });
         }
     }
@@ -92,8 +93,8 @@ QCoro::Task<> ShellStartUp::run() {
         }
     }
     if (homePageShown()) {
-        runStep(QStringLiteral("Loading the application icon"), steps_.preloadAppIcon);
-        runStep(QStringLiteral("Marking the start-up finished"), steps_.markStartupFinished);
+        runStartUpStep(QStringLiteral("Loading the application icon"), steps_.preloadAppIcon);
+        runStartUpStep(QStringLiteral("Marking the start-up finished"), steps_.markStartupFinished);
     }
     finished_ = true;
 }

@@ -52,8 +52,6 @@ public:
 
 private:
     bool homePageShown() const;
-    void runStep(const QString& name, const std::function<void()>& step) const;
-    QCoro::Task<> runAsyncStep(QString name, const std::function<QCoro::Task<>()>& step) const;
     void showToast(const QString& text, ToastType type) const;
 
     Clock& clock_;
