@@ -67,7 +67,10 @@ InstanceLock InstanceLock::acquire(const QString& directory) {
 }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
-    : state_(other.state_), fd_(std::exchange(other.fd_, -1)), holder_(other.holder_), error_(std::move(other.error_)) {}
+    : state_(other.state_),
+      fd_(std::exchange(other.fd_, -1)),
+      holder_(other.holder_),
+      error_(std::move(other.error_)) {}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
     if (this != &other) {

@@ -89,7 +89,8 @@ QCoro::Task<> ShellStartUp::run() {
         try {
             powerEvents_ = steps_.subscribePowerEvents();
         } catch (const std::exception& error) {
-            startUpLog().warning(QStringLiteral("Following sleep and shutdown failed"), QString::fromUtf8(error.what()));
+            startUpLog().warning(QStringLiteral("Following sleep and shutdown failed"),
+                                 QString::fromUtf8(error.what()));
         }
     }
     if (homePageShown()) {
@@ -105,7 +106,9 @@ ShellStartUpSteps shellServiceSteps(AppContainer& container) {
     // nearby list starts its heartbeat and takes the peers that introduce themselves.
     DiscoveryService& discovery = container.read<DiscoveryServiceProvider>();
     steps.refreshNetwork = [&container] { return container.read<NetworkStateProvider>().refreshNetwork(); };
-    steps.startServer = [&container]() -> QCoro::Task<> { co_await container.read<ServerProvider>().startFromSettings(); };
+    steps.startServer = [&container]() -> QCoro::Task<> {
+        co_await container.read<ServerProvider>().startFromSettings();
+    };
     steps.portMigrated = [&container] { return container.read<PersistenceProvider>().portMigrated(); };
     // Without a server this finds nothing to do; the sweep waits for the user to ask for it.
     steps.firstScan = [&discovery] { return discovery.smartScan(true); };

@@ -42,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         const Ended ended = runProgram(blocker.fileName(), home.path());
         QCOMPARE(ended.exitCode, 1);
-        QVERIFY2(ended.output.contains("[SEVERE] [Init] Start-up failed\nCannot open the settings: Cannot create the folder"),
+        QVERIFY2(ended.output.contains(
+                     "[SEVERE] [Init] Start-up failed\nCannot open the settings: Cannot create the folder"),
                  qPrintable(ended.output));
     }
 

@@ -41,8 +41,10 @@ private Q_SLOTS:
     void anUnusableFolderMakesItUnavailable_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << "/nonexistent/run" << "Cannot open /nonexistent/run/plovaxen.lock: No such file or directory";
-        QTest::newRow("none") << "" << "No runtime folder for the lock file (XDG_RUNTIME_DIR is not set)";
+        QTest::newRow("missing") << "/nonexistent/run"
+                                 << "Cannot open /nonexistent/run/plovaxen.lock: No such file or directory";
+        QTest::newRow("none") << ""
+                              << "No runtime folder for the lock file (XDG_RUNTIME_DIR is not set)";
     }
     void anUnusableFolderMakesItUnavailable() {
         QFETCH(QString, folder);

@@ -76,31 +76,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<QStringList>("toasts");
         QTest::newRow("all well") << QStringList{}
-                                  << QStringList{"media tab", "brightness", "network", "server", "scan", "power", "icon",
-                                                 "finished", "autostart"}
+                                  << QStringList{"media tab", "brightness", "network",  "server",   "scan",
+                                                 "power",     "icon",       "finished", "autostart"}
                                   << QStringList{} << QStringList{};
         QTest::newRow("brightness") << QStringList{"brightness"}
-                                    << QStringList{"media tab", "network", "server", "scan", "power", "icon", "finished",
-                                                   "autostart"}
+                                    << QStringList{"media tab", "network", "server",   "scan",
+                                                   "power",     "icon",    "finished", "autostart"}
                                     << QStringList{"Setting the window's brightness failed"} << QStringList{};
         QTest::newRow("network refresh") << QStringList{"network"}
-                                         << QStringList{"media tab", "brightness", "server", "scan", "power", "icon",
-                                                        "finished", "autostart"}
+                                         << QStringList{"media tab", "brightness", "server",   "scan",
+                                                        "power",     "icon",       "finished", "autostart"}
                                          << QStringList{"Reading the network state failed"} << QStringList{};
         QTest::newRow("server: a toast with the error")
             << QStringList{"server"}
             << QStringList{"media tab", "brightness", "network", "scan", "power", "icon", "finished", "autostart"}
             << QStringList{"Starting the server failed"} << QStringList{"error: server failed"};
-        QTest::newRow("scan") << QStringList{"scan"}
-                              << QStringList{"media tab", "brightness", "network", "server", "power", "icon", "finished",
-                                             "autostart"}
+        QTest::newRow("scan") << QStringList{"scan"} << QStringList{"media tab", "brightness", "network",  "server",
+                                                                    "power",     "icon",       "finished", "autostart"}
                               << QStringList{"The first discovery scan failed"} << QStringList{};
         QTest::newRow("everything that can")
             << QStringList{"media tab", "brightness", "network", "server", "scan", "power", "icon", "autostart"}
             << QStringList{"finished"}
-            << QStringList{"Selecting the media tab failed", "Setting the window's brightness failed",
-                           "Reading the network state failed", "Starting the server failed",
-                           "The first discovery scan failed", "Following sleep and shutdown failed",
+            << QStringList{"Selecting the media tab failed",      "Setting the window's brightness failed",
+                           "Reading the network state failed",    "Starting the server failed",
+                           "The first discovery scan failed",     "Following sleep and shutdown failed",
                            "Loading the application icon failed", "Bringing the autostart entry in line failed"}
             << QStringList{"error: server failed"};
     }

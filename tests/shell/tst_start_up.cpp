@@ -28,8 +28,10 @@ struct UserFolders {
 
     void writeSettings(int port) const {
         const StoredSecurityContext& identity = testIdentity(0).stored;
-        const QJsonObject prefs{{"prefs.version", kSchemaVersion}, {"prefs.port", port},
-                                {"prefs.key", identity.privateKey}, {"prefs.cert", identity.certificate},
+        const QJsonObject prefs{{"prefs.version", kSchemaVersion},
+                                {"prefs.port", port},
+                                {"prefs.key", identity.privateKey},
+                                {"prefs.cert", identity.certificate},
                                 {"prefs.fingerprint", identity.certificateHash}};
         QFile file(settingsFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -81,11 +83,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("warnings");
         QTest::newRow("shown") << 200 << QStringList{};
-        QTest::newRow("no answer it understands") << 404
-                                                  << QStringList{"Plovaxen already runs (process " +
-                                                                 QString::number(QCoreApplication::applicationPid()) +
-                                                                 ") but could not be asked to show its window; open "
-                                                                 "it from its tray icon"};
+        QTest::newRow("no answer it understands")
+            << 404
+            << QStringList{"Plovaxen already runs (process " + QString::number(QCoreApplication::applicationPid()) +
+                           ") but could not be asked to show its window; open "
+                           "it from its tray icon"};
     }
     void aSecondStartAsksTheRunningInstance() {
         QFETCH(int, status);

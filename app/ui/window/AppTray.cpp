@@ -64,16 +64,17 @@ QCoro::Task<> AppTray::onTrayMenuItem(QString key) {
     const auto entry = enumFromName<TrayEntry>(key.toStdString());
     if (!entry) co_return;
     switch (*entry) {
-    case TrayEntry::open:
-        try {
-            showAndFocusWindow(window_);
-        } catch (const std::exception& error) {
-            trayLog().warning(QStringLiteral("Failed to show the window from the tray"), QString::fromUtf8(error.what()));
-        }
-        break;
-    case TrayEntry::close:
-        co_await exit_.exitApp(false);
-        break;
+        case TrayEntry::open:
+            try {
+                showAndFocusWindow(window_);
+            } catch (const std::exception& error) {
+                trayLog().warning(QStringLiteral("Failed to show the window from the tray"),
+                                  QString::fromUtf8(error.what()));
+            }
+            break;
+        case TrayEntry::close:
+            co_await exit_.exitApp(false);
+            break;
     }
 }
 

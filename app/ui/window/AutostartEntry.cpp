@@ -31,8 +31,9 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 AutostartEntry::AutostartEntry()
-    : AutostartEntry(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart"),
-                     QCoreApplication::applicationFilePath()) {}
+    : AutostartEntry(
+          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart"),
+          QCoreApplication::applicationFilePath()) {}
 
 AutostartEntry::AutostartEntry(QString directory, QString program)
     : directory_(std::move(directory)), program_(std::move(program)) {}
@@ -41,12 +42,13 @@ QString AutostartEntry::filePath() const { return directory_ + QStringLiteral("/
 
 QByteArray AutostartEntry::content() const {
     const QString exec = quotedDesktopExecArgument(program_) + u' ' + QLatin1String(kStartHiddenArgument);
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=%1\n"
-                          "Exec=%2\n"
-                          "Terminal=false\n"
-                          "X-GNOME-Autostart-enabled=true\n")
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=%1\n"
+               "Exec=%2\n"
+               "Terminal=false\n"
+               "X-GNOME-Autostart-enabled=true\n")
         .arg(currentTranslations().productName(), exec)
         .toUtf8();
 }
@@ -63,7 +65,8 @@ bool AutostartEntry::applyAutostart(bool enable) const {
         const QByteArray wanted = content();
         // An entry of an older installation, or one edited by hand, is brought in line.
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted) return true;
-        if (!QDir().mkpath(directory_)) failAutostart(QStringLiteral("Cannot create"), directory_, qt_error_string(errno));
+        if (!QDir().mkpath(directory_))
+            failAutostart(QStringLiteral("Cannot create"), directory_, qt_error_string(errno));
         writeAtomically(path, wanted);
         return true;
     } catch (const std::exception& error) {

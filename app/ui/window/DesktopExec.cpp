@@ -9,20 +9,20 @@ QString quotedDesktopExecArgument(const QString& argument) {
             throw DesktopExecError("A control character cannot be part of a desktop entry's command line: " +
                                    argument.toStdString());
         switch (c.unicode()) {
-        case u'"':
-        case u'`':
-        case u'$':
-            quoted += QStringLiteral("\\\\");
-            quoted += c;
-            break;
-        case u'\\':
-            quoted += QStringLiteral("\\\\\\\\");
-            break;
-        case u'%':
-            quoted += QStringLiteral("%%");
-            break;
-        default:
-            quoted += c;
+            case u'"':
+            case u'`':
+            case u'$':
+                quoted += QStringLiteral("\\\\");
+                quoted += c;
+                break;
+            case u'\\':
+                quoted += QStringLiteral("\\\\\\\\");
+                break;
+            case u'%':
+                quoted += QStringLiteral("%%");
+                break;
+            default:
+                quoted += c;
         }
     }
     quoted += u'"';

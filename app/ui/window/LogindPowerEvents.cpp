@@ -33,14 +33,16 @@ bool LogindPowerEvents::connectSignals(bool on) {
                         SLOT(onPrepareForShutdown(bool)));
         return true;
     }
-    return bus_.connect(service, path, manager, QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool))) &&
+    return bus_.connect(service, path, manager, QStringLiteral("PrepareForSleep"), this,
+                        SLOT(onPrepareForSleep(bool))) &&
            bus_.connect(service, path, manager, QStringLiteral("PrepareForShutdown"), this,
                         SLOT(onPrepareForShutdown(bool)));
 }
 
 Subscription LogindPowerEvents::subscribe(Handler handler) {
     if (!bus_.isConnected()) {
-        powerLog().info(QStringLiteral("No system bus: sleep and shutdown are not followed (%1)").arg(bus_.lastError().message()));
+        powerLog().info(
+            QStringLiteral("No system bus: sleep and shutdown are not followed (%1)").arg(bus_.lastError().message()));
         return {};
     }
     handler_ = std::move(handler);
@@ -60,15 +62,17 @@ Subscription LogindPowerEvents::subscribe(Handler handler) {
 
 QCoro::Task<> LogindPowerEvents::takeInhibitor() {
     if (inhibitor_.isValid()) co_return;
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kLogindService), QString::fromLatin1(kLogindPath),
-                                                       QString::fromLatin1(kLogindManager), QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kLogindService), QString::fromLatin1(kLogindPath),
+                                       QString::fromLatin1(kLogindManager), QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep:shutdown") << QStringLiteral("Plovaxen")
          << QStringLiteral("Telling paired devices that this computer leaves") << QStringLiteral("delay");
     const QPointer<LogindPowerEvents> alive(this);
     const QDBusMessage reply = co_await bus_.asyncCall(call);
     if (!alive || !handler_) co_return;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        powerLog().warning(QStringLiteral("Cannot delay sleep and shutdown for the exit announcement"), reply.errorMessage());
+        powerLog().warning(QStringLiteral("Cannot delay sleep and shutdown for the exit announcement"),
+                           reply.errorMessage());
         co_return;
     }
     inhibitor_ = qdbus_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
@@ -80,7 +84,8 @@ QCoro::Task<> LogindPowerEvents::deliver(QString event, bool thenRelease) {
     try {
         co_await handler(event);
     } catch (const std::exception& error) {
-        powerLog().warning(QStringLiteral("Handling the power event \"%1\" failed").arg(event), QString::fromUtf8(error.what()));
+        powerLog().warning(QStringLiteral("Handling the power event \"%1\" failed").arg(event),
+                           QString::fromUtf8(error.what()));
     }
     if (alive && thenRelease) inhibitor_ = QDBusUnixFileDescriptor();
 }

@@ -9,11 +9,11 @@ namespace plovaxen {
 
 // What the application does when the computer sleeps, wakes up or shuts down.
 struct PowerActions {
-    std::function<QCoro::Task<>()> announceExit;      // the UDP exit announcement
-    std::function<QCoro::Task<>()> refreshNetwork;    // the network state, read afresh
+    std::function<QCoro::Task<>()> announceExit;    // the UDP exit announcement
+    std::function<QCoro::Task<>()> refreshNetwork;  // the network state, read afresh
     std::function<QCoro::Task<>()> restartDiscovery;
     std::function<QCoro::Task<>()> quickScan;
-    std::function<void()> terminateApp;               // ends the application
+    std::function<void()> terminateApp;  // ends the application
 };
 
 // The events as the power source names them.

@@ -89,7 +89,7 @@ QCoro::Task<> QtWindowBackend::centerWindow() { co_await host_.call(QStringLiter
 
 QCoro::Task<bool> QtWindowBackend::isAppWindowOnTop() {
     const QVariant answer = co_await host_.call(QStringLiteral("isAppWindowOnTop"));
-    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+    co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
 }
 
 bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {

@@ -18,8 +18,9 @@ struct WindowServices::Objects {
     Objects(Parts& parts)
         : window(parts.window, parts.hostMessenger),
           bounds(std::move(parts.persistence)),
-          exit(window, [this] { tray.removeTray(); },
-               parts.endProcess ? std::move(parts.endProcess) : [](int code) { QCoreApplication::exit(code); }),
+          exit(
+              window, [this] { tray.removeTray(); },
+              parts.endProcess ? std::move(parts.endProcess) : [](int code) { QCoreApplication::exit(code); }),
           tray(trayBackend, window, exit, std::move(parts.trayIcon), translationRegistry()),
           presenter(std::make_shared<AppWindowPresenter>(window)) {}
 

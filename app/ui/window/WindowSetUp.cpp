@@ -27,7 +27,8 @@ QCoro::Task<> setUpWindow(WindowBackend& window, const WindowBoundsStore& store)
         co_await window.centerWindow();
     } catch (const std::exception& error) {
         // The window manager then places it; nothing is lost.
-        windowWatcherLog().fine(QStringLiteral("The host did not centre the window: ") + QString::fromUtf8(error.what()));
+        windowWatcherLog().fine(QStringLiteral("The host did not centre the window: ") +
+                                QString::fromUtf8(error.what()));
     }
 }
 
@@ -39,12 +40,12 @@ void showAndFocusWindow(WindowBackend& window) {
 
 bool themeIsDark(ThemeMode mode, bool platformDark) {
     switch (mode) {
-    case ThemeMode::dark:
-        return true;
-    case ThemeMode::light:
-        return false;
-    case ThemeMode::system:
-        break;
+        case ThemeMode::dark:
+            return true;
+        case ThemeMode::light:
+            return false;
+        case ThemeMode::system:
+            break;
     }
     return platformDark;
 }

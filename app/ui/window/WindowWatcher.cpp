@@ -27,7 +27,8 @@ WindowWatcher::WindowWatcher(Parts parts) : parts_(std::move(parts)), saveTimer_
         try {
             saveBoundsNow();
         } catch (const std::exception& error) {
-            windowWatcherLog().warning(QStringLiteral("Failed to persist window dimensions"), QString::fromUtf8(error.what()));
+            windowWatcherLog().warning(QStringLiteral("Failed to persist window dimensions"),
+                                       QString::fromUtf8(error.what()));
         }
     });
     connect(&parts_.window, &WindowBackend::moved, this, &WindowWatcher::remember);
@@ -47,7 +48,8 @@ void WindowWatcher::remember() {
         if (parts_.window.canPlace()) position_ = parts_.window.position();
         size_ = parts_.window.size();
     } catch (const std::exception& error) {
-        windowWatcherLog().warning(QStringLiteral("Failed to persist window dimensions"), QString::fromUtf8(error.what()));
+        windowWatcherLog().warning(QStringLiteral("Failed to persist window dimensions"),
+                                   QString::fromUtf8(error.what()));
         return;
     }
     scheduleBoundsSave();
@@ -63,11 +65,13 @@ void WindowWatcher::saveBoundsNow() {
     WindowBackend& window = parts_.window;
     size_ = size_.value_or(window.size());
     if (!window.canPlace()) {
-        parts_.bounds.persistWindowDimensions(storedOrCentredPosition(parts_.bounds, window.displays(), *size_), *size_);
+        parts_.bounds.persistWindowDimensions(storedOrCentredPosition(parts_.bounds, window.displays(), *size_),
+                                              *size_);
         return;
     }
     position_ = position_.value_or(window.position());
-    if (isOnAnyDisplay(QPointF(*position_), window.displays())) parts_.bounds.persistWindowDimensions(*position_, *size_);
+    if (isOnAnyDisplay(QPointF(*position_), window.displays()))
+        parts_.bounds.persistWindowDimensions(*position_, *size_);
 }
 
 QCoro::Task<> WindowWatcher::handleWindowClose() {
@@ -123,7 +127,8 @@ void WindowWatcher::followPlatformBrightness(bool platformDark) {
     try {
         parts_.window.setDarkFrame(platformDark);
     } catch (const std::exception& error) {
-        windowWatcherLog().warning(QStringLiteral("Failed to update window brightness"), QString::fromUtf8(error.what()));
+        windowWatcherLog().warning(QStringLiteral("Failed to update window brightness"),
+                                   QString::fromUtf8(error.what()));
     }
 }
 

@@ -34,33 +34,50 @@ public:
     bool isMinimized() const override { return minimized; }
     bool isFocused() const override { return focused; }
 
-    void show() override { record("show", [this] { visible = true; }); }
-    void hide() override { record("hide", [this] { visible = false; }); }
+    void show() override {
+        record("show", [this] { visible = true; });
+    }
+    void hide() override {
+        record("hide", [this] { visible = false; });
+    }
     void minimize() override {
         record("minimize", [this] {
             minimized = true;
             visible = true;
         });
     }
-    void restore() override { record("restore", [this] { minimized = false; }); }
-    void activate() override { record("activate", [this] { focused = true; }); }
+    void restore() override {
+        record("restore", [this] { minimized = false; });
+    }
+    void activate() override {
+        record("activate", [this] { focused = true; });
+    }
     bool canPlace() const override { return placeable; }
     QPoint position() const override { return framePosition; }
     QSize size() const override { return clientSize; }
     void move(QPoint to) override {
-        record(QStringLiteral("move %1,%2").arg(to.x()).arg(to.y()), [&] { framePosition = to; }, "move");
+        record(
+            QStringLiteral("move %1,%2").arg(to.x()).arg(to.y()), [&] { framePosition = to; }, "move");
     }
     void resize(QSize to) override {
-        record(QStringLiteral("resize %1x%2").arg(to.width()).arg(to.height()), [&] { clientSize = to; }, "resize");
+        record(
+            QStringLiteral("resize %1x%2").arg(to.width()).arg(to.height()), [&] { clientSize = to; }, "resize");
     }
     void setMinimumSize(QSize to) override {
-        record(QStringLiteral("minimum %1x%2").arg(to.width()).arg(to.height()), [&] { minimumSize = to; }, "minimum");
+        record(
+            QStringLiteral("minimum %1x%2").arg(to.width()).arg(to.height()), [&] { minimumSize = to; }, "minimum");
     }
-    void setDarkFrame(bool dark) override { record(dark ? "dark" : "light", [&] { darkFrame = dark; }, "brightness"); }
+    void setDarkFrame(bool dark) override {
+        record(
+            dark ? "dark" : "light", [&] { darkFrame = dark; }, "brightness");
+    }
     void setPreventClose(bool on) override {
-        record(on ? "prevent close" : "allow close", [&] { preventClose = on; }, "preventClose");
+        record(
+            on ? "prevent close" : "allow close", [&] { preventClose = on; }, "preventClose");
     }
-    void destroy() override { record("destroy", [] {}); }
+    void destroy() override {
+        record("destroy", [] {});
+    }
     QList<DisplayArea> displays() const override { return screens; }
     QCoro::Task<> centerWindow() override {
         record("center", [] {});

@@ -59,10 +59,12 @@ class TestAppTray : public QObject {
 private Q_SLOTS:
     void showsTheProductNameAndTheMenuInTheCurrentLanguage() {
         TextFolder folder;
-        TranslationRegistry texts({.textDirectory = folder.path(), .systemLanguages = [] { return QStringList{"en"}; }});
+        TranslationRegistry texts(
+            {.textDirectory = folder.path(), .systemLanguages = [] { return QStringList{"en"}; }});
         FakeWindowBackend window;
         FakeTrayBackend backend;
-        AppExit exit(window, [] {}, [](int) {});
+        AppExit exit(
+            window, [] {}, [](int) {});
         AppTray tray(backend, window, exit, QIcon(), texts);
 
         tray.setUpTray();
@@ -91,7 +93,8 @@ private Q_SLOTS:
         const LogCapture log(LogLevel::Info);
         rig.tray.setUpTray();
         rig.tray.setUpTray();
-        QCOMPARE(log.messages("TrayHelper"), QStringList{"No system tray on this desktop: closing the window minimises it"});
+        QCOMPARE(log.messages("TrayHelper"),
+                 QStringList{"No system tray on this desktop: closing the window minimises it"});
         QCOMPARE(rig.backend.shows, 2);
     }
 

@@ -25,8 +25,10 @@ QString readBackExecArgument(const QString& written) {
     if (!unescaped.startsWith(u'"') || !unescaped.endsWith(u'"')) return QStringLiteral("<not quoted>");
     QString argument;
     for (qsizetype i = 1; i + 1 < unescaped.size(); ++i) {
-        if (unescaped[i] == u'\\') ++i;
-        else if (unescaped[i] == u'%') ++i;  // "%%": the second stands
+        if (unescaped[i] == u'\\')
+            ++i;
+        else if (unescaped[i] == u'%')
+            ++i;  // "%%": the second stands
         argument += unescaped[i];
     }
     return argument;
@@ -53,15 +55,24 @@ private Q_SLOTS:
     void execArgumentsAreQuotedForLaunchers_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("written");
-        QTest::newRow("plain") << "/usr/bin/plovaxen" << R"("/usr/bin/plovaxen")";
-        QTest::newRow("blank") << "/opt/My Apps/plovaxen" << R"("/opt/My Apps/plovaxen")";
-        QTest::newRow("double quote") << "/opt/a\"b/plovaxen" << "\"/opt/a\\\\\"b/plovaxen\"";
-        QTest::newRow("backquote") << "/opt/a`id`/plovaxen" << R"("/opt/a\\`id\\`/plovaxen")";
-        QTest::newRow("dollar") << "/opt/$HOME/plovaxen" << R"("/opt/\\$HOME/plovaxen")";
-        QTest::newRow("backslash") << R"(/opt/a\b/plovaxen)" << R"("/opt/a\\\\b/plovaxen")";
-        QTest::newRow("field code") << "/opt/100%u/plovaxen" << R"("/opt/100%%u/plovaxen")";
-        QTest::newRow("single quote and others") << "/opt/it\'s;(x)&|<>~*?#/p" << "\"/opt/it\'s;(x)&|<>~*?#/p\"";
-        QTest::newRow("non-ASCII") << "/home/jürgen/Программы/plovaxen" << R"("/home/jürgen/Программы/plovaxen")";
+        QTest::newRow("plain") << "/usr/bin/plovaxen"
+                               << R"("/usr/bin/plovaxen")";
+        QTest::newRow("blank") << "/opt/My Apps/plovaxen"
+                               << R"("/opt/My Apps/plovaxen")";
+        QTest::newRow("double quote") << "/opt/a\"b/plovaxen"
+                                      << "\"/opt/a\\\\\"b/plovaxen\"";
+        QTest::newRow("backquote") << "/opt/a`id`/plovaxen"
+                                   << R"("/opt/a\\`id\\`/plovaxen")";
+        QTest::newRow("dollar") << "/opt/$HOME/plovaxen"
+                                << R"("/opt/\\$HOME/plovaxen")";
+        QTest::newRow("backslash") << R"(/opt/a\b/plovaxen)"
+                                   << R"("/opt/a\\\\b/plovaxen")";
+        QTest::newRow("field code") << "/opt/100%u/plovaxen"
+                                    << R"("/opt/100%%u/plovaxen")";
+        QTest::newRow("single quote and others") << "/opt/it\'s;(x)&|<>~*?#/p"
+                                                 << "\"/opt/it\'s;(x)&|<>~*?#/p\"";
+        QTest::newRow("non-ASCII") << "/home/jürgen/Программы/plovaxen"
+                                   << R"("/home/jürgen/Программы/plovaxen")";
     }
     void execArgumentsAreQuotedForLaunchers() {
         QFETCH(QString, program);
@@ -105,7 +116,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("existing");  // empty: none
         QTest::addColumn<bool>("enable");
         QTest::addColumn<bool>("present");
-        const QByteArray older = "[Desktop Entry]\nType=Application\nName=Plovaxen\nExec=\"/old/place/plovaxen\" /startup\n";
+        const QByteArray older =
+            "[Desktop Entry]\nType=Application\nName=Plovaxen\nExec=\"/old/place/plovaxen\" /startup\n";
         QTest::newRow("on, none yet") << QByteArray() << true << true;
         QTest::newRow("on, an older installation's") << older << true << true;
         QTest::newRow("on, already this program's") << QByteArray("current") << true << true;

@@ -52,8 +52,9 @@ public Q_SLOTS:
 namespace {
 
 void emitLogindSignal(QDBusConnection& bus, const char* name, bool starting) {
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                     QStringLiteral("org.freedesktop.login1.Manager"), QString::fromLatin1(name));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                   QStringLiteral("org.freedesktop.login1.Manager"), QString::fromLatin1(name));
     signal << starting;
     bus.send(signal);
 }
@@ -73,13 +74,13 @@ private Q_SLOTS:
         const QStringList none;
         QTest::newRow("sleep") << "sleep" << none << QStringList{"announce"} << 0;
         QTest::newRow("woke up") << "woke_up" << none << QStringList{"refresh", "restart", "quick scan"} << 0;
-        QTest::newRow("woke up, no network") << "woke_up" << QStringList{"refresh"}
-                                            << QStringList{"restart", "quick scan"} << 1;
-        QTest::newRow("woke up, every step fails") << "woke_up" << QStringList{"refresh", "restart", "quick scan"}
-                                                  << QStringList{} << 3;
+        QTest::newRow("woke up, no network")
+            << "woke_up" << QStringList{"refresh"} << QStringList{"restart", "quick scan"} << 1;
+        QTest::newRow("woke up, every step fails")
+            << "woke_up" << QStringList{"refresh", "restart", "quick scan"} << QStringList{} << 3;
         QTest::newRow("terminate") << "terminate_app" << none << QStringList{"announce", "terminate"} << 0;
-        QTest::newRow("terminate, announcing fails") << "terminate_app" << QStringList{"announce"}
-                                                    << QStringList{"terminate"} << 1;
+        QTest::newRow("terminate, announcing fails")
+            << "terminate_app" << QStringList{"announce"} << QStringList{"terminate"} << 1;
         QTest::newRow("another event") << "onWindowsSleep" << none << QStringList{} << 0;
         QTest::newRow("in capitals") << "SLEEP" << none << QStringList{} << 0;
     }
@@ -118,7 +119,8 @@ private Q_SLOTS:
         QDBusConnection service = bus.connect(QStringLiteral("logind"));
         FakeLogind logind;
         QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                                       QDBusConnection::ExportAllSlots));
 
         LogindPowerEvents power(bus.connect(QStringLiteral("application")));
         QStringList events;
@@ -166,8 +168,8 @@ private Q_SLOTS:
     }
 
     void withoutASystemBusSaysSoOnce() {
-        LogindPowerEvents power(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/system_bus_socket"),
-                                                              QStringLiteral("no system bus")));
+        LogindPowerEvents power(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/system_bus_socket"), QStringLiteral("no system bus")));
         const LogCapture log(LogLevel::Info);
         const Subscription subscription = power.subscribe([](QString) -> QCoro::Task<> { co_return; });
         QVERIFY(!subscription);

@@ -30,10 +30,12 @@ QByteArray frameThemeOf(const QWindow& window) {
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(x11, xcb_intern_atom(x11, 1, sizeof name - 1, name), nullptr);
     if (!atom) return {};
     xcb_get_property_reply_t* property = xcb_get_property_reply(
-        x11, xcb_get_property(x11, 0, xcb_window_t(window.winId()), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        x11, xcb_get_property(x11, 0, xcb_window_t(window.winId()), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
     std::free(atom);
     if (!property) return {};
-    const QByteArray value(static_cast<const char*>(xcb_get_property_value(property)), xcb_get_property_value_length(property));
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(property)),
+                           xcb_get_property_value_length(property));
     std::free(property);
     return value;
 }
@@ -45,13 +47,14 @@ struct FakeHost {
     std::function<void(MethodResponse&)> onTop = [](MethodResponse& response) { response.success(true); };
 
     FakeHost() {
-        setMethodCallHandler(messenger, QString::fromLatin1(kHostChannelName), [this](const MethodCall& call, MethodResponse response) {
-            calls << call.method;
-            if (call.method == u"isAppWindowOnTop")
-                onTop(response);
-            else
-                response.success(true);
-        });
+        setMethodCallHandler(messenger, QString::fromLatin1(kHostChannelName),
+                             [this](const MethodCall& call, MethodResponse response) {
+                                 calls << call.method;
+                                 if (call.method == u"isAppWindowOnTop")
+                                     onTop(response);
+                                 else
+                                     response.success(true);
+                             });
     }
 };
 

@@ -19,7 +19,8 @@ namespace {
 
 // The older single keys, as a map of the ones present.
 void writeLegacy(PersistenceService& persistence, const QVariantMap& keys) {
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it) persistence.store().writeDouble(it.key(), it.value().toDouble());
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        persistence.store().writeDouble(it.key(), it.value().toDouble());
 }
 
 }  // namespace
@@ -31,9 +32,12 @@ private Q_SLOTS:
     void defaultSizeFitsThePrimaryWorkArea_data() {
         QTest::addColumn<QList<DisplayArea>>("displays");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1920x1040") << QList<DisplayArea>{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)}} << QSize(820, 680);
-        QTest::newRow("1280x600") << QList<DisplayArea>{{QRect(0, 0, 1280, 640), QRect(0, 0, 1280, 600)}} << QSize(820, 600);
-        QTest::newRow("360x450") << QList<DisplayArea>{{QRect(0, 0, 360, 480), QRect(0, 0, 360, 450)}} << QSize(400, 500);
+        QTest::newRow("1920x1040") << QList<DisplayArea>{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)}}
+                                   << QSize(820, 680);
+        QTest::newRow("1280x600") << QList<DisplayArea>{{QRect(0, 0, 1280, 640), QRect(0, 0, 1280, 600)}}
+                                  << QSize(820, 600);
+        QTest::newRow("360x450") << QList<DisplayArea>{{QRect(0, 0, 360, 480), QRect(0, 0, 360, 450)}}
+                                 << QSize(400, 500);
         QTest::newRow("no work area: the whole display")
             << QList<DisplayArea>{{QRect(0, 0, 700, 600), QRect()}} << QSize(700, 600);
         QTest::newRow("only the primary counts")
@@ -73,8 +77,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QVariantMap>("legacy");
         QTest::addColumn<WindowBounds>("bounds");
-        const QVariantMap older{{prefkey::windowPosX, 200}, {prefkey::windowPosY, 100},
-                                {prefkey::windowWidth, 640}, {prefkey::windowHeight, 560}};
+        const QVariantMap older{{prefkey::windowPosX, 200},
+                                {prefkey::windowPosY, 100},
+                                {prefkey::windowWidth, 640},
+                                {prefkey::windowHeight, 560}};
         const WindowBounds fromOlder{QPointF(200, 100), QSizeF(640, 560)};
         QTest::newRow("JSON") << R"({"x":10.5,"y":-20,"width":900,"height":700})" << older
                               << WindowBounds{QPointF(10.5, -20), QSizeF(900, 700)};
@@ -106,7 +112,8 @@ private Q_SLOTS:
         const auto persistence = temp.load();
         WindowBoundsStore store(persistence);
         store.persistWindowDimensions(QPointF(-8, 30), QSizeF(820, 680.5));
-        QCOMPARE(persistence->windowDimensions(), std::optional<QString>(R"({"x":-8,"y":30,"width":820,"height":680.5})"));
+        QCOMPARE(persistence->windowDimensions(),
+                 std::optional<QString>(R"({"x":-8,"y":30,"width":820,"height":680.5})"));
         QCOMPARE(store.read(), (WindowBounds{QPointF(-8, 30), QSizeF(820, 680.5)}));
     }
 
@@ -120,12 +127,12 @@ private Q_SLOTS:
         const QRect wide(0, 0, 1920, 1040);
         const QString saved = R"({"x":100,"y":50,"width":900,"height":700})";
         const QStringList none;
-        QTest::newRow("first start, 1920x1040")
-            << wide << QString() << QVariantMap{} << true << none << QStringList{"minimum 400x500", "resize 820x680", "center"};
+        QTest::newRow("first start, 1920x1040") << wide << QString() << QVariantMap{} << true << none
+                                                << QStringList{"minimum 400x500", "resize 820x680", "center"};
         QTest::newRow("first start, 1280x600") << QRect(0, 0, 1280, 600) << QString() << QVariantMap{} << true << none
-                                              << QStringList{"minimum 400x500", "resize 820x600", "center"};
+                                               << QStringList{"minimum 400x500", "resize 820x600", "center"};
         QTest::newRow("first start, 360x450") << QRect(0, 0, 360, 450) << QString() << QVariantMap{} << true << none
-                                             << QStringList{"minimum 400x500", "resize 400x500", "center"};
+                                              << QStringList{"minimum 400x500", "resize 400x500", "center"};
         QTest::newRow("saved bounds") << wide << saved << QVariantMap{} << true << none
                                       << QStringList{"minimum 400x500", "resize 900x700", "move 100,50"};
         QTest::newRow("saved on a display no longer attached")
@@ -133,12 +140,14 @@ private Q_SLOTS:
             << QStringList{"minimum 400x500", "resize 820x680", "center"};
         QTest::newRow("broken position: the older keys")
             << wide << R"({"x":null,"y":50,"width":900,"height":700})"
-            << QVariantMap{{prefkey::windowPosX, 200}, {prefkey::windowPosY, 100}, {prefkey::windowWidth, 640},
+            << QVariantMap{{prefkey::windowPosX, 200},
+                           {prefkey::windowPosY, 100},
+                           {prefkey::windowWidth, 640},
                            {prefkey::windowHeight, 560}}
             << true << none << QStringList{"minimum 400x500", "resize 640x560", "move 200,100"};
-        QTest::newRow("a size without a position") << wide << QString()
-                                                   << QVariantMap{{prefkey::windowWidth, 640}, {prefkey::windowHeight, 560}}
-                                                   << true << none << QStringList{"minimum 400x500", "resize 820x680", "center"};
+        QTest::newRow("a size without a position")
+            << wide << QString() << QVariantMap{{prefkey::windowWidth, 640}, {prefkey::windowHeight, 560}} << true
+            << none << QStringList{"minimum 400x500", "resize 820x680", "center"};
         QTest::newRow("centring fails") << wide << QString() << QVariantMap{} << true << QStringList{"center"}
                                         << QStringList{"minimum 400x500", "resize 820x680"};
         QTest::newRow("Wayland: the saved size, no place")

@@ -101,8 +101,8 @@ private Q_SLOTS:
         const QStringList quit{"hide", "allow close", "destroy"};
         QTest::newRow("into the tray") << true << true << none << QStringList{"hide"} << none << false << QList<int>{};
         QTest::newRow("quit") << false << true << none << quit << none << true << QList<int>{};
-        QTest::newRow("no tray: minimised") << true << false << none << QStringList{"minimize"} << none << false
-                                            << QList<int>{};
+        QTest::newRow("no tray: minimised")
+            << true << false << none << QStringList{"minimize"} << none << false << QList<int>{};
         QTest::newRow("no tray, quit") << false << false << none << quit << none << true << QList<int>{};
         QTest::newRow("hiding fails: minimised")
             << true << true << QStringList{"hide"} << QStringList{"minimize"}
