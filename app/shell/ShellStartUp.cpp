@@ -100,6 +100,12 @@ QCoro::Task<> ShellStartUp::run() {
     finished_ = true;
 }
 
+int appIconSizeFor(qreal devicePixelRatio) {
+    const qreal pixels = devicePixelRatio * 256;
+    if (pixels <= 256) return 256;
+    return pixels > 512 ? 1024 : 512;
+}
+
 ShellStartUpSteps shellServiceSteps(AppContainer& container) {
     ShellStartUpSteps steps;
     // Made before the server starts, which advertises this instance once it answers; the

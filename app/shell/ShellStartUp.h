@@ -63,6 +63,10 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
+// Which drawing of the application icon (256, 512 or 1024 pixels) suits a display of this pixel
+// ratio; preloadAppIcon loads that one for the about page.
+int appIconSizeFor(qreal devicePixelRatio);
+
 // The service steps over a wired container.
 ShellStartUpSteps shellServiceSteps(AppContainer& container);
 

@@ -166,6 +166,21 @@ private Q_SLOTS:
         QVERIFY(startUp.isFinished());
     }
 
+    void theAppIconSuitsThePixelRatio_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("size");
+        QTest::newRow("1.0") << 1.0 << 256;
+        QTest::newRow("0.75") << 0.75 << 256;
+        QTest::newRow("1.5") << 1.5 << 512;
+        QTest::newRow("2.0") << 2.0 << 512;
+        QTest::newRow("2.5") << 2.5 << 1024;
+    }
+    void theAppIconSuitsThePixelRatio() {
+        QFETCH(qreal, ratio);
+        QFETCH(int, size);
+        QCOMPARE(appIconSizeFor(ratio), size);
+    }
+
     // What outlives the sequence ends with the start-up object; so does a sequence still running.
     void endsWithItsObject() {
         StartUpRig rig;
