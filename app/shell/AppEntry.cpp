@@ -6,6 +6,9 @@
 #include "shell/NetworkChangeRestart.h"
 #include "shell/ShellStartUp.h"
 #include "shell/StartUp.h"
+#include "ui/window/AutostartEntry.h"
+#include "ui/window/LogindPowerEvents.h"
+#include "ui/window/StartUpFailureBox.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +19,9 @@ namespace {
 // application object goes away, so no Qt object outlives its QCoreApplication.
 struct RunningApp {
     std::unique_ptr<AppContainer> container;
+    AutostartEntry autostart;
+    LogindPowerEvents powerEvents;
+    std::unique_ptr<ShellStartUp> shellStartUp;
     // Declared last: it ends before the container.
     Subscription networkChanges;
 };
@@ -55,10 +61,14 @@ QCoro::Task<> startUp(QStringList arguments) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningApp().reset(); });
         // Before the first look at the network, which starts the UDP listener through it.
         app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
-        auto shell = runShellStartUp(*app->container);
-        co_await std::move(shell);
+        ShellStartUpSteps steps = shellServiceSteps(*app->container);
+        addDesktopSteps(steps, *app->container, app->autostart, app->powerEvents);
+        app->shellStartUp = std::make_unique<ShellStartUp>(systemClock(), std::move(steps));
+        co_await app->shellStartUp->run();
     } catch (const std::exception& error) {
-        Logger("Init").severe(QStringLiteral("Start-up failed"), QString::fromUtf8(error.what()));
+        const QString message = QString::fromUtf8(error.what());
+        Logger("Init").severe(QStringLiteral("Start-up failed"), message);
+        showStartUpFailure(message);
         QCoreApplication::exit(1);
     }
 }
