@@ -37,7 +37,7 @@ QHash<QString, char32_t> packageCodePoints(IconSource font) {
         QFile sheet(stylesheetOf(font));
         if (!sheet.open(QIODevice::ReadOnly))
             qFatal("Cannot read %s (%s); install %s", qPrintable(sheet.fileName()),
-                   qPrintable(sheet.errorString()), qPrintable(iconFontPackage(font)));
+                   qPrintable(sheet.errorString()), qPrintable(iconFont(font).package));
         static const QRegularExpression entry(QStringLiteral("\"([a-z0-9_-]+)\":\\s*([0-9a-fA-F]+)"));
         QHash<QString, char32_t>& names = cache[font];
         for (const auto& match : entry.globalMatch(QString::fromUtf8(sheet.readAll())))

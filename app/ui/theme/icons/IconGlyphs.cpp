@@ -326,7 +326,7 @@ IconGlyph iconGlyph(IconId id) {
 }
 
 QString IconGlyph::fontFamily() const {
-    return iconFontFamily(source);
+    return iconFont(source).family;
 }
 
 QString IconGlyph::text() const {
@@ -364,25 +364,12 @@ const QHash<QString, IconGlyph>& iconGlyphsByName() {
     return byName;
 }
 
-QString iconFontFamily(IconSource source) {
+IconFont iconFont(IconSource source) {
     switch (source) {
     case IconSource::standardFont:
-        return QStringLiteral("Material Icons");
+        return {QStringLiteral("Material Icons"), QStringLiteral("fonts-material-design-icons-iconfont")};
     case IconSource::communityFont:
-        return QStringLiteral("Material Design Icons");
-    case IconSource::drawn:
-        return {};
-    }
-    Q_UNREACHABLE();
-    return {};
-}
-
-QString iconFontPackage(IconSource source) {
-    switch (source) {
-    case IconSource::standardFont:
-        return QStringLiteral("fonts-material-design-icons-iconfont");
-    case IconSource::communityFont:
-        return QStringLiteral("fonts-materialdesignicons-webfont");
+        return {QStringLiteral("Material Design Icons"), QStringLiteral("fonts-materialdesignicons-webfont")};
     case IconSource::drawn:
         return {};
     }
@@ -392,10 +379,12 @@ QString iconFontPackage(IconSource source) {
 
 QStringList missingIconFonts() {
     QStringList missing;
-    for (IconSource font : {IconSource::standardFont, IconSource::communityFont}) {
-        if (!QFontDatabase::hasFamily(iconFontFamily(font)))
+    for (IconSource source : {IconSource::standardFont, IconSource::communityFont}) {
+        const IconFont font = iconFont(source);
+        if (!QFontDatabase::hasFamily(font.family)) {
             missing.append(QStringLiteral("The icon font \"%1\" is not installed; install the package %2.")
-                               .arg(iconFontFamily(font), iconFontPackage(font)));
+                               .arg(font.family, font.package));
+        }
     }
     return missing;
 }

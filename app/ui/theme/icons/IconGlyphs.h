@@ -46,9 +46,13 @@ QList<IconId> allIconIds();
 // The whole table by id name, for views that ask for an icon by its name.
 const QHash<QString, IconGlyph>& iconGlyphsByName();
 
-// The family fontconfig knows each icon font by, and the Debian package that installs it.
-QString iconFontFamily(IconSource source);
-QString iconFontPackage(IconSource source);
+// The family fontconfig knows an icon font by, and the Debian package that installs it; both
+// empty for drawn pictures.
+struct IconFont {
+    QString family;
+    QString package;
+};
+IconFont iconFont(IconSource source);
 
 // One message per icon font the font database does not know, naming the package to install;
 // empty when both are there.
