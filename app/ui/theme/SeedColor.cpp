@@ -2,7 +2,7 @@
 
 namespace plovaxen {
 
-QRgb pickSeedColor(std::optional<QRgb> primaryColor, const std::optional<DynamicColors>& systemColors) {
+QRgb pickSeedColor(std::optional<QRgb> primaryColor, const std::optional<SystemColors>& systemColors) {
     if (primaryColor) return *primaryColor;
     if (systemColors) return systemColors->lightScheme.primary;
     return kFallbackSeedColor;

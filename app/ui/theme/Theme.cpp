@@ -6,7 +6,7 @@
 namespace plovaxen {
 
 Theme buildTheme(Brightness brightness, std::optional<QRgb> primaryColor,
-                 const std::optional<DynamicColors>& systemColors, const QString& localeTag) {
+                 const std::optional<SystemColors>& systemColors, const QString& localeTag) {
     return Theme{
         .brightness = brightness,
         .colors = buildColorScheme(pickSeedColor(primaryColor, systemColors), brightness == Brightness::Dark),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/theme/ColorScheme.h"
-#include "ui/theme/DynamicColors.h"
+#include "ui/theme/SystemColors.h"
 
 #include <QRgb>
 #include <QString>
@@ -23,6 +23,6 @@ struct Theme {
 };
 
 Theme buildTheme(Brightness brightness, std::optional<QRgb> primaryColor,
-                 const std::optional<DynamicColors>& systemColors, const QString& localeTag);
+                 const std::optional<SystemColors>& systemColors, const QString& localeTag);
 
 }  // namespace plovaxen

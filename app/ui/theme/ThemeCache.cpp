@@ -5,7 +5,7 @@
 namespace plovaxen {
 
 std::shared_ptr<const Theme> ThemeCache::buildThemeCached(Brightness brightness, std::optional<QRgb> primaryColor,
-                                                          const std::optional<DynamicColors>& systemColors,
+                                                          const std::optional<SystemColors>& systemColors,
                                                           const QString& localeTag) {
     Key key{brightness, primaryColor, systemColors, localeTag};
     const auto hit = std::find_if(m_entries.begin(), m_entries.end(),

@@ -18,7 +18,7 @@ public:
     // The cached theme for these inputs, built and stored on a miss. The same inputs give the
     // same theme object while it stays cached.
     std::shared_ptr<const Theme> buildThemeCached(Brightness brightness, std::optional<QRgb> primaryColor,
-                                                  const std::optional<DynamicColors>& systemColors,
+                                                  const std::optional<SystemColors>& systemColors,
                                                   const QString& localeTag);
 
     int size() const { return int(m_entries.size()); }
@@ -27,7 +27,7 @@ private:
     struct Key {
         Brightness brightness;
         std::optional<QRgb> primaryColor;
-        std::optional<DynamicColors> systemColors;
+        std::optional<SystemColors> systemColors;
         QString localeTag;
 
         bool operator==(const Key&) const = default;

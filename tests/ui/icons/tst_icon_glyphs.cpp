@@ -1,6 +1,8 @@
 #include "ui/theme/icons/ApplicationImages.h"
 #include "ui/theme/icons/IconGlyphs.h"
 
+#include "TestMain.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -187,5 +189,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIconGlyphs)
+PLOVAXEN_GUI_TEST(TestIconGlyphs)
 #include "tst_icon_glyphs.moc"

@@ -4,6 +4,8 @@
 #include "ui/theme/Hct.h"
 #include "ui/theme/TonalPalette.h"
 
+#include "TestMain.h"
+
 #include <QtTest>
 
 using namespace plovaxen;
@@ -204,5 +206,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestColorEngine)
+PLOVAXEN_TEST(TestColorEngine)
 #include "tst_color_engine.moc"

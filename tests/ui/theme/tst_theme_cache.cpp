@@ -2,19 +2,21 @@
 #include "ui/theme/ThemeCache.h"
 #include "ui/theme/UiFont.h"
 
+#include "TestMain.h"
+
 #include <QtTest>
 
 using namespace plovaxen;
 
 using OptionalColor = std::optional<QRgb>;
-using OptionalSystemColors = std::optional<DynamicColors>;
+using OptionalSystemColors = std::optional<SystemColors>;
 Q_DECLARE_METATYPE(OptionalColor)
 Q_DECLARE_METATYPE(OptionalSystemColors)
 
 namespace {
 
-DynamicColors systemColorsOf(QRgb accent) {
-    return DynamicColors{.lightScheme = buildColorScheme(accent, false)};
+SystemColors systemColorsOf(QRgb accent) {
+    return SystemColors{.lightScheme = buildColorScheme(accent, false)};
 }
 
 }  // namespace
@@ -27,7 +29,7 @@ private Q_SLOTS:
         QTest::addColumn<OptionalColor>("primaryColor");
         QTest::addColumn<OptionalSystemColors>("systemColors");
         QTest::addColumn<QRgb>("seed");
-        const DynamicColors system = systemColorsOf(0xFF00897B);
+        const SystemColors system = systemColorsOf(0xFF00897B);
         QTest::newRow("nothing set: the fallback blue") << OptionalColor{} << OptionalSystemColors{} << QRgb(0xFF1565C0);
         QTest::newRow("the desktop's light primary") << OptionalColor{} << OptionalSystemColors{system}
                                                      << system.lightScheme.primary;
@@ -90,7 +92,7 @@ private Q_SLOTS:
     // theme, even where the seed would come out the same.
     void keyHoldsEveryInput() {
         ThemeCache cache;
-        const DynamicColors system = systemColorsOf(0xFF00897B);
+        const SystemColors system = systemColorsOf(0xFF00897B);
         const auto plain = cache.buildThemeCached(Brightness::Light, {}, {}, QStringLiteral("en"));
         const auto chosen = cache.buildThemeCached(Brightness::Light, 0xFF1565C0, {}, QStringLiteral("en"));
         const auto withSystem = cache.buildThemeCached(Brightness::Light, 0xFF1565C0, system, QStringLiteral("en"));
@@ -124,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestThemeCache)
+PLOVAXEN_TEST(TestThemeCache)
 #include "tst_theme_cache.moc"

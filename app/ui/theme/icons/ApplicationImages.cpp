@@ -1,5 +1,7 @@
 #include "ui/theme/icons/ApplicationImages.h"
 
+#include <iterator>
+
 namespace plovaxen {
 
 namespace {
@@ -16,6 +18,14 @@ QIcon iconFrom(const Sizes& sizes, PathOf pathOf) {
 
 QString applicationIconPath(int size) {
     return QStringLiteral(":/assets/img/app_icon-%1.png").arg(size);
+}
+
+QString applicationIconPathFor(qreal devicePixelRatio) {
+    const qreal pixels = devicePixelRatio * 256;
+    for (int size : applicationIconSizes) {
+        if (pixels <= size) return applicationIconPath(size);
+    }
+    return applicationIconPath(applicationIconSizes[std::size(applicationIconSizes) - 1]);
 }
 
 QString trayIconPath(int size) {

@@ -16,6 +16,11 @@ inline constexpr int trayIconSizes[] = {16, 22, 24, 32, 48};
 QString applicationIconPath(int size);
 QString trayIconPath(int size);
 
+// The picture the application icon shows at 256 × 256 logical pixels on a screen of this pixel
+// ratio: the smallest of 256, 512 and 1024 that holds 256 × ratio pixels (1024 beyond, and for a
+// ratio that is not a number).
+QString applicationIconPathFor(qreal devicePixelRatio);
+
 QIcon applicationIcon();
 QIcon trayIcon();
 

@@ -1,0 +1,85 @@
+import QtQuick
+import Plovaxen.Components
+
+// One route of the NavigatorView: its scrim or page background, the view the route names (made
+// with the route's properties and `route` itself), and its way in and out.
+FocusScope {
+    id: frame
+
+    property Route routeItem
+    property bool isTop: false
+
+    readonly property bool isPage: routeItem.kind === Route.Page
+    readonly property bool isSheet: routeItem.kind === Route.Sheet
+    readonly property bool shown: !routeItem.closing && entered
+    property bool entered: false
+
+    enabled: isTop
+    focus: isTop
+    onIsTopChanged: if (isTop) forceActiveFocus()
+
+    Component.onCompleted: {
+        const properties = Object.assign({}, routeItem.properties);
+        properties.route = routeItem;
+        content.setSource(routeItem.view, properties);
+        entered = true;
+        if (isTop)
+            forceActiveFocus();
+    }
+
+    // Dialogs and sheets dim what lies below; a tap on the dim dismisses them.
+    Rectangle {
+        visible: !frame.isPage
+        anchors.fill: parent
+        color: Theme.colors.scrim
+        opacity: frame.shown ? 0.32 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.motion.medium1 }
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onClicked: frame.routeItem.dismiss()
+        }
+    }
+
+    // Pages are opaque and block what lies below.
+    Rectangle {
+        visible: frame.isPage
+        anchors.fill: parent
+        color: Theme.colors.surface
+        x: content.x
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
+    }
+
+    Loader {
+        id: content
+        width: frame.width
+        height: frame.height
+        focus: true
+
+        // Pages enter from the reading end, sheets from the bottom, dialogs grow into place.
+        x: frame.isPage && !frame.shown ? (Theme.isRightToLeft ? -frame.width : frame.width) : 0
+        y: frame.isSheet && !frame.shown ? frame.height : 0
+        opacity: frame.isPage || frame.isSheet || frame.shown ? 1 : 0
+        scale: frame.isPage || frame.isSheet || frame.shown ? 1 : 0.92
+
+        Behavior on x {
+            NumberAnimation { duration: Navigator.exitDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.motion.emphasizedDecelerate }
+        }
+        Behavior on y {
+            NumberAnimation { duration: Navigator.exitDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.motion.emphasizedDecelerate }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.motion.short4 }
+        }
+        Behavior on scale {
+            NumberAnimation { duration: Theme.motion.short4; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.motion.emphasizedDecelerate }
+        }
+    }
+}

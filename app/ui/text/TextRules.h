@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/text/ShortenText.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace plovaxen {
+
+// Only the digits 0-9 of `text`, in their order.
+QString keepDigits(const QString& text);
+
+// The text rules as QML reads them: the singleton `TextRules`.
+class TextRules : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QString keepDigits(const QString& text) const { return plovaxen::keepDigits(text); }
+    // What a text field submits: its text without blanks at either end.
+    Q_INVOKABLE QString submitted(const QString& text) const { return text.trimmed(); }
+    Q_INVOKABLE QString shortenText(const QString& text) const { return plovaxen::shortenText(text); }
+    Q_INVOKABLE QString shortenLongText(const QString& text) const { return plovaxen::shortenLongText(text); }
+};
+
+}  // namespace plovaxen
