@@ -19,7 +19,7 @@
 namespace plovaxen {
 
 Interface::Interface(QQuickWindow& window, InterfaceParts parts, QObject* parent)
-    : QObject(parent), window_(window), theme_(std::make_unique<AppTheme>()),
+    : QObject(parent), window_(window), theme_(std::make_unique<AppTheme>(nullptr)),
       themeController_(std::make_unique<ThemeController>(*theme_, parts.settings, parts.appearance, parts.texts)),
       navigator_(std::make_unique<Navigator>(parts.clock)),
       snackbars_(std::make_unique<SnackbarHost>(parts.snackbars, parts.clock)),

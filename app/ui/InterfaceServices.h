@@ -12,7 +12,8 @@ class SnackbarHost;
 
 // The objects behind the QML singletons of Plovaxen.Components (Theme, Navigator, Snackbars,
 // Texts) for one engine. Whoever makes the engine attaches them before loading any view and
-// keeps them alive as long as the engine; QML never owns them.
+// keeps them alive as long as the engine; QML never owns them. None of these classes may be
+// default-constructible: Qt 6.4 would make a singleton of its own instead of asking create().
 struct InterfaceServices {
     AppTheme* theme = nullptr;
     Navigator* navigator = nullptr;

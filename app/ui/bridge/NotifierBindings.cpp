@@ -10,8 +10,9 @@ void NotifierBindings::clear() {
     connections_.clear();
 }
 
-QMetaObject::Connection NotifierBindings::connectLanguageChange(QObject* context, std::function<void()> slot) {
-    return QObject::connect(&translationRegistry(), &TranslationRegistry::localeChanged, context,
+QMetaObject::Connection NotifierBindings::connectLanguageChange(TranslationRegistry* registry, QObject* context,
+                                                               std::function<void()> slot) {
+    return QObject::connect(registry ? registry : &translationRegistry(), &TranslationRegistry::localeChanged, context,
                             [slot = std::move(slot)] { slot(); });
 }
 

@@ -12,6 +12,8 @@
 
 namespace plovaxen {
 
+class TranslationRegistry;
+
 // What ties a view-model's properties to the notifiers it shows: each binding emits one of the
 // view-model's NOTIFY signals when what the property reads has changed. Keep it as a member;
 // every binding ends with it (declare it after the notifier references it listens to).
@@ -50,16 +52,19 @@ public:
         subscriptions_.push_back(notifier.listen(std::move(listener)));
     }
 
-    // `signal` when the interface's language changes, for properties that hold texts.
+    // `signal` when the interface's language changes (the application's registry unless told
+    // otherwise), for properties that hold texts.
     template <class Receiver, class Signal>
-    void onLanguageChange(Receiver* receiver, Signal signal) {
-        connections_.push_back(connectLanguageChange(receiver, [receiver, signal] { (receiver->*signal)(); }));
+    void onLanguageChange(Receiver* receiver, Signal signal, TranslationRegistry* registry = nullptr) {
+        connections_.push_back(
+            connectLanguageChange(registry, receiver, [receiver, signal] { (receiver->*signal)(); }));
     }
 
     void clear();
 
 private:
-    static QMetaObject::Connection connectLanguageChange(QObject* context, std::function<void()> slot);
+    static QMetaObject::Connection connectLanguageChange(TranslationRegistry* registry, QObject* context,
+                                                         std::function<void()> slot);
 
     std::vector<Subscription> subscriptions_;
     std::vector<QMetaObject::Connection> connections_;

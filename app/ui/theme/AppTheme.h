@@ -41,7 +41,8 @@ class AppTheme : public QObject {
     Q_PROPERTY(int narrowWidth READ narrowWidth CONSTANT)
 
 public:
-    explicit AppTheme(QObject* parent = nullptr);
+    // No default argument: Qt 6.4 makes a singleton of its own for a type it can default-construct.
+    explicit AppTheme(QObject* parent);
 
     // The instance the interface services of `engine` hold (see InterfaceServices).
     static AppTheme* create(QQmlEngine* engine, QJSEngine*);

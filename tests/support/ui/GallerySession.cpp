@@ -19,7 +19,7 @@ QString GalleryLook::name() const {
 }
 
 GallerySession::GallerySession(GalleryLook look)
-    : snackbars_(std::make_unique<SnackbarNotifier>()), theme_(std::make_unique<AppTheme>()),
+    : snackbars_(std::make_unique<SnackbarNotifier>()), theme_(std::make_unique<AppTheme>(nullptr)),
       navigator_(std::make_unique<Navigator>(clock_)),
       snackbarHost_(std::make_unique<SnackbarHost>(*snackbars_, clock_)),
       texts_(std::make_unique<CurrentTexts>(translationRegistry())), engine_(std::make_unique<QQmlEngine>()) {

@@ -38,30 +38,38 @@ T.Button {
         }
     }
 
-    contentItem: Row {
-        spacing: control.spacing
-        layoutDirection: control.mirrored ? Qt.RightToLeft : Qt.LeftToRight
+    contentItem: Item {
+        readonly property real iconPart: control.iconName.length > 0 ? control.iconSize + control.spacing : 0
 
-        Icon {
-            visible: control.iconName.length > 0
-            anchors.verticalCenter: parent.verticalCenter
-            name: control.iconName
-            size: control.iconSize
-            color: control.shownContentColor
-        }
-        StyledText {
-            anchors.verticalCenter: parent.verticalCenter
-            text: control.text
-            textStyle: control.textStyle
-            color: control.shownContentColor
-            elide: Text.ElideRight
-            width: Math.min(implicitWidth, control.availableWidth - (control.iconName.length > 0 ? control.iconSize + control.spacing : 0))
-            Accessible.ignored: true
+        implicitWidth: iconPart + label.implicitWidth
+        implicitHeight: Math.max(control.iconName.length > 0 ? control.iconSize : 0, label.implicitHeight)
+
+        Row {
+            anchors.centerIn: parent
+            spacing: control.spacing
+
+            Icon {
+                visible: control.iconName.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                name: control.iconName
+                size: control.iconSize
+                color: control.shownContentColor
+            }
+            StyledText {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, control.availableWidth - parent.parent.iconPart)
+                text: control.text
+                textStyle: control.textStyle
+                color: control.shownContentColor
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
         }
     }
 
     background: Rectangle {
-        implicitWidth: 40
+        implicitWidth: 64
         implicitHeight: 40
         radius: control.radius
         color: control.enabled ? control.containerColor

@@ -23,6 +23,10 @@ T.Pane {
 
     signal clicked()
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     padding: 16
     focusPolicy: clickable ? Qt.StrongFocus : Qt.NoFocus
     activeFocusOnTab: clickable

@@ -21,6 +21,8 @@ FocusScope {
     readonly property bool hasHeader: title.length > 0 || message.length > 0
     readonly property color textColor: error ? Theme.colors.onErrorContainer : Theme.colors.onSurface
 
+    // The route frame hands the keyboard focus to its view, and the view to its own focused item.
+    focus: true
     Accessible.role: Accessible.Dialog
     Accessible.name: title
 
@@ -79,17 +81,22 @@ FocusScope {
                         wrapMode: Text.Wrap
                         Accessible.role: Accessible.Heading
                     }
-                    StyledText {
+                    Item {
                         visible: sheet.message.length > 0
-                        x: 10
-                        width: parent.width - 20
-                        topPadding: 16
-                        bottomPadding: 20
-                        text: sheet.message
-                        textStyle: TextStyle.BodyLarge
-                        color: sheet.textColor
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
+                        width: parent.width
+                        height: messageText.implicitHeight + 16 + 20
+
+                        StyledText {
+                            id: messageText
+                            x: 10
+                            y: 16
+                            width: parent.width - 20
+                            text: sheet.message
+                            textStyle: TextStyle.BodyLarge
+                            color: sheet.textColor
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                        }
                     }
                 }
                 Column {

@@ -16,9 +16,15 @@ FocusScope {
     property real horizontalInset: 40
     property real verticalInset: 24
 
-    readonly property real cardWidth: Math.min(Math.max(280, Math.min(372, body.widest) + 48),
-                                               Math.min(560, width - 2 * horizontalInset))
+    // As wide as the title, the content or the buttons ask (the title and content at most 372),
+    // at least 280 and at most 560, and never beyond the window's insets.
+    readonly property real cardWidth: {
+        const wanted = Math.max(Math.min(372, Math.max(titleText.implicitWidth, body.widest)), actionRow.implicitWidth);
+        return Math.min(Math.max(280, wanted + 48), Math.min(560, width - 2 * horizontalInset));
+    }
 
+    // The route frame hands the keyboard focus to its view, and the view to its own focused item.
+    focus: true
     Accessible.role: Accessible.Dialog
     Accessible.name: title
 
@@ -57,6 +63,7 @@ FocusScope {
                 spacing: 16
 
                 StyledText {
+                    id: titleText
                     visible: frame.title.length > 0
                     width: Math.min(parent.width, 372)
                     text: frame.title

@@ -21,7 +21,7 @@ Item {
 
     signal dismissed(int entryId)
 
-    implicitHeight: Math.max(48, row.implicitHeight)
+    implicitHeight: Math.max(48, message.implicitHeight + 28)
     height: implicitHeight
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
@@ -98,10 +98,11 @@ Item {
         Row {
             id: row
             anchors.verticalCenter: parent.verticalCenter
-            x: 16
-            width: parent.width - 16 - 4
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 4
             spacing: 10
-            layoutDirection: Theme.isRightToLeft ? Qt.RightToLeft : Qt.LeftToRight
 
             Icon {
                 visible: toast.iconName.length > 0
@@ -110,10 +111,9 @@ Item {
                 color: toast.contentColor
             }
             StyledText {
+                id: message
                 anchors.verticalCenter: parent.verticalCenter
                 width: row.width - closeButton.width - row.spacing - (toast.iconName.length > 0 ? 24 + row.spacing : 0)
-                topPadding: 14
-                bottomPadding: 14
                 text: toast.text
                 textStyle: TextStyle.BodyMedium
                 color: toast.contentColor

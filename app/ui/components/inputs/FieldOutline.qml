@@ -31,7 +31,8 @@ Item {
 
     Rectangle {
         visible: frame.label.length > 0 && frame.floating
-        x: floatingLabel.x - 4
+        anchors.left: floatingLabel.left
+        anchors.leftMargin: -4
         y: 0
         width: floatingLabel.width + 8
         height: 2
@@ -44,7 +45,8 @@ Item {
         text: frame.label
         textStyle: frame.floating ? TextStyle.BodySmall : TextStyle.BodyLarge
         color: frame.accent
-        x: frame.floating ? 12 : 16
+        anchors.left: parent.left
+        anchors.leftMargin: frame.floating ? 12 : 16
         y: frame.floating ? -height / 2 : Math.min(16, (frame.height - height) / 2)
         width: Math.min(implicitWidth, frame.width - 32)
         elide: Text.ElideRight

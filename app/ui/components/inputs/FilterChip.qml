@@ -44,27 +44,35 @@ T.AbstractButton {
     Keys.onReturnPressed: activate()
     Keys.onEnterPressed: activate()
 
-    contentItem: Row {
-        spacing: chip.spacing
-        layoutDirection: chip.mirrored ? Qt.RightToLeft : Qt.LeftToRight
+    contentItem: Item {
+        readonly property real iconPart: chip.showsIcon ? 18 + chip.spacing : 0
 
-        Icon {
-            visible: chip.showsIcon
-            anchors.verticalCenter: parent.verticalCenter
-            name: chip.checked && chip.showCheckmark ? "check" : chip.iconName
-            size: 18
-            color: chip.contentColor
-        }
-        StyledText {
-            anchors.verticalCenter: parent.verticalCenter
-            text: chip.text
-            textStyle: TextStyle.LabelLarge
-            color: chip.contentColor
-            maximumLineCount: 2
-            wrapMode: Text.Wrap
-            elide: Text.ElideRight
-            width: Math.min(implicitWidth, chip.availableWidth - (chip.showsIcon ? 18 + chip.spacing : 0))
-            Accessible.ignored: true
+        implicitWidth: iconPart + label.implicitWidth
+        implicitHeight: Math.max(18, label.implicitHeight)
+
+        Row {
+            anchors.centerIn: parent
+            spacing: chip.spacing
+
+            Icon {
+                visible: chip.showsIcon
+                anchors.verticalCenter: parent.verticalCenter
+                name: chip.checked && chip.showCheckmark ? "check" : chip.iconName
+                size: 18
+                color: chip.contentColor
+            }
+            StyledText {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, chip.availableWidth - parent.parent.iconPart)
+                text: chip.text
+                textStyle: TextStyle.LabelLarge
+                color: chip.contentColor
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
         }
     }
 

@@ -51,6 +51,8 @@ FocusScope {
             topPadding: 16
             bottomPadding: 16
             wrapMode: TextEdit.Wrap
+            // The start side of the layout, whatever the text's own direction.
+            horizontalAlignment: TextEdit.AlignLeft
             font: Theme.fonts[TextStyle.BodyLarge]
             color: enabled ? Theme.colors.onSurface : Theme.withOpacity(Theme.colors.onSurface, 0.38)
             selectionColor: Theme.withOpacity(Theme.colors.primary, 0.4)

@@ -27,6 +27,8 @@ T.TextField {
     selectedTextColor: Theme.colors.onSurface
     placeholderTextColor: Theme.colors.onSurfaceVariant
     verticalAlignment: TextInput.AlignVCenter
+    // The start side of the layout, whatever the text's own direction.
+    horizontalAlignment: TextInput.AlignLeft
     hoverEnabled: true
     selectByMouse: true
     Accessible.name: label.length > 0 ? label : placeholderText

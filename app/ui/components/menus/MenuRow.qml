@@ -15,7 +15,7 @@ T.MenuItem {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 48
     leftPadding: 12
-    rightPadding: 16
+    rightPadding: 12
     spacing: 12
     hoverEnabled: true
     Accessible.name: text
@@ -25,7 +25,6 @@ T.MenuItem {
 
     contentItem: Row {
         spacing: row.spacing
-        layoutDirection: row.mirrored ? Qt.RightToLeft : Qt.LeftToRight
 
         Icon {
             visible: row.iconName.length > 0

@@ -7,7 +7,7 @@ DemoPage {
 
     RowLayout {
         spacing: 24
-        CircularProgress { value: 0.65; indeterminate: false }
+        CircularProgress { size: 96; strokeWidth: 8; value: 0.65; indeterminate: false }
         CircularProgress { size: 24; strokeWidth: 3; value: 0.3; indeterminate: false }
         ColumnLayout {
             Layout.fillWidth: true
