@@ -12,7 +12,8 @@
 using namespace plovaxen;
 using namespace plovaxen::testing;
 
-namespace {
+// Named rather than anonymous: the test class's lambdas capture these types.
+namespace navigatortest {
 
 const QUrl kView(QStringLiteral("qrc:/test/View.qml"));
 
@@ -38,7 +39,9 @@ Route* routeAt(Navigator& navigator, int row) {
     return qobject_cast<Route*>(routes->data(routes->index(row, 0), Qt::UserRole).value<QObject*>());
 }
 
-}  // namespace
+}  // namespace navigatortest
+
+using namespace navigatortest;
 
 // The navigator's routes and their awaiters: every way out completes a route exactly once, and
 // closing a route never closes another.

@@ -1,11 +1,15 @@
 #include "FakeClock.h"
 #include "TestMain.h"
 
+#include "ui/navigation/Navigator.h"
+#include "ui/toasts/CopyTextWithNotice.h"
 #include "ui/toasts/SnackbarHost.h"
 #include "ui/toasts/SnackbarNotifier.h"
 #include "ui/toasts/SnackbarPlacement.h"
 #include "ui/toasts/SnackbarToastSink.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -118,6 +122,26 @@ private Q_SLOTS:
         QCOMPARE(placement.atTop, position == SnackbarPosition::top);
     }
 
+    void copyingClosesOnlyTheRouteThatOfferedIt() {
+        FakeClock clock;
+        Navigator navigator(clock);
+        SnackbarNotifier notifier;
+        const RouteResult details = navigator.openSheet(QUrl(QStringLiteral("qrc:/test/Details.qml")));
+        const RouteResult above = navigator.openDialog(QUrl(QStringLiteral("qrc:/test/Other.qml")));
+        copyTextWithNotice(QStringLiteral("https://example.org/a"), notifier, navigator, details.routeId());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.org/a"));
+        QCOMPARE(notifier.state()->text, QStringLiteral("Copied to clipboard"));
+        QVERIFY(!navigator.isOpen(details.routeId()));
+        QVERIFY(navigator.isOpen(above.routeId()));
+
+        // Once its route has gone, a copy only copies.
+        notifier.dismiss(notifier.state()->id);
+        copyTextWithNotice(QStringLiteral("192.168.0.7"), notifier, navigator, details.routeId());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.0.7"));
+        QCOMPARE(notifier.state(), std::nullopt);
+        QVERIFY(navigator.isOpen(above.routeId()));
+    }
+
     void networkToastsBecomeSnackbars() {
         SnackbarNotifier notifier;
         SnackbarToastSink sink(notifier);
@@ -130,5 +154,5 @@ private Q_SLOTS:
     }
 };
 
-PLOVAXEN_TEST(TestSnackbars)
+PLOVAXEN_GUI_TEST(TestSnackbars)
 #include "tst_snackbars.moc"
