@@ -1,3 +1,4 @@
+#include "CaughtWarnings.h"
 #include "GallerySession.h"
 #include "TestMain.h"
 
@@ -9,20 +10,6 @@
 
 using namespace plovaxen;
 using namespace plovaxen::testing;
-
-namespace {
-
-// Every warning and error of Qt and QML while a fixture is loaded and drawn.
-QStringList& caughtWarnings() {
-    static QStringList warnings;
-    return warnings;
-}
-
-void catchWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) caughtWarnings().append(message);
-}
-
-}  // namespace
 
 // Every fixture of the screen gallery loads and draws in light and dark, left to right and right
 // to left, without a single warning.
@@ -50,8 +37,7 @@ private Q_SLOTS:
         QFETCH(int, fixture);
         QFETCH(bool, dark);
         QFETCH(bool, rightToLeft);
-        caughtWarnings().clear();
-        const QtMessageHandler previous = qInstallMessageHandler(catchWarnings);
+        CaughtWarnings warnings;
         {
             GallerySession session({dark, rightToLeft ? AppLocale::ar : AppLocale::en});
             const bool loaded = session.load(galleryFixtures()[size_t(fixture)]);
@@ -59,14 +45,12 @@ private Q_SLOTS:
                 session.window().show();
                 // Let the ways in play out, then draw it once.
                 QTest::qWait(Navigator::exitDuration() + 100);
-                const QImage frame = session.window().grabWindow();
-                if (frame.isNull()) caughtWarnings().append(QStringLiteral("The window drew nothing"));
+                if (session.window().grabWindow().isNull()) warnings.add(QStringLiteral("The window drew nothing"));
             }
-            qInstallMessageHandler(previous);
             QVERIFY2(loaded, qPrintable(session.error()));
         }
-        qInstallMessageHandler(previous);
-        QVERIFY2(caughtWarnings().isEmpty(), qPrintable(caughtWarnings().join(u'\n')));
+        warnings.stop();
+        QVERIFY2(warnings.list().isEmpty(), qPrintable(warnings.text()));
     }
 };
 

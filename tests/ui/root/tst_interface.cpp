@@ -1,3 +1,4 @@
+#include "CaughtWarnings.h"
 #include "FakeClock.h"
 #include "TaskOutcome.h"
 #include "TestLanguages.h"
@@ -22,15 +23,6 @@ using namespace plovaxen;
 using namespace plovaxen::testing;
 
 namespace {
-
-QStringList& caughtWarnings() {
-    static QStringList warnings;
-    return warnings;
-}
-
-void catchWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) caughtWarnings().append(message);
-}
 
 // The interface in a window of its own, over fake state and without a desktop portal.
 struct InterfaceRig {
@@ -66,23 +58,21 @@ class TestInterface : public QObject {
 
 private Q_SLOTS:
     void loadsIntoTheWindowWithoutWarnings() {
-        caughtWarnings().clear();
-        const QtMessageHandler previous = qInstallMessageHandler(catchWarnings);
+        CaughtWarnings warnings;
         {
             InterfaceRig rig;
             const bool loaded = rig.interface->load();
             rig.window.resize(640, 480);
             rig.window.show();
             QTest::qWait(50);
-            qInstallMessageHandler(previous);
+            warnings.stop();
             QVERIFY(loaded);
             const QList<QQuickItem*> items = rig.window.contentItem()->childItems();
             QVERIFY(std::any_of(items.begin(), items.end(),
                                 [](QQuickItem* item) { return item->property("root").value<QObject*>() != nullptr; }));
             QCOMPARE(rig.window.title(), QStringLiteral("Plovaxen"));
         }
-        qInstallMessageHandler(previous);
-        QVERIFY2(caughtWarnings().isEmpty(), qPrintable(caughtWarnings().join(u'\n')));
+        QVERIFY2(warnings.list().isEmpty(), qPrintable(warnings.text()));
     }
 
     void windowFollowsThemeAndLanguage() {

@@ -19,6 +19,7 @@ DemoPage {
                 required property var modelData
                 variant: modelData.variant
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 Layout.preferredHeight: 120
                 StyledText {
                     text: modelData.name
