@@ -28,9 +28,18 @@ RunningInterface::~RunningInterface() {
     interface.reset();
 }
 
+namespace {
+
+// Started at login ("/startup" or "-startup"), the window waits hidden until the user asks for it.
+bool startsHidden(const QStringList& arguments) {
+    return arguments.contains(QStringLiteral("/startup")) || arguments.contains(QStringLiteral("-startup"));
+}
+
+}  // namespace
+
 QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& container, QQuickWindow& window) {
-    if (QGuiApplication::platformName() == u"offscreen")
-        Logger(QStringLiteral("Init")).info(QStringLiteral("No display: running without a window"));
+    const bool headless = QGuiApplication::platformName() == u"offscreen";
+    if (headless) Logger(QStringLiteral("Init")).info(QStringLiteral("No display: running without a window"));
 
     auto running = std::make_unique<RunningInterface>();
     const std::optional<DynamicColors>& dynamicColors = container.read<DynamicColorProvider>();
@@ -55,6 +64,9 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
     };
     running->interface = std::make_unique<Interface>(window, std::move(parts));
     if (!running->interface->load()) throw std::runtime_error("The interface's views did not load; see the log above");
+    // The window's own set-up (bounds, close to tray) takes this step over once it joins the
+    // start-up; until then the window simply shows.
+    if (!headless && !startsHidden(container.read<CommandLineArgsProvider>())) window.show();
     co_return running;
 }
 

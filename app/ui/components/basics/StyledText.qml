@@ -1,8 +1,8 @@
 import QtQuick
 import Plovaxen.Components
 
-// Text in one step of the type scale (TextStyle), in the language's font, on-surface by default,
-// aligned to the layout's start side. Each line is exactly the style's line height, with the
+// Text in one step of the type scale (TextStyle), in the language's font, on-surface by default
+// (on-surface-variant for RelaxedBody), aligned to the layout's start side. Each line is exactly the style's line height, with the
 // glyphs centred in it. Plain text unless a view asks otherwise: texts that come from peers must
 // never be read as markup.
 Text {
@@ -19,7 +19,7 @@ Text {
     lineHeightMode: Text.FixedHeight
     topPadding: centring
     bottomPadding: -centring
-    color: Theme.colors.onSurface
+    color: textStyle === TextStyle.RelaxedBody ? Theme.colors.onSurfaceVariant : Theme.colors.onSurface
     horizontalAlignment: Text.AlignLeft
     textFormat: Text.PlainText
     Accessible.role: Accessible.StaticText

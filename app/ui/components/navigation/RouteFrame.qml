@@ -13,6 +13,8 @@ FocusScope {
     readonly property bool isSheet: routeItem.kind === Route.Sheet
     readonly property bool shown: !routeItem.closing && entered
     property bool entered: false
+    // How far a page has been swiped back from its leading edge (towards the reading end).
+    property real swipe: 0
 
     enabled: isTop
     focus: isTop
@@ -64,12 +66,14 @@ FocusScope {
         focus: true
 
         // Pages enter from the reading end, sheets from the bottom, dialogs grow into place.
-        x: frame.isPage && !frame.shown ? (Theme.isRightToLeft ? -frame.width : frame.width) : 0
+        x: (frame.isPage && !frame.shown ? (Theme.isRightToLeft ? -frame.width : frame.width) : 0)
+           + (Theme.isRightToLeft ? -frame.swipe : frame.swipe)
         y: frame.isSheet && !frame.shown ? frame.height : 0
         opacity: frame.isPage || frame.isSheet || frame.shown ? 1 : 0
         scale: frame.isPage || frame.isSheet || frame.shown ? 1 : 0.92
 
         Behavior on x {
+            enabled: !edgeSwipe.active
             NumberAnimation { duration: Navigator.exitDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.motion.emphasizedDecelerate }
         }
         Behavior on y {
@@ -80,6 +84,28 @@ FocusScope {
         }
         Behavior on scale {
             NumberAnimation { duration: Theme.motion.short4; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.motion.emphasizedDecelerate }
+        }
+    }
+
+    // A page goes back when swiped from its leading edge across a third of the window.
+    Item {
+        visible: frame.isPage
+        width: 20
+        height: parent.height
+        anchors.left: parent.left
+
+        DragHandler {
+            id: edgeSwipe
+            target: null
+            yAxis.enabled: false
+            onTranslationChanged: frame.swipe = Math.max(0, Theme.isRightToLeft ? -translation.x : translation.x)
+            onActiveChanged: {
+                if (active)
+                    return;
+                if (frame.swipe > frame.width / 3)
+                    frame.routeItem.dismiss();
+                frame.swipe = 0;
+            }
         }
     }
 }
