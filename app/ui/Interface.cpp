@@ -2,6 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "ui/InterfaceEngine.h"
+#include "ui/InterfaceServices.h"
 #include "ui/bridge/CurrentTexts.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/SharedDialogs.h"

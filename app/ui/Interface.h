@@ -2,7 +2,6 @@
 
 #include "core/settings/SettingsState.h"
 #include "core/state/Notifier.h"
-#include "ui/InterfaceServices.h"
 
 #include <QObject>
 #include <QUrl>

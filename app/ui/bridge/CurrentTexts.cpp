@@ -17,8 +17,4 @@ const TranslationTable& CurrentTexts::table() const {
     return registry_.currentTranslations();
 }
 
-QString CurrentTexts::localeTag() const {
-    return plovaxen::localeTag(registry_.currentAppLocale());
-}
-
 }  // namespace plovaxen

@@ -25,10 +25,6 @@ class CurrentTexts : public QObject {
     Q_PROPERTY(QString ok READ ok NOTIFY changed)
     Q_PROPERTY(QString cancel READ cancel NOTIFY changed)
     Q_PROPERTY(QString close READ close NOTIFY changed)
-    Q_PROPERTY(QString menu READ menu NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    // The language's tag ("en", "zh-Hant").
-    Q_PROPERTY(QString localeTag READ localeTag NOTIFY changed)
 
 public:
     explicit CurrentTexts(TranslationRegistry& registry, QObject* parent = nullptr);
@@ -41,9 +37,6 @@ public:
     QString ok() const { return table().common().ok(); }
     QString cancel() const { return table().common().cancel(); }
     QString close() const { return table().common().close(); }
-    QString menu() const { return table().common().menu(); }
-    QString error() const { return table().common().error(); }
-    QString localeTag() const;
 
 Q_SIGNALS:
     void changed();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/text/ShortenText.h"
-
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -11,7 +9,7 @@ namespace plovaxen {
 // Only the digits 0-9 of `text`, in their order.
 QString keepDigits(const QString& text);
 
-// The text rules as QML reads them: the singleton `TextRules`.
+// The text input dialog's rules as QML reads them: the singleton `TextRules`.
 class TextRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,8 +21,6 @@ public:
     Q_INVOKABLE QString keepDigits(const QString& text) const { return plovaxen::keepDigits(text); }
     // What a text field submits: its text without blanks at either end.
     Q_INVOKABLE QString submitted(const QString& text) const { return text.trimmed(); }
-    Q_INVOKABLE QString shortenText(const QString& text) const { return plovaxen::shortenText(text); }
-    Q_INVOKABLE QString shortenLongText(const QString& text) const { return plovaxen::shortenLongText(text); }
 };
 
 }  // namespace plovaxen

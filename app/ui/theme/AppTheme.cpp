@@ -1,7 +1,6 @@
 #include "ui/theme/AppTheme.h"
 
 #include "ui/InterfaceServices.h"
-#include "ui/layout/WindowLayout.h"
 #include "ui/theme/SurfaceTint.h"
 #include "ui/theme/TextStyles.h"
 
@@ -29,10 +28,6 @@ void AppTheme::setTheme(std::shared_ptr<const Theme> theme, bool rightToLeft) {
     }
     pageGradient_ = pageBackgroundGradient(colors_, isDark(), rightToLeft_);
     Q_EMIT changed();
-}
-
-int AppTheme::narrowWidth() {
-    return kNarrowWindowWidth;
 }
 
 QColor AppTheme::tinted(const QColor& surface, qreal elevation) const {

@@ -37,8 +37,6 @@ class AppTheme : public QObject {
     Q_PROPERTY(plovaxen::PageGradient pageGradient READ pageGradient NOTIFY changed)
     Q_PROPERTY(plovaxen::ThemeShapes shape READ shape CONSTANT)
     Q_PROPERTY(plovaxen::ThemeMotion motion READ motion CONSTANT)
-    // Windows narrower than this get the narrow layouts.
-    Q_PROPERTY(int narrowWidth READ narrowWidth CONSTANT)
 
 public:
     // No default argument: Qt 6.4 makes a singleton of its own for a type it can default-construct.
@@ -60,7 +58,6 @@ public:
     PageGradient pageGradient() const { return pageGradient_; }
     ThemeShapes shape() const { return {}; }
     ThemeMotion motion() const { return {}; }
-    static int narrowWidth();
 
     // `surface` raised to `elevation` dp by the surface tint.
     Q_INVOKABLE QColor tinted(const QColor& surface, qreal elevation) const;

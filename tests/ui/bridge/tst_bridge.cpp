@@ -86,10 +86,10 @@ private Q_SLOTS:
         CurrentTexts texts(languages.registry());
         QSignalSpy changed(&texts, &CurrentTexts::changed);
         QCOMPARE(texts.ok(), QStringLiteral("OK"));
-        QCOMPARE(texts.localeTag(), QStringLiteral("en"));
+        QCOMPARE(texts.close(), QStringLiteral("Close"));
         languages.switchTo(AppLocale::zhHant);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(texts.localeTag(), QStringLiteral("zh-Hant"));
+        QCOMPARE(&texts.table(), &languages.registry().currentTranslations());
     }
 
     void failedIntentsAreLoggedAndToasted() {
