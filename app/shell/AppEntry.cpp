@@ -3,6 +3,7 @@
 #include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
 #include "shell/ExitCleanup.h"
+#include "shell/InterfaceStartUp.h"
 #include "shell/NetworkChangeRestart.h"
 #include "shell/ShellStartUp.h"
 #include "shell/StartUp.h"
@@ -11,6 +12,8 @@
 #include "ui/window/StartUpFailureBox.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QQuickWindow>
 
 namespace plovaxen {
 namespace {
@@ -21,8 +24,9 @@ struct RunningApp {
     std::unique_ptr<AppContainer> container;
     AutostartEntry autostart;
     LogindPowerEvents powerEvents;
+    // Declared after the container: they end before it.
+    std::unique_ptr<RunningInterface> interface;
     std::unique_ptr<ShellStartUp> shellStartUp;
-    // Declared last: it ends before the container.
     Subscription networkChanges;
 };
 
@@ -45,7 +49,7 @@ QCoro::Task<> exitApplication() {
     QCoreApplication::exit(0);
 }
 
-QCoro::Task<> startUp(QStringList arguments) {
+QCoro::Task<> startUp(QStringList arguments, QPointer<QQuickWindow> window) {
     try {
         // Named, never a braced temporary: g++ 12 destroys aggregate temporaries of a
         // co_await expression twice.
@@ -61,6 +65,12 @@ QCoro::Task<> startUp(QStringList arguments) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningApp().reset(); });
         // Before the first look at the network, which starts the UDP listener through it.
         app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
+        // The shell's start-up follows the interface's: a hidden window never draws a frame,
+        // so it runs once the root view exists.
+        if (window) {
+            auto startingInterface = startInterface(*app->container, *window);
+            app->interface = co_await std::move(startingInterface);
+        }
         ShellStartUpSteps steps = shellServiceSteps(*app->container);
         addDesktopSteps(steps, *app->container, app->autostart, app->powerEvents);
         app->shellStartUp = std::make_unique<ShellStartUp>(systemClock(), std::move(steps));
@@ -75,10 +85,11 @@ QCoro::Task<> startUp(QStringList arguments) {
 
 }  // namespace
 
-void startApplication(const QStringList& arguments, QWindow* /*hostWindow*/, BinaryMessenger& messenger) {
+void startApplication(const QStringList& arguments, QQuickWindow* hostWindow, BinaryMessenger& messenger) {
     setHostMessenger(&messenger);
     // Queued, so that an early decision to exit reaches a running event loop.
-    QMetaObject::invokeMethod(qApp, [arguments] { startUp(arguments); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, [arguments, window = QPointer<QQuickWindow>(hostWindow)] { startUp(arguments, window); },
+                              Qt::QueuedConnection);
 }
 
 void quitApplication() {
