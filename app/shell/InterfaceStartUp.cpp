@@ -37,6 +37,7 @@ RunningInterface::RunningInterface() = default;
 
 RunningInterface::~RunningInterface() {
     // The watchers and the interface use the window's services and the appearance: they go first.
+    themeModes = {};
     watcher.reset();
     trayListener.reset();
     interface.reset();
@@ -139,6 +140,16 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
                      [watcher = running->watcher.get(), appearance = running->appearance.get()] {
                          watcher->followPlatformBrightness(appearance->prefersDark());
                      });
+    running->themeModes = settings.select([](const SettingsState& state) { return state.themeMode; },
+                                          [&services, appearance = running->appearance.get()](ThemeMode, ThemeMode mode) {
+                                              try {
+                                                  services.applyThemeBrightness(themeIsDark(mode, appearance->prefersDark()));
+                                              } catch (const std::exception& error) {
+                                                  Logger(QStringLiteral("WindowWatcher"))
+                                                      .warning(QStringLiteral("Failed to update window brightness"),
+                                                               QString::fromUtf8(error.what()));
+                                              }
+                                          });
     // The tray's menu follows the language; a second rebuild costs nothing when the welcome page
     // already asked for one.
     QObject::connect(&translationRegistry(), &TranslationRegistry::localeChanged, running->watcher.get(),

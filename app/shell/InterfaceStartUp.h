@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/Subscription.h"
 #include "shell/ShellStartUp.h"
 
 #include <QCoro/QCoroTask>
@@ -31,6 +32,8 @@ struct RunningInterface {
     std::unique_ptr<TrayListener> trayListener;
     std::unique_ptr<WindowWatcher> watcher;
     QPointer<HomeViewModel> home;
+    // The window's frame follows the theme mode.
+    Subscription themeModes;
 
     // Ends the application as the tray's quit does; false when there is no window to end with.
     bool exitApp();
