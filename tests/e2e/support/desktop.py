@@ -71,6 +71,8 @@ class PrivateDesktop:
             if time.monotonic() > deadline or not self._servers[-1].running():
                 raise DesktopError(f"PulseAudio did not answer within {START_TIMEOUT_S} s:\n{self._servers[-1].output()}")
             time.sleep(0.05)
+        # Half volume, so that both louder and softer show.
+        self.pactl("set-sink-volume", "@DEFAULT_SINK@", "50%")
 
     def environment(self):
         """The instance's environment with DISPLAY, DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER."""

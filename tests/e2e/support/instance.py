@@ -52,27 +52,34 @@ class Instance:
         self.ui = None
         self._fake_player = None
         self._agent = None
+        self._starts = 0
 
     def start(self, arguments=("-v",), wait_for_window=True):
-        """Starts the desktop, the fake player, the program and its agent; with
-        wait_for_window, returns once the window shows in the accessibility tree."""
+        """Starts the program (on its first start also its desktop, the fake player and the
+        agent); with wait_for_window, returns once its window shows in the accessibility tree.
+        After stop() it starts again on the same desktop and store."""
+        if self.desktop is None:
+            self._start_desktop()
+        self._starts += 1
+        program_env = {**self.desktop.environment(), "QT_QPA_PLATFORM": "xcb",
+                       "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
+        label = "program" if self._starts == 1 else f"program-{self._starts}"
+        self.log = self._spawn(label, [paths.PROGRAM, *arguments], program_env)
+        if wait_for_window:
+            self.ui.find("frame", timeout=WINDOW_TIMEOUT_S)
+
+    def _start_desktop(self):
         self.desktop = PrivateDesktop(self._network, self.host, self.folder, self._env)
         env = self.desktop.environment()
         self._fake_player = self._spawn("player", [paths.PYTHON, os.path.join(paths.SUPPORT_DIR, "fake_player.py"),
                                                    "--record", self.player.path], env)
         if self._fake_player.wait_for_line("ready", WINDOW_TIMEOUT_S) is None:
             raise RuntimeError(f"the fake media player of {self.alias} did not start:\n{self._fake_player.output()}")
-        program_env = {**env, "QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                       "QT_ACCESSIBILITY": "1"}
-        self.log = self._spawn("program", [paths.PROGRAM, *arguments], program_env)
-        agent_log = open(os.path.join(self.folder, "ui-agent.log"), "w", encoding="utf-8")
-        self._agent = subprocess.Popen(
-            self._network.command(self.host, [paths.PYTHON, os.path.join(paths.SUPPORT_DIR, "ui_agent.py")]),
-            env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=agent_log, text=True)
-        agent_log.close()
+        with open(os.path.join(self.folder, "ui-agent.log"), "w", encoding="utf-8") as agent_log:
+            self._agent = subprocess.Popen(
+                self._network.command(self.host, [paths.PYTHON, os.path.join(paths.SUPPORT_DIR, "ui_agent.py")]),
+                env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=agent_log, text=True)
         self.ui = Ui(self._agent, self.alias)
-        if wait_for_window:
-            self.ui.find("frame", timeout=WINDOW_TIMEOUT_S)
 
     def _spawn(self, label, argv, env):
         return Spawned(label, self._network.command(self.host, argv), env, os.path.join(self.folder, f"{label}.log"))
@@ -96,7 +103,8 @@ class Instance:
         return self.desktop.output_volume()
 
     def stop(self):
-        """Ends the program as SIGTERM does; its exit code (None when it had to be killed)."""
+        """Ends the program as SIGTERM does, leaving its desktop; its exit code (None when it had
+        to be killed)."""
         return self.log.stop(STOP_TIMEOUT_S) if self.log else None
 
     def close(self):
