@@ -75,11 +75,12 @@ class Instance:
                                                    "--record", self.player.path], env)
         if self._fake_player.wait_for_line("ready", WINDOW_TIMEOUT_S) is None:
             raise RuntimeError(f"the fake media player of {self.alias} did not start:\n{self._fake_player.output()}")
-        with open(os.path.join(self.folder, "ui-agent.log"), "w", encoding="utf-8") as agent_log:
+        agent_log_path = os.path.join(self.folder, "ui-agent.log")
+        with open(agent_log_path, "w", encoding="utf-8") as agent_log:
             self._agent = subprocess.Popen(
                 self._network.command(self.host, [paths.PYTHON, os.path.join(paths.SUPPORT_DIR, "ui_agent.py")]),
                 env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=agent_log, text=True)
-        self.ui = Ui(self._agent, self.alias)
+        self.ui = Ui(self._agent, self.alias, agent_log_path)
 
     def _spawn(self, label, argv, env):
         return Spawned(label, self._network.command(self.host, argv), env, os.path.join(self.folder, f"{label}.log"))

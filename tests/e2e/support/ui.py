@@ -15,14 +15,14 @@ class Node:
     role: str
     name: str
     description: str
-    text: str | None
+    text: str | None  # what a text node holds (Qt's labels show theirs as the name)
     extents: list  # [x, y, width, height] on the instance's screen
     states: list
 
     @property
     def shown_text(self):
         """What the node shows: its text where it has one, else its name."""
-        return self.text if self.text is not None else self.name
+        return self.text or self.name
 
 
 class Ui:
@@ -31,13 +31,18 @@ class Ui:
     exactly unless exact=False (then case-insensitive, anywhere in the name). Only what a person
     could see counts. Waits are in seconds; a wait that runs out raises UiError with the tree."""
 
-    def __init__(self, process, label):
+    def __init__(self, process, label, log_path):
+        """Speaks to the agent `process`, whose errors go to `log_path`."""
         self._process = process
         self._label = label
+        self._log_path = log_path
         self._lock = threading.Lock()
-        ready = self._process.stdout.readline()
-        if not ready:
-            raise RuntimeError(f"the interface agent of {label} did not start: {self._process.stderr.read()}")
+        if not self._process.stdout.readline():
+            raise RuntimeError(f"the interface agent of {label} did not start: {self._agent_log()}")
+
+    def _agent_log(self):
+        with open(self._log_path, encoding="utf-8", errors="replace") as log:
+            return log.read().strip() or "(it printed nothing)"
 
     def _ask(self, op, **arguments):
         with self._lock:
@@ -45,7 +50,7 @@ class Ui:
             self._process.stdin.flush()
             line = self._process.stdout.readline()
         if not line:
-            raise RuntimeError(f"the interface agent of {self._label} ended: {self._process.stderr.read()}")
+            raise RuntimeError(f"the interface agent of {self._label} ended: {self._agent_log()}")
         answer = json.loads(line)
         if not answer["ok"]:
             tree = answer.get("tree")
