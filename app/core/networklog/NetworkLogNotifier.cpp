@@ -1,5 +1,6 @@
 #include "core/networklog/NetworkLogNotifier.h"
 
+#include "core/logging/LogText.h"
 #include "core/time/Clock.h"
 
 namespace plovaxen {
@@ -7,9 +8,11 @@ namespace plovaxen {
 NetworkLogNotifier::NetworkLogNotifier(Clock& clock) : clock_(clock) {}
 
 void NetworkLogNotifier::append(const QString& text) {
-    log_.info(text);
+    // The lines quote peers; whatever escaped the quoting still cannot break a line here.
+    const QString line = escapeForLog(text, kWholeLogText);
+    log_.info(line);
     QList<LogEntry> next = state();
-    next.append(LogEntry{clock_.wallNow().toLocalTime(), text});
+    next.append(LogEntry{clock_.wallNow().toLocalTime(), line});
     if (next.size() > capacity) next.remove(0, next.size() - capacity);
     setState(std::move(next));
 }
