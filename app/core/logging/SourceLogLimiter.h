@@ -34,7 +34,7 @@ public:
     SourceLogLimiter& operator=(const SourceLogLimiter&) = delete;
 
     // Whether a line caused by `source` may be written now; a refused line is counted for the
-    // summary. Build the line only when this says yes.
+    // summary.
     bool admit(const QString& source);
 
     // The key that lines from sources beyond maxSources share.

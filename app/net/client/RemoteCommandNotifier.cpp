@@ -3,6 +3,7 @@
 #include "core/devices/PairedDevicesNotifier.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "i18n/Translations.h"
@@ -130,7 +131,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     if (!*alive || !entry) co_return false;
 
     expectFingerprintOf(device);
-    const QString target = device.alias + QStringLiteral(", ") + device.ip;
+    const QString target = escapeForLog(device.alias) + QStringLiteral(", ") + device.ip;
     log(QStringLiteral("[TCP] Sending /%1 to %2").arg(command.logName, target));
     auto request = PeerRequest::post(command.url, command.body(*entry->pairId, clock_.wallNow().toMSecsSinceEpoch()));
     request.receiveTimeout = kCommandReplyTimeout;
@@ -185,7 +186,7 @@ QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device d
     if (!entry) throw RemoteCommandError(currentTranslations().errors().notPaired());
     const BusyScope busy(*this);
     expectFingerprintOf(device);
-    log(QStringLiteral("[TCP] Sending /MEDIA:files to %1, %2").arg(device.alias, device.ip));
+    log(QStringLiteral("[TCP] Sending /MEDIA:files to %1, %2").arg(escapeForLog(device.alias), device.ip));
     const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};
     auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaFiles)), device, query));
     request.receiveTimeout = kMediaFilesReplyTimeout;

@@ -1,6 +1,7 @@
 #include "net/server/MediaRouteHandler.h"
 
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/protocol/ApiRoute.h"
@@ -79,7 +80,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
         logUnpaired(QStringLiteral("/MEDIA:") + segment, request);
         co_return messageReply(401, QStringLiteral("Unpaired devices"));
     }
-    const QString name = displayName(*device);
+    const QString name = escapeForLog(displayName(*device));
     if (!allows(*device, *action)) {
         context_.networkLog(QStringLiteral("[TCP] Rejected /MEDIA:") + segment + QStringLiteral(" from ") + name +
                             QStringLiteral(": no permission"));
@@ -127,7 +128,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& re
         co_await std::move(recording);
         lifetime.check();
         context_.networkLog(QStringLiteral("[MEDIA] Dispatched ") + segment + QStringLiteral(" from ") +
-                            displayName(device));
+                            escapeForLog(displayName(device)));
         context_.notifyIncoming(device, action, predicted);
         co_return performedReply();
     }

@@ -2,6 +2,7 @@
 
 #include "core/channel/ChannelErrors.h"
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "core/media/MediaFileIndex.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/MediaRouteTexts.h"
@@ -21,7 +22,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         logUnpaired(QStringLiteral("/OPEN-FILE"), request);
         co_return messageReply(401, QStringLiteral("Unpaired devices"));
     }
-    const QString name = displayName(*device);
+    const QString name = escapeForLog(displayName(*device));
     IncomingCommand entry{.command = MediaAction::openFile, .device = device, .fileId = body.fileId};
     if (!allows(*device, MediaAction::openFile)) {
         context_.networkLog(QStringLiteral("[TCP] Rejected /OPEN-FILE from ") + name + QStringLiteral(": no permission"));
@@ -54,7 +55,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
 
     const QString fileName = QFileInfo(*path).fileName();
     entry.url = fileName;
-    context_.networkLog(QStringLiteral("[OPEN-FILE] ") + fileName + QStringLiteral(" from ") + name);
+    context_.networkLog(QStringLiteral("[OPEN-FILE] ") + escapeForLog(fileName) + QStringLiteral(" from ") + name);
     std::optional<bool> opened;
     try {
         auto opening = openFileOnHost(context_.hostMessenger(), context_.clock(), *path);

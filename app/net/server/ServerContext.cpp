@@ -17,6 +17,8 @@ namespace plovaxen {
 ServerContext::ServerContext(AppContainer& container, PeerServer& notifier)
     : container_(container), notifier_(notifier) {}
 
+ServerContext::~ServerContext() = default;
+
 Clock& ServerContext::clock() const { return container_.read<ClockProvider>(); }
 
 BinaryMessenger& ServerContext::hostMessenger() const { return container_.read<HostMessengerProvider>(); }
@@ -57,6 +59,14 @@ void ServerContext::upsertPaired(const PairedDevice& entry) { container_.read<Pa
 void ServerContext::refreshPeer(const Device& device) { container_.read<PairedDevicesProvider>().refreshPeer(device); }
 
 void ServerContext::networkLog(const QString& line) const { container_.read<NetworkLogProvider>().append(line); }
+
+void ServerContext::strangerLog(const QString& address, const QString& line) {
+    if (!strangerLines_) {
+        strangerLines_ = std::make_unique<SourceLogLimiter>(
+            clock(), [this](const QString& summary) { networkLog(QStringLiteral("[TCP] ") + summary); });
+    }
+    if (strangerLines_->admit(address)) networkLog(line);
+}
 
 QCoro::Task<> ServerContext::recordIncoming(const HttpRequest& request, IncomingCommand command) {
     HistoryDetails details;

@@ -9,8 +9,21 @@
 #include <QTcpSocket>
 
 #include <limits>
+#include <optional>
+
+#include <sys/socket.h>
 
 namespace plovaxen {
+namespace {
+
+QHostAddress peerAddressOf(qintptr descriptor) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&address));
+}
+
+}  // namespace
 
 // Refuses connections beyond the limit before any TLS work is spent on them.
 class HttpsServer::Listener final : public QSslServer {
@@ -19,14 +32,14 @@ public:
 
 protected:
     void incomingConnection(qintptr descriptor) override {
-        if (!server_.admitsConnection()) {
-            QTcpSocket refused;
-            if (refused.setSocketDescriptor(descriptor)) {
-                server_.log_.fine(QStringLiteral("Refusing a connection from %1: %2 connections are open")
-                                      .arg(addressText(refused.peerAddress()))
+        const QString peer = addressText(peerAddressOf(descriptor));
+        if (!server_.admitsConnection(peer)) {
+            if (server_.peerLog_->admit(peer))
+                server_.log_.fine(QStringLiteral("Refusing a connection from %1: all %2 connections belong to known clients")
+                                      .arg(peer)
                                       .arg(server_.limits_.maxConnections));
-            }
-            refused.abort();
+            QTcpSocket refused;
+            if (refused.setSocketDescriptor(descriptor)) refused.abort();
             return;
         }
         QSslServer::incomingConnection(descriptor);
@@ -46,13 +59,16 @@ class HttpsServer::HandshakeDeadline final : public QObject {
 public:
     HandshakeDeadline(QSslSocket* socket, std::unique_ptr<ClockTimer> timer) : QObject(socket), timer_(std::move(timer)) {}
     ClockTimer& timer() { return *timer_; }
+    // When the connection was accepted, in HttpConnection's activity order.
+    const quint64 accepted = HttpConnection::activityStamp();
 
 private:
     std::unique_ptr<ClockTimer> timer_;
 };
 
 HttpsServer::HttpsServer(Clock& clock, HttpServerLimits limits, QObject* parent)
-    : QObject(parent), clock_(clock), limits_(limits) {}
+    : QObject(parent), clock_(clock), limits_(limits),
+      peerLog_(std::make_shared<SourceLogLimiter>(clock, [log = log_](const QString& summary) { log.fine(summary); })) {}
 
 HttpsServer::~HttpsServer() { stop(); }
 
@@ -117,12 +133,54 @@ void HttpsServer::stop() {
     router_.reset();
 }
 
+void HttpsServer::setKnownClients(std::function<bool(const QString& fingerprint)> isKnown) {
+    isKnownClient_ = std::move(isKnown);
+}
+
 bool HttpsServer::isListening() const { return listener_ && listener_->isListening(); }
 QHostAddress HttpsServer::address() const { return listener_ ? listener_->serverAddress() : QHostAddress(); }
 quint16 HttpsServer::port() const { return listener_ ? listener_->serverPort() : 0; }
 int HttpsServer::connectionCount() const { return int(handshakes_.size() + connections_.size()); }
 
-bool HttpsServer::admitsConnection() const { return connectionCount() < limits_.maxConnections; }
+qint64 HttpsServer::bufferedBytes() const {
+    qint64 bytes = 0;
+    for (const auto* connection : connections_) bytes += connection->bufferedBytes();
+    return bytes;
+}
+
+bool HttpsServer::admitsConnection(const QString& newcomer) {
+    return connectionCount() < limits_.maxConnections || evictStranger(newcomer);
+}
+
+bool HttpsServer::evictStranger(const QString& newcomer) {
+    struct Candidate {
+        quint64 lastActive;
+        QSslSocket* handshake;
+        HttpConnection* connection;
+    };
+    std::optional<Candidate> chosen;
+    const auto consider = [&chosen](const Candidate& candidate) {
+        if (!chosen || candidate.lastActive < chosen->lastActive) chosen = candidate;
+    };
+    for (const auto& [socket, deadline] : handshakes_) consider({deadline->accepted, socket, nullptr});
+    for (auto* connection : connections_) {
+        const QString& fingerprint = connection->clientFingerprint();
+        if (!fingerprint.isEmpty() && isKnownClient_ && isKnownClient_(fingerprint)) continue;
+        consider({connection->lastActive(), nullptr, connection});
+    }
+    if (!chosen) return false;
+    const QString evicted =
+        chosen->connection ? chosen->connection->peerAddress() : addressText(chosen->handshake->peerAddress());
+    if (peerLog_->admit(newcomer))
+        log_.fine(QStringLiteral("All %1 connections are taken: closing the least recently active one, from %2, for one from %3")
+                      .arg(limits_.maxConnections)
+                      .arg(evicted, newcomer));
+    if (chosen->connection)
+        chosen->connection->abort();
+    else
+        dropHandshake(chosen->handshake);
+    return true;
+}
 
 void HttpsServer::trackHandshake(QSslSocket* socket) {
     if (handshakes_.contains(socket)) return;
@@ -130,7 +188,8 @@ void HttpsServer::trackHandshake(QSslSocket* socket) {
     // deleted later, so no timer is destroyed from inside its own callback.
     auto* deadline = new HandshakeDeadline(socket, clock_.createTimer());
     deadline->timer().setCallback([this, socket] {
-        log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(addressText(socket->peerAddress())));
+        const QString peer = addressText(socket->peerAddress());
+        if (peerLog_->admit(peer)) log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(peer));
         dropHandshake(socket);
     });
     deadline->timer().start(limits_.handshakeTimeout, false);
@@ -155,7 +214,7 @@ void HttpsServer::acceptPending() {
             handshakes_.erase(found);
         }
         socket->disconnect(this);
-        auto* connection = new HttpConnection(socket, router_, clock_, limits_, this);
+        auto* connection = new HttpConnection(socket, router_, clock_, limits_, peerLog_, this);
         connections_.push_back(connection);
         connect(connection, &HttpConnection::finished, this, [this, connection] { removeConnection(connection); });
         connection->start();
