@@ -21,8 +21,6 @@ const Logger& historyLog() {
     return log;
 }
 
-QCoro::Task<void> nothingToDo() { co_return; }
-
 }  // namespace
 
 HistoryNotifier::HistoryNotifier(std::shared_ptr<PersistenceService> persistence,
@@ -30,13 +28,16 @@ HistoryNotifier::HistoryNotifier(std::shared_ptr<PersistenceService> persistence
     : Notifier(decodeStoredRecords<MediaHistoryEntry>(persistence->history(), historyLog(), QStringLiteral("history"))),
       persistence_(std::move(persistence)),
       settings_(std::move(settings)),
-      clock_(clock) {}
+      clock_(clock),
+      writeTimer_(clock.createTimer()) {
+    writeTimer_->setCallback([this] { flush(); });
+}
 
-// add() and the other operations hand their queued task back instead of awaiting it: GCC 12
-// destroys a lambda temporary inside a co_await expression before the awaited work has used it.
-QCoro::Task<void> HistoryNotifier::add(MediaAction command, MediaHistoryDirection direction,
-                                       MediaHistoryResult result, HistoryPeer peer, HistoryDetails details) {
-    if (!settings_->state().saveHistory) return nothingToDo();
+HistoryNotifier::~HistoryNotifier() { flush(); }
+
+void HistoryNotifier::add(MediaAction command, MediaHistoryDirection direction, MediaHistoryResult result,
+                          HistoryPeer peer, HistoryDetails details) {
+    if (!settings_->state().saveHistory) return;
     MediaHistoryEntry entry{
         .id = newRandomId(),
         .command = command,
@@ -55,52 +56,40 @@ QCoro::Task<void> HistoryNotifier::add(MediaAction command, MediaHistoryDirectio
         .systemMuted = details.systemMuted,
         .count = 1,
     };
-    return enqueueChange([this, entry = std::move(entry)] { return inserted(entry); });
+    change(inserted(std::move(entry)));
 }
 
-QCoro::Task<void> HistoryNotifier::recordIncoming(MediaAction command, QString peerAddress,
-                                                  MediaHistoryResult result, std::optional<PairedDevice> sender,
-                                                  HistoryDetails details) {
+void HistoryNotifier::recordIncoming(MediaAction command, QString peerAddress, MediaHistoryResult result,
+                                     std::optional<PairedDevice> sender, HistoryDetails details) {
     HistoryPeer peer{.ip = std::move(peerAddress)};
     if (sender) {
         peer.alias = displayName(*sender);
         peer.fingerprint = sender->fingerprint;
         peer.deviceType = sender->deviceType;
     }
-    return add(command, MediaHistoryDirection::incoming, result, std::move(peer), std::move(details));
+    add(command, MediaHistoryDirection::incoming, result, std::move(peer), std::move(details));
 }
 
-QCoro::Task<void> HistoryNotifier::recordOutgoing(PairedDevice device, MediaAction command, QString ip,
-                                                  MediaHistoryResult result, HistoryDetails details) {
+void HistoryNotifier::recordOutgoing(PairedDevice device, MediaAction command, QString ip, MediaHistoryResult result,
+                                     HistoryDetails details) {
     HistoryPeer peer{.alias = displayName(device),
                      .fingerprint = device.fingerprint,
                      .deviceType = device.deviceType,
                      .ip = std::move(ip)};
-    return add(command, MediaHistoryDirection::outgoing, result, std::move(peer), std::move(details));
+    add(command, MediaHistoryDirection::outgoing, result, std::move(peer), std::move(details));
 }
 
-QCoro::Task<void> HistoryNotifier::removeWhere(std::function<bool(const MediaHistoryEntry&)> predicate) {
-    return enqueueChange([this, predicate = std::move(predicate)] {
-        QList<MediaHistoryEntry> next = state();
-        next.removeIf(predicate);
-        return next;
-    });
+void HistoryNotifier::removeWhere(const std::function<bool(const MediaHistoryEntry&)>& predicate) {
+    QList<MediaHistoryEntry> next = state();
+    next.removeIf(predicate);
+    change(std::move(next));
 }
 
-QCoro::Task<void> HistoryNotifier::removeEntry(QString id) {
-    return removeWhere([id = std::move(id)](const MediaHistoryEntry& entry) { return entry.id == id; });
+void HistoryNotifier::removeEntry(const QString& id) {
+    removeWhere([&id](const MediaHistoryEntry& entry) { return entry.id == id; });
 }
 
-QCoro::Task<void> HistoryNotifier::clearAll() {
-    return enqueueChange([] { return QList<MediaHistoryEntry>{}; });
-}
-
-QCoro::Task<void> HistoryNotifier::enqueueChange(std::function<QList<MediaHistoryEntry>()> change) {
-    return enqueue([this, change = std::move(change)]() -> QCoro::Task<void> {
-        persistAndPublish(change());
-        co_return;
-    });
-}
+void HistoryNotifier::clearAll() { change({}); }
 
 QList<MediaHistoryEntry> HistoryNotifier::inserted(MediaHistoryEntry entry) const {
     const int depth = std::clamp(settings_->state().historyDepth, minDepth, maxDepth);
@@ -121,15 +110,26 @@ QList<MediaHistoryEntry> HistoryNotifier::inserted(MediaHistoryEntry entry) cons
     return next;
 }
 
-void HistoryNotifier::persistAndPublish(QList<MediaHistoryEntry> next) {
+void HistoryNotifier::change(QList<MediaHistoryEntry> next) {
+    setState(std::move(next));
+    unstored_ = true;
+    // The delay runs from the first change after a write, so a steady stream of commands still
+    // gets stored every kWriteDelay.
+    if (!writeTimer_->isActive()) writeTimer_->start(kWriteDelay, false);
+}
+
+bool HistoryNotifier::flush() {
+    writeTimer_->stop();
+    if (!unstored_) return true;
     try {
-        persistence_->setHistory(encodeStoredRecords(next));
+        persistence_->setHistory(encodeStoredRecords(state()));
+        unstored_ = false;
     } catch (const std::exception& error) {
-        historyLog().warning(QStringLiteral("Could not store the command history; the change is kept in memory "
-                                            "and stored with the next change that can be written"),
+        historyLog().warning(QStringLiteral("Could not store the command history; it is kept in memory and stored "
+                                            "with the next change that can be written"),
                              QString::fromUtf8(error.what()));
     }
-    setState(std::move(next));
+    return !unstored_;
 }
 
 }  // namespace plovaxen

@@ -151,9 +151,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     if (!failure && !otherError) {
         details.playbackState = command.playbackState;
         details.systemMuted = command.systemMuted;
-        auto recording = record(*entry, command.action, device.ip, MediaHistoryResult::performed, std::move(details));
-        co_await std::move(recording);
-        if (!*alive) co_return true;
+        history_.recordOutgoing(*entry, command.action, device.ip, MediaHistoryResult::performed, std::move(details));
         log(QStringLiteral("[TCP] Dispatched /%1 to %2").arg(command.logName, target));
         co_return true;
     }
@@ -163,22 +161,9 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     } else {
         details.reason = QStringLiteral("request-failed");
     }
-    auto recording = record(*entry, command.action, device.ip, MediaHistoryResult::failed, std::move(details));
-    co_await std::move(recording);
+    history_.recordOutgoing(*entry, command.action, device.ip, MediaHistoryResult::failed, std::move(details));
     if (failure && failure->status() == 401) throw UnpairedPeerError();
     throw RemoteCommandError(failure ? describeRequestError(*failure) : *otherError);
-}
-
-QCoro::Task<> RemoteCommandNotifier::record(PairedDevice entry, MediaAction action, QString ip,
-                                            MediaHistoryResult result, HistoryDetails details) {
-    // The command's outcome stands whether or not the history could keep it.
-    try {
-        auto recording = history_.recordOutgoing(std::move(entry), action, std::move(ip), result, std::move(details));
-        co_await std::move(recording);
-    } catch (const std::exception& error) {
-        Logger(QStringLiteral("Network")).warning(QStringLiteral("Recording a sent command failed"),
-                                                  QString::fromUtf8(error.what()));
-    }
 }
 
 QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device device) {

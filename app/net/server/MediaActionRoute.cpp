@@ -68,9 +68,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
         if (!rejectedLimiter_.tryAcquire(address)) co_return messageReply(429, QStringLiteral("Too many requests"));
         IncomingCommand entry{
             .command = *action, .result = MediaHistoryResult::ignored, .statusCode = 400, .reason = refusal->first};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(400, refusal->second);
     }
 
@@ -90,9 +88,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
                               .device = device,
                               .statusCode = 403,
                               .reason = QStringLiteral("no-permission")};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(403, QStringLiteral("No permission for ") + segment);
     }
     context_.networkLog(QStringLiteral("[TCP] Allowed /MEDIA:") + segment + QStringLiteral(" from ") + name +
@@ -124,9 +120,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& re
                               .result = MediaHistoryResult::performed,
                               .device = device,
                               .predicted = predicted};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         context_.networkLog(QStringLiteral("[MEDIA] Dispatched ") + segment + QStringLiteral(" from ") +
                             escapeForLog(displayName(device)));
         context_.notifyIncoming(device, action, predicted);
@@ -139,9 +133,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& re
                           .device = device,
                           .statusCode = outcome.historyStatus,
                           .reason = outcome.historyReason};
-    auto recording = context_.recordIncoming(request, std::move(entry));
-    co_await std::move(recording);
-    lifetime.check();
+    context_.recordIncoming(request, std::move(entry));
     notifyFailure(device, action, outcome.noticeReason, outcome.noticeCode);
     co_return std::move(outcome.reply);
 }

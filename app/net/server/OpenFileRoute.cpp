@@ -30,9 +30,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         entry.result = MediaHistoryResult::ignored;
         entry.statusCode = 403;
         entry.reason = QStringLiteral("no-permission");
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(403, QStringLiteral("No permission for open-file"));
     }
     const QString address = remoteAddressOf(request);
@@ -47,9 +45,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         entry.result = MediaHistoryResult::ignored;
         entry.statusCode = 404;
         entry.reason = QStringLiteral("invalid-file");
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(404, QStringLiteral("File not available"));
     }
 
@@ -73,9 +69,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         entry.result = *opened ? MediaHistoryResult::performed : MediaHistoryResult::failed;
         if (!*opened) entry.reason = QStringLiteral("server-error");
     }
-    auto recording = context_.recordIncoming(request, std::move(entry));
-    co_await std::move(recording);
-    lifetime.check();
+    context_.recordIncoming(request, std::move(entry));
     if (!opened) {
         notifyFailure(*device, MediaAction::openFile, unsupportedReason());
         co_return messageReply(501, QStringLiteral("Open file is not supported on this platform"));

@@ -28,9 +28,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenUrl(const HttpRequest& re
                               .statusCode = 403,
                               .reason = QStringLiteral("no-permission"),
                               .url = body.url};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(403, QStringLiteral("No permission for open-url"));
     }
     if (!openLimiter_.tryAcquire(remoteAddressOf(request))) {
@@ -45,9 +43,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenUrl(const HttpRequest& re
                               .statusCode = 400,
                               .reason = QStringLiteral("invalid-url"),
                               .url = body.url};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(400, QStringLiteral("Only http/https URLs are allowed"));
     }
 
@@ -58,9 +54,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenUrl(const HttpRequest& re
                           .device = device,
                           .reason = opened ? std::nullopt : std::optional<QString>(QStringLiteral("server-error")),
                           .url = url->toString()};
-    auto recording = context_.recordIncoming(request, std::move(entry));
-    co_await std::move(recording);
-    lifetime.check();
+    context_.recordIncoming(request, std::move(entry));
     if (!opened) {
         notifyFailure(*device, MediaAction::openUrl, openFailedReason());
         co_return messageReply(500, QStringLiteral("Open URL failed"));

@@ -68,7 +68,7 @@ void ServerContext::strangerLog(const QString& address, const QString& line) {
     if (strangerLines_->admit(address)) networkLog(line);
 }
 
-QCoro::Task<> ServerContext::recordIncoming(const HttpRequest& request, IncomingCommand command) {
+void ServerContext::recordIncoming(const HttpRequest& request, IncomingCommand command) {
     HistoryDetails details;
     details.statusCode = command.statusCode;
     details.reason = std::move(command.reason);
@@ -76,10 +76,8 @@ QCoro::Task<> ServerContext::recordIncoming(const HttpRequest& request, Incoming
     details.fileId = std::move(command.fileId);
     details.playbackState = command.predicted.playbackState;
     details.systemMuted = command.predicted.systemMuted;
-    auto recording = container_.read<HistoryProvider>().recordIncoming(command.command, remoteAddressOf(request),
-                                                                     command.result, std::move(command.device),
-                                                                     std::move(details));
-    co_await std::move(recording);
+    container_.read<HistoryProvider>().recordIncoming(command.command, remoteAddressOf(request), command.result,
+                                                      std::move(command.device), std::move(details));
 }
 
 void ServerContext::notifyIncoming(const PairedDevice& sender, MediaAction action,

@@ -101,8 +101,9 @@ public:
     // A network-log line caused by a client at `address` that has not shown itself to be a paired
     // peer: a few a minute per address reach the log, then one summary line for the rest.
     void strangerLog(const QString& address, const QString& line);
-    // An incoming history entry; `request` gives the sender's address.
-    QCoro::Task<> recordIncoming(const HttpRequest& request, IncomingCommand command);
+    // An incoming history entry; `request` gives the sender's address. The history shows it at
+    // once and stores it shortly after, so a reply need not wait for the disk.
+    void recordIncoming(const HttpRequest& request, IncomingCommand command);
     // Toasts about commands of paired peers.
     void notifyIncoming(const PairedDevice& sender, MediaAction action, const PredictedMediaState& predicted);
     void notifyFailure(const PairedDevice& sender, MediaAction action, const QString& reason,

@@ -136,7 +136,7 @@ QStringList ServerFixture::networkLog() {
 }
 
 QList<MediaHistoryEntry> ServerFixture::history() {
-    // Entries are stored before they are published; let queued recordings finish.
+    // Let handlers that still run record what they do.
     settle(20);
     return container.read<HistoryProvider>().state();
 }

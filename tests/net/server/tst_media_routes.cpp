@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 #include "TestMain.h"
+#include "core/history/HistoryNotifier.h"
 #include "core/media/MediaFileId.h"
 #include "core/records/RecordJson.h"
 
@@ -277,6 +278,7 @@ private Q_SLOTS:
         const auto history = fixture_->history();
         QCOMPARE(history.size(), 1);
         QCOMPARE(history[0].count, 20);
+        fixture_->clock->advance(HistoryNotifier::kWriteDelay);  // one write stores them all
         QVERIFY(fixture_->store.readRaw() != stored);
         // Nothing else in the store suffered.
         QCOMPARE(fixture_->pairedDevices(), QList<PairedDevice>{peer_});
