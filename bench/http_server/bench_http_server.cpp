@@ -23,6 +23,7 @@ using namespace plovaxen;
 namespace {
 
 constexpr int kWarmUpRequests = 50;
+constexpr int kHandshakes = 50;
 constexpr int kMaxRequests = 1'000'000;
 
 
@@ -62,11 +63,17 @@ int main(int argc, char** argv) {
         return fail(startError.message());
     }
 
+    // New connections, each with its full handshake (client certificate included).
+    bench::LatencyFigures handshakes;
+    for (int i = 0; i < kHandshakes; ++i) {
+        testing::TlsTestClient fresh(clientIdentity);
+        QElapsedTimer handshake;
+        handshake.start();
+        if (!fresh.connectTo(server.port())) return fail("TLS connection failed");
+        handshakes.add(handshake.nsecsElapsed());
+    }
     testing::TlsTestClient client(clientIdentity);
-    QElapsedTimer handshake;
-    handshake.start();
     if (!client.connectTo(server.port())) return fail("TLS connection failed");
-    const double handshakeMs = double(handshake.nsecsElapsed()) / 1e6;
 
     const QByteArray request = "GET /velmor/remote/info?deviceId=bench HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (int i = 0; i < kWarmUpRequests; ++i) {
@@ -87,7 +94,8 @@ int main(int argc, char** argv) {
 
     std::printf("requests     %d over one kept-alive TLS connection%s\n", latencies.count(),
                 latencies.count() < requests ? " (time limit reached)" : "");
-    std::printf("handshake    %.2f ms\n", handshakeMs);
+    std::printf("handshake    p50 %.2f ms, p99 %.2f ms of %d (both sides of a TLS handshake)\n",
+                handshakes.percentileMs(0.5), handshakes.percentileMs(0.99), handshakes.count());
     std::printf("throughput   %.0f requests/s\n", double(latencies.count()) / seconds);
     latencies.print("");
     server.stop();

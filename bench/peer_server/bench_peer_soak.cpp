@@ -66,7 +66,7 @@ public:
         tick_.setInterval(kind == HostileKind::SlowHead ? 2000 : kind == HostileKind::SlowRequest ? 500 : 50);
         connect(&tick_, &QTimer::timeout, this, [this] { step(); });
         reconnect_.setSingleShot(true);
-        reconnect_.setInterval(500);
+        reconnect_.setInterval(qEnvironmentVariableIntValue("RECON") ? qEnvironmentVariableIntValue("RECON") : 500);
         connect(&reconnect_, &QTimer::timeout, this, [this] { open(); });
     }
 
@@ -93,6 +93,10 @@ public:
         if (kind_ != HostileKind::SlowReader)
             connect(socket_.get(), &QIODevice::readyRead, this, [this] { socket_->readAll(); });
         socket_->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port_);
+    }
+
+    ~HostileClient() override {
+        if (socket_) socket_->disconnect(this);
     }
 
     bool isEncrypted() const { return socket_ && socket_->isEncrypted(); }
@@ -197,11 +201,14 @@ void runPairedPeer(const TestIdentity& identity, quint16 port, const QByteArray&
     }
 }
 
-// Runs the event loop until `condition` holds or `timeoutMs` passed.
+// Runs the event loop until `condition` holds or `timeoutMs` passed, looking again at least
+// every 10 ms.
 bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTimer tick;
+    tick.start(10);
+    while (!condition() && waited.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return condition();
 }
 
@@ -281,6 +288,7 @@ int runServer(const SoakOptions& options) {
     if (!fixture.start()) return fail(QStringLiteral("the server did not start"));
     const PairedDevice peer = fixture.peerEntry();
     fixture.storePairedDevices({peer});
+    if (qEnvironmentVariableIsSet("NOHIST")) fixture.setSettings([](SettingsNotifier& s) { s.setSaveHistory(false); });
     const HttpsServer& http = *fixture.server().state()->httpServer;
 
     // Everything is logged, as with -v, and counted rather than printed.
@@ -291,6 +299,7 @@ int runServer(const SoakOptions& options) {
     const qint64 rssBefore = statusKb("VmRSS:");
     qint64 rssPeak = rssBefore;
     int connectionsPeak = 0;
+    qint64 bufferedPeak = 0;
     bool capped = false;
     QProcess load;
     load.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -298,12 +307,16 @@ int runServer(const SoakOptions& options) {
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         rssPeak = std::max(rssPeak, statusKb("VmRSS:"));
         connectionsPeak = std::max(connectionsPeak, http.connectionCount());
+        bufferedPeak = std::max(bufferedPeak, http.bufferedBytes());
         if (rssPeak > qint64(options.rssCapMb) * 1024 && !capped) {
             capped = true;
             load.kill();
         }
     });
     sampler.start(100);
+    QElapsedTimer beat; beat.start(); qint64 lastBeat = 0; std::map<int,int> stalls;
+    QTimer heart; QObject::connect(&heart, &QTimer::timeout, [&]{ const qint64 now = beat.elapsed(); const qint64 late = now - lastBeat - 2; lastBeat = now; if (late >= 2) ++stalls[late >= 50 ? 50 : late >= 20 ? 20 : late >= 10 ? 10 : late >= 5 ? 5 : 2]; if (late >= 8) fprintf(stderr, "stall %lld ms at %.2f s, conns %d\n", late, now/1000.0, http.connectionCount()); });
+    heart.start(2);
 
     const TestIdentity& identity = testIdentities().peer;
     load.start(QCoreApplication::applicationFilePath(),
@@ -318,6 +331,7 @@ int runServer(const SoakOptions& options) {
     spinUntil([&] { return load.state() == QProcess::NotRunning; }, (options.durationS + 600) * 1000);
     sampler.stop();
 
+    for (auto [k, v] : stalls) std::printf("stall >= %d ms: %d\n", k, v);
     std::printf("server process\n");
     if (capped)
         std::printf("  stopped      after %.0f s: its memory passed %d MB\n", double(soak.elapsed()) / 1000,
@@ -325,6 +339,8 @@ int runServer(const SoakOptions& options) {
     std::printf("  RSS          %lld MB before, %lld MB at most, %lld MB at the end\n", rssBefore / 1024,
                 rssPeak / 1024, statusKb("VmRSS:") / 1024);
     std::printf("  connections  %d at most\n", connectionsPeak);
+    std::printf("  buffers      %lld KiB at most for all connections (unread input, untaken replies)\n",
+                bufferedPeak / 1024);
     std::printf("  log records  %d FINE, %d INFO, %d WARNING\n", records[LogLevel::Fine], records[LogLevel::Info],
                 records[LogLevel::Warning]);
     return load.exitStatus() == QProcess::NormalExit && load.exitCode() == 0 && !capped ? 0 : 1;

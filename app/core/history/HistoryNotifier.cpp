@@ -9,6 +9,8 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/time/Clock.h"
 
+#include <QCoro/QCoroFuture>
+
 #include <algorithm>
 #include <exception>
 
@@ -30,7 +32,10 @@ HistoryNotifier::HistoryNotifier(std::shared_ptr<PersistenceService> persistence
       settings_(std::move(settings)),
       clock_(clock),
       writeTimer_(clock.createTimer()) {
-    writeTimer_->setCallback([this] { flush(); });
+    // The stored texts stand for the list as they are, unless some of them could not be read.
+    const QStringList stored = persistence_->history();
+    texts_ = stored.size() == state().size() ? stored : encodeStoredRecords(state());
+    writeTimer_->setCallback([this] { writeInBackground(); });
 }
 
 HistoryNotifier::~HistoryNotifier() { flush(); }
@@ -56,7 +61,7 @@ void HistoryNotifier::add(MediaAction command, MediaHistoryDirection direction, 
         .systemMuted = details.systemMuted,
         .count = 1,
     };
-    change(inserted(std::move(entry)));
+    insert(std::move(entry));
 }
 
 void HistoryNotifier::recordIncoming(MediaAction command, QString peerAddress, MediaHistoryResult result,
@@ -80,37 +85,48 @@ void HistoryNotifier::recordOutgoing(PairedDevice device, MediaAction command, Q
 }
 
 void HistoryNotifier::removeWhere(const std::function<bool(const MediaHistoryEntry&)>& predicate) {
-    QList<MediaHistoryEntry> next = state();
-    next.removeIf(predicate);
-    change(std::move(next));
+    const QList<MediaHistoryEntry>& current = state();
+    QList<MediaHistoryEntry> next;
+    QStringList texts;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        if (predicate(current[i])) continue;
+        next.append(current[i]);
+        texts.append(texts_[i]);
+    }
+    change(std::move(next), std::move(texts));
 }
 
 void HistoryNotifier::removeEntry(const QString& id) {
     removeWhere([&id](const MediaHistoryEntry& entry) { return entry.id == id; });
 }
 
-void HistoryNotifier::clearAll() { change({}); }
+void HistoryNotifier::clearAll() { change({}, {}); }
 
-QList<MediaHistoryEntry> HistoryNotifier::inserted(MediaHistoryEntry entry) const {
+void HistoryNotifier::insert(MediaHistoryEntry entry) {
     const int depth = std::clamp(settings_->state().historyDepth, minDepth, maxDepth);
     const QList<MediaHistoryEntry>& current = state();
-    QList<MediaHistoryEntry> next;
-    next.reserve(std::min<qsizetype>(current.size() + 1, depth));
-    if (!current.isEmpty() && mergesWith(current.first(), entry)) {
+    const bool folds = !current.isEmpty() && mergesWith(current.first(), entry);
+    if (folds) {
         MediaHistoryEntry folded = current.first();
         folded.timestamp = entry.timestamp;
         folded.count += entry.count;
         folded.ip = std::move(entry.ip);
-        next.append(std::move(folded));
-        next.append(current.mid(1, depth - 1));
-    } else {
-        next.append(std::move(entry));
-        next.append(current.mid(0, depth - 1));
+        entry = std::move(folded);
     }
-    return next;
+    const qsizetype kept = folds ? 1 : 0;  // the first entry of the old list that stays
+    QList<MediaHistoryEntry> next;
+    next.reserve(std::min<qsizetype>(current.size() + 1, depth));
+    QStringList texts;
+    texts.reserve(next.capacity());
+    texts.append(toJsonText(entry));
+    next.append(std::move(entry));
+    next.append(current.mid(kept, depth - 1));
+    texts.append(texts_.mid(kept, depth - 1));
+    change(std::move(next), std::move(texts));
 }
 
-void HistoryNotifier::change(QList<MediaHistoryEntry> next) {
+void HistoryNotifier::change(QList<MediaHistoryEntry> next, QStringList texts) {
+    texts_ = std::move(texts);
     setState(std::move(next));
     unstored_ = true;
     // The delay runs from the first change after a write, so a steady stream of commands still
@@ -118,16 +134,49 @@ void HistoryNotifier::change(QList<MediaHistoryEntry> next) {
     if (!writeTimer_->isActive()) writeTimer_->start(kWriteDelay, false);
 }
 
+void HistoryNotifier::writeInBackground() {
+    // Changes due while a write runs follow as soon as it ends.
+    if (writing_) {
+        writeAgain_ = true;
+        return;
+    }
+    unstored_ = false;
+    writing_ = true;
+    write_ = persistence_->setHistoryInBackground(texts_);
+    awaitWrite(write_, ++writeNumber_);
+}
+
+QCoro::Task<> HistoryNotifier::awaitWrite(QFuture<QString> writing, quint64 number) {
+    const std::weak_ptr<bool> alive = alive_;
+    const QString failure = co_await writing;
+    // A flush may have waited for this write and taken care of its outcome already.
+    if (alive.expired() || !writing_ || number != writeNumber_) co_return;
+    writeEnded(failure);
+    if (std::exchange(writeAgain_, false) && failure.isEmpty() && unstored_) writeInBackground();
+}
+
+void HistoryNotifier::writeEnded(const QString& failure) {
+    writing_ = false;
+    if (failure.isEmpty()) return;
+    unstored_ = true;
+    historyLog().warning(QStringLiteral("Could not store the command history; it is kept in memory and stored "
+                                        "with the next change that can be written"),
+                         failure);
+}
+
 bool HistoryNotifier::flush() {
     writeTimer_->stop();
+    writeAgain_ = false;
+    if (writing_) {
+        write_.waitForFinished();
+        writeEnded(write_.result());
+    }
     if (!unstored_) return true;
     try {
-        persistence_->setHistory(encodeStoredRecords(state()));
+        persistence_->setHistory(texts_);
         unstored_ = false;
     } catch (const std::exception& error) {
-        historyLog().warning(QStringLiteral("Could not store the command history; it is kept in memory and stored "
-                                            "with the next change that can be written"),
-                             QString::fromUtf8(error.what()));
+        writeEnded(QString::fromUtf8(error.what()));
     }
     return !unstored_;
 }

@@ -7,7 +7,10 @@
 #include "core/state/Notifier.h"
 #include "core/time/Clock.h"
 
+#include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -24,9 +27,10 @@ struct SettingsState;
 // Every change is applied and published at once, in call order, so whoever reads the list (a
 // route's reply, the history screen) sees it. The store is written off that path: the first
 // change after a write waits kWriteDelay for the ones that follow (a held volume key), then one
-// write stores them all. flush() writes at once; the exit clean-up calls it, and destroying the
-// notifier does too, so nothing recorded is lost on a clean exit. A change that cannot be stored
-// is logged at WARNING and stays in memory; the next write stores it with the rest.
+// write on a worker thread stores them all, while the event loop goes on. flush() writes at
+// once and waits for it; the exit clean-up calls it, and destroying the notifier does too, so
+// nothing recorded is lost on a clean exit. A change that cannot be stored is logged at WARNING
+// and stays in memory; the next write stores it with the rest.
 class HistoryNotifier : public Notifier<QList<MediaHistoryEntry>> {
 public:
     static constexpr int minDepth = 10;
@@ -56,19 +60,33 @@ public:
     void removeEntry(const QString& id);
     void clearAll();
 
-    // Writes the changes not yet stored, now. Whether the store holds the published list.
+    // Writes the changes not yet stored, now, after any write in progress. Whether the store
+    // holds the published list.
     bool flush();
-    bool hasUnstoredChanges() const { return unstored_; }
+    // Changes are waiting for their write, or being written.
+    bool hasUnstoredChanges() const { return unstored_ || writing_; }
+    bool isWriting() const { return writing_; }
 
 private:
-    QList<MediaHistoryEntry> inserted(MediaHistoryEntry entry) const;
-    void change(QList<MediaHistoryEntry> next);
+    void insert(MediaHistoryEntry entry);
+    void change(QList<MediaHistoryEntry> next, QStringList texts);
+    void writeInBackground();
+    QCoro::Task<> awaitWrite(QFuture<QString> writing, quint64 number);
+    void writeEnded(const QString& failure);
 
     std::shared_ptr<PersistenceService> persistence_;
     std::shared_ptr<const Notifier<SettingsState>> settings_;
     Clock& clock_;
     std::unique_ptr<ClockTimer> writeTimer_;
+    // The list as the store keeps it, one JSON text per entry, changed along with the list so
+    // that a write encodes only what changed.
+    QStringList texts_;
     bool unstored_ = false;
+    bool writing_ = false;
+    bool writeAgain_ = false;  // changes fell due while a write ran
+    QFuture<QString> write_;
+    quint64 writeNumber_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace plovaxen

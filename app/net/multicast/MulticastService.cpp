@@ -12,8 +12,6 @@
 namespace plovaxen {
 namespace {
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
-
 QString routeList(const QStringList& routes) {
     return routes.isEmpty() ? QStringLiteral("no interface") : routes.join(QLatin1String(", "));
 }
@@ -115,7 +113,7 @@ QCoro::Task<> MulticastService::send(bool exit, bool force, bool burst) {
             log(QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
                     .arg(target, QString::number(endpointPort), routeList(routes)));
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = QString::fromUtf8(error.what());
     }
     if (!failure.isNull() && self) {
         log_.warning(QStringLiteral("Failed to send multicast announcement"), failure);
@@ -164,8 +162,8 @@ QCoro::Task<> MulticastService::restartListener() {
                      routeList(joined->joinedNames)));
     } catch (const std::exception& error) {
         if (socket) socket->close();
-        log_.warning(QStringLiteral("Failed to start multicast listener"), errorText(error));
-        log(QStringLiteral("[UDP] Listener startup failed: ") + errorText(error));
+        log_.warning(QStringLiteral("Failed to start multicast listener"), QString::fromUtf8(error.what()));
+        log(QStringLiteral("[UDP] Listener startup failed: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -194,7 +192,7 @@ std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& 
         try {
             groupAddress = parseMulticastGroup(group);
         } catch (const std::invalid_argument& error) {
-            groupError = errorText(error);
+            groupError = QString::fromUtf8(error.what());
         }
         for (const MulticastInterface& interface : usable) {
             try {
@@ -203,7 +201,7 @@ std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& 
                 ++result.joinedCount;
                 result.joinedNames << interface.name;
             } catch (const std::exception& error) {
-                log_.warning(QStringLiteral("Failed to join multicast on ") + interface.name, errorText(error));
+                log_.warning(QStringLiteral("Failed to join multicast on ") + interface.name, QString::fromUtf8(error.what()));
             }
         }
         if (result.joinedCount == 0)
@@ -213,7 +211,7 @@ std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& 
         return result;
     } catch (const std::exception& error) {
         socket->close();
-        log_.warning(QStringLiteral("Failed to bind socket"), errorText(error));
+        log_.warning(QStringLiteral("Failed to bind socket"), QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 }
@@ -298,7 +296,7 @@ QCoro::Task<> MulticastService::handleDatagram(QNetworkDatagram datagram) {
             co_await std::move(verifying);
         }
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = QString::fromUtf8(error.what());
     }
     if (!failure.isNull() && self) logDatagram(from, QStringLiteral("[UDP] ") + escapeForLog(failure));
 }

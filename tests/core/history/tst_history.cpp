@@ -68,11 +68,14 @@ struct Fixture {
         history->recordOutgoing(device, command, ip, MediaHistoryResult::performed, details);
     }
 
-    // What the store holds once the pending write is due.
+    // What the store holds once the pending write is due and done.
     QList<MediaHistoryEntry> written() {
         clock.advance(HistoryNotifier::kWriteDelay);
+        waitForWrite();
         return stored();
     }
+    // The write runs on a worker; its end reaches the notifier through the event loop.
+    void waitForWrite() { QVERIFY(QTest::qWaitFor([this] { return !history->isWriting(); })); }
 
     QList<MediaHistoryEntry> stored() {
         QList<MediaHistoryEntry> entries;
@@ -296,8 +299,11 @@ private Q_SLOTS:
         QVERIFY(f.history->hasUnstoredChanges());
 
         f.clock.advance(HistoryNotifier::kWriteDelay - 1ms);
+        QVERIFY(!f.history->isWriting());
         QVERIFY(!f.fileRewritten());
         f.clock.advance(1ms);
+        QVERIFY(f.history->isWriting());
+        f.waitForWrite();
         QVERIFY(f.fileRewritten());
         QCOMPARE(f.stored(), f.history->state());
         QVERIFY(!f.history->hasUnstoredChanges());
@@ -310,6 +316,7 @@ private Q_SLOTS:
         f.markFile();
         int writes = 0;
         const auto countWrite = [&] {
+            f.waitForWrite();
             if (!f.fileRewritten()) return;
             ++writes;
             f.markFile();
@@ -326,13 +333,21 @@ private Q_SLOTS:
         QCOMPARE(f.stored(), f.history->state());
     }
 
-    // flush() writes at once; destroying the notifier (the end of the process) does as well.
+    // flush() writes at once, after a write in progress; destroying the notifier (the end of the
+    // process) does as well.
     void pendingChangesAreStoredOnFlushAndOnDestruction() {
         Fixture f;
         f.send(MediaAction::next);
         QVERIFY(f.stored().isEmpty());
         QVERIFY(f.history->flush());
         QCOMPARE(f.stored(), f.history->state());
+
+        f.send(MediaAction::previous);
+        f.clock.advance(HistoryNotifier::kWriteDelay);
+        f.send(MediaAction::playPause);  // while the write of the previous one runs
+        QVERIFY(f.history->flush());
+        QCOMPARE(f.stored(), f.history->state());
+        QVERIFY(!f.history->hasUnstoredChanges());
 
         f.send(MediaAction::mute, QStringLiteral("f0"), QStringLiteral("192.168.1.20"), {.systemMuted = true});
         const QList<MediaHistoryEntry> published = f.history->state();

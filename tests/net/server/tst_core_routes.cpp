@@ -132,17 +132,18 @@ private Q_SLOTS:
 
     // The 61st info request from one address within a minute is refused before any other check.
     void infoFlood() {
-        TlsTestClient client(testIdentities().stranger);
-        QVERIFY(client.connectTo(fixture_->port, fixture_->address));
+        // A connection each: one connection of a stranger gets only a few requests a second read.
+        const auto request = [&](const QByteArray& target) {
+            return fixture_->send(getRequest(target), &testIdentities().stranger).value_or(TestHttpResponse{});
+        };
         // The server's own readiness request took one token of 127.0.0.1.
-        for (int i = 1; i < 60; ++i) QCOMPARE(client.request(getRequest("/velmor/remote/info"))->status, 200);
-        const QByteArray own = "/velmor/remote/info?deviceId=" + fixture_->ownFingerprint().toLatin1();
-        const auto refused = client.request(getRequest(own));
-        QCOMPARE(refused->status, 429);
-        QCOMPARE(messageOf(*refused), QStringLiteral("Too many requests"));
+        for (int i = 1; i < 60; ++i) QCOMPARE(request("/velmor/remote/info").status, 200);
+        const auto refused = request("/velmor/remote/info?deviceId=" + fixture_->ownFingerprint().toLatin1());
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(messageOf(refused), QStringLiteral("Too many requests"));
         // One token a second comes back.
         fixture_->clock->advance(std::chrono::seconds(1));
-        QCOMPARE(client.request(getRequest("/velmor/remote/info"))->status, 200);
+        QCOMPARE(request("/velmor/remote/info").status, 200);
     }
 
     void helloRefusals_data() {

@@ -144,10 +144,14 @@ private Q_SLOTS:
         QFETCH(QString, line);
         TlsTestClient client(testIdentities().stranger);
         QVERIFY(client.connectTo(fixture_->port, fixture_->address));
-        for (int i = 0; i < count; ++i) QVERIFY(client.request(request));
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(client.request(request));
+            // A stranger's connection gets ten requests a second read.
+            fixture_->clock->advance(std::chrono::milliseconds(100));
+        }
         const auto caused = [&] { return fixture_->networkLog().filter(line).size(); };
         QCOMPARE(caused(), 20);
-        fixture_->clock->advance(std::chrono::seconds(60));
+        fixture_->clock->advance(std::chrono::seconds(60) - std::chrono::milliseconds(100) * count);
         QCOMPARE(fixture_->networkLog().last(),
                  QStringLiteral("[TCP] … %1 more lines from 127.0.0.1 suppressed").arg(count - 20));
         // A new minute, a new allowance (the quiet minute closed the connection).

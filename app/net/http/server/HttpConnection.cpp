@@ -16,6 +16,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/url/parse.hpp>
 
+#include <algorithm>
 #include <limits>
 
 namespace plovaxen {
@@ -25,7 +26,9 @@ namespace http = boost::beast::http;
 
 // How much of the decrypted stream is taken in at once: more than the largest head, so an
 // oversized head is seen as such, and small enough that a pipelining client is held back by TCP.
-constexpr qsizetype kInputWindow = 64 * 1024;
+constexpr qsizetype kInputWindow = 20 * 1024;
+// What Qt may hold for the connection besides, decrypted and still encrypted (a TLS record).
+constexpr qsizetype kSocketBuffer = 16 * 1024;
 
 quint64 activityCounter = 0;
 
@@ -54,12 +57,14 @@ struct HttpConnection::Parser {
 
 HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRouter> router, Clock& clock,
                                const HttpServerLimits& limits, std::shared_ptr<SourceLogLimiter> peerLog,
-                               QObject* parent)
-    : QObject(parent), socket_(socket), router_(std::move(router)), limits_(limits), peerLog_(std::move(peerLog)),
-      timer_(clock.createTimer()), clientFingerprint_(fingerprintOf(socket->peerCertificate())),
+                               std::shared_ptr<const KnownClients> knownClients, QObject* parent)
+    : QObject(parent), socket_(socket), router_(std::move(router)), clock_(clock), limits_(limits),
+      inputWindow_(std::max(kInputWindow, limits.maxHeadBytes + 1)), peerLog_(std::move(peerLog)),
+      knownClients_(std::move(knownClients)), timer_(clock.createTimer()),
+      requestTokens_(limits.strangerRequestBurst), tokensRefilled_(clock.now()), clientFingerprint_(fingerprintOf(socket->peerCertificate())),
       peer_(addressText(socket->peerAddress())), parser_(std::make_unique<Parser>(limits.maxHeadBytes)) {
     socket_->setParent(this);
-    socket_->setReadBufferSize(kInputWindow);
+    socket_->setReadBufferSize(kSocketBuffer);
     timer_->setCallback([this] { onTimer(); });
     // Bytes coming in, and bytes going out as the client takes them, are signs of life.
     const auto active = [this] {
@@ -96,6 +101,7 @@ void HttpConnection::finish() {
     phase_ = Phase::Closed;
     waiting_ = Wait::Nothing;
     timer_->stop();
+    if (resumeTimer_) resumeTimer_->stop();
     if (body_) body_->settle(RequestBody::State::Aborted);
     Q_EMIT finished();
 }
@@ -119,16 +125,43 @@ void HttpConnection::pump() {
 }
 
 void HttpConnection::readInput() {
-    while (input_.size() < kInputWindow) {
-        const QByteArray chunk = socket_->read(kInputWindow - input_.size());
+    while (input_.size() < inputWindow_) {
+        const QByteArray chunk = socket_->read(inputWindow_ - input_.size());
         if (chunk.isEmpty()) break;
         input_ += chunk;
     }
 }
 
+bool HttpConnection::isKnownClient() const {
+    return !clientFingerprint_.isEmpty() && *knownClients_ && (*knownClients_)(clientFingerprint_);
+}
+
+bool HttpConnection::admitRequest() {
+    if (requestAdmitted_ || isKnownClient()) return true;
+    if (resumeTimer_ && resumeTimer_->isActive()) return false;
+    const MonotonicTime now = clock_.now();
+    const double seconds = std::chrono::duration<double>(now - tokensRefilled_).count();
+    requestTokens_ = std::min(double(limits_.strangerRequestBurst),
+                              requestTokens_ + seconds * limits_.strangerRequestsPerSecond);
+    tokensRefilled_ = now;
+    if (requestTokens_ >= 1) {
+        requestTokens_ -= 1;
+        requestAdmitted_ = true;
+        return true;
+    }
+    if (!resumeTimer_) {
+        resumeTimer_ = clock_.createTimer();
+        resumeTimer_->setCallback([this] { pump(); });
+    }
+    const auto wait = std::chrono::duration<double>((1 - requestTokens_) / limits_.strangerRequestsPerSecond);
+    resumeTimer_->start(std::chrono::ceil<Millis>(wait), false);
+    return false;
+}
+
 bool HttpConnection::stepHead() {
-    // A client that does not take its replies gets no further request read until it does.
-    if (input_.isEmpty() || unsentBytes() > limits_.maxUnsentBytes) return false;
+    // A client that does not take its replies gets no further request read until it does, and
+    // a stranger no more than its allowance.
+    if (input_.isEmpty() || unsentBytes() > limits_.maxUnsentBytes || !admitRequest()) return false;
     auto& parser = parser_->parser;
     boost::beast::error_code error;
     const size_t used = parser.put(boost::asio::buffer(input_.constData(), size_t(input_.size())), error);
@@ -301,6 +334,7 @@ void HttpConnection::refuseHead(const HttpResponse& reply) {
 void HttpConnection::resetForNextRequest() {
     parser_ = std::make_unique<Parser>(limits_.maxHeadBytes);
     headBytes_ = 0;
+    requestAdmitted_ = false;
     lineStart_ = false;
     foldedLine_ = false;
     // The next head has a deadline of its own, whatever the last one had left.
@@ -338,11 +372,13 @@ HttpConnection::Wait HttpConnection::wantedWait() const {
         return Wait::Nothing;
     case Phase::Closing:
         return Wait::Idle;
-    case Phase::Head:
-        // A head counts from its first byte; while the client leaves its replies untaken, its
-        // next head is not read, and only the idle limit applies.
-        if ((headBytes_ > 0 || !input_.isEmpty()) && unsentBytes() <= limits_.maxUnsentBytes) return Wait::Head;
+    case Phase::Head: {
+        // A head counts from its first byte; while the client leaves its replies untaken, or
+        // waits for its allowance, its next head is not read, and only the idle limit applies.
+        const bool held = unsentBytes() > limits_.maxUnsentBytes || (resumeTimer_ && resumeTimer_->isActive());
+        if ((headBytes_ > 0 || !input_.isEmpty()) && !held) return Wait::Head;
         return Wait::Idle;
+    }
     case Phase::Request:
         if (!body_->isSettled()) return Wait::Body;
         // The clock stops while the server owes the reply (a user may take long to answer).

@@ -13,12 +13,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QSslSocket;
 
 namespace plovaxen {
+
+// Whether the client certificate with this fingerprint belongs to a known client (see
+// HttpsServer::setKnownClients).
+using KnownClients = std::function<bool(const QString& fingerprint)>;
 
 // One accepted TLS connection: parses requests one after the other (pipelined ones wait their
 // turn, unread), runs each through the router while its body keeps arriving, writes the replies
@@ -27,6 +32,9 @@ namespace plovaxen {
 // What a client can make it hold is bounded: a head must be complete within headTimeout of its
 // first byte and a body within bodyTimeout of its head, the idle limit applies between requests,
 // and no further request is read while replies the client has not taken exceed maxUnsentBytes.
+// A client that is not known gets at most strangerRequestsPerSecond requests read.
+// With the default limits a connection holds at most about 100 KiB of input and replies, besides
+// the body of the request in progress (at most 64 KiB).
 class HttpConnection final : public QObject {
     Q_OBJECT
 
@@ -35,7 +43,7 @@ public:
     // `peerLog`, keyed by its address.
     HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRouter> router, Clock& clock,
                    const HttpServerLimits& limits, std::shared_ptr<SourceLogLimiter> peerLog,
-                   QObject* parent = nullptr);
+                   std::shared_ptr<const KnownClients> knownClients, QObject* parent = nullptr);
     ~HttpConnection() override;
 
     // Starts reading; call after connecting to finished().
@@ -44,6 +52,9 @@ public:
     void abort();
 
     const QString& clientFingerprint() const { return clientFingerprint_; }
+    // Whether the client presented the certificate of a known client (asked anew each time: a
+    // peer may pair over this very connection).
+    bool isKnownClient() const;
     const QString& peerAddress() const { return peer_; }
     // Orders connections by when they were last active (larger is later): the client sent or
     // took bytes, or the server owes it a reply, which counts as active until it is sent.
@@ -70,6 +81,8 @@ private:
     void pump();
     void readInput();
     bool stepHead();
+    // Whether the next request may be read now; schedules the read otherwise.
+    bool admitRequest();
     bool stepRequest();
     bool stepBody();
     void noteHeadBytes(const char* bytes, size_t count);
@@ -89,9 +102,16 @@ private:
 
     QSslSocket* socket_;
     std::shared_ptr<const HttpRouter> router_;
+    Clock& clock_;
     HttpServerLimits limits_;
+    qsizetype inputWindow_;
     std::shared_ptr<SourceLogLimiter> peerLog_;
+    std::shared_ptr<const KnownClients> knownClients_;
     std::unique_ptr<ClockTimer> timer_;
+    // A stranger's request allowance: tokens, refilled strangerRequestsPerSecond a second.
+    double requestTokens_ = 0;
+    MonotonicTime tokensRefilled_;
+    std::unique_ptr<ClockTimer> resumeTimer_;  // made when a stranger first runs out
     Wait waiting_ = Wait::Nothing;
     QString clientFingerprint_;
     QString peer_;
@@ -102,6 +122,7 @@ private:
     QByteArray input_;
     std::unique_ptr<Parser> parser_;
     qsizetype headBytes_ = 0;  // of the head being parsed
+    bool requestAdmitted_ = false;  // the head being parsed was let in
     bool lineStart_ = false;   // the last head byte ended a line
     bool foldedLine_ = false;  // a field line of this head continues the one before it
     bool pumping_ = false;

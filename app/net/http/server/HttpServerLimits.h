@@ -19,6 +19,11 @@ struct HttpServerLimits {
     // is read again as the client catches up. A client that pipelines requests and never reads
     // the answers is held to this (plus one reply) instead of growing the server.
     qint64 maxUnsentBytes = 32 * 1024;
+    // Requests a connection without a known client's certificate may have read per second, and
+    // in one go; further ones wait their turn unread. A stranger who pipelines requests cannot
+    // keep the server busy for the known peers.
+    int strangerRequestsPerSecond = 10;
+    int strangerRequestBurst = 20;
 };
 
 }  // namespace plovaxen

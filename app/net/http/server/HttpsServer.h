@@ -3,6 +3,8 @@
 #include "core/logging/Log.h"
 #include "core/logging/SourceLogLimiter.h"
 #include "core/time/Clock.h"
+#include "net/http/server/HandshakeQueue.h"
+#include "net/http/server/HttpConnection.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/HttpServerLimits.h"
 
@@ -21,7 +23,6 @@ class QSslSocket;
 
 namespace plovaxen {
 
-class HttpConnection;
 
 // The server could not start; the message names the address and port and says why.
 class HttpServerStartError : public std::runtime_error {
@@ -39,7 +40,8 @@ public:
 // When every connection slot is taken, a new connection closes the least recently active one
 // whose client is not a known one (see setKnownClients); clients still in the TLS handshake are
 // not known yet. Only when every slot belongs to known clients is the newcomer refused. So
-// strangers holding connections open cannot lock the known peers out.
+// strangers holding connections open cannot lock the known peers out, and strangers pipelining
+// requests get a few read a second each (HttpServerLimits).
 //
 // Lines about what a client did wrong are logged at FINE, at most a few a minute per address
 // (SourceLogLimiter).
@@ -61,7 +63,7 @@ public:
 
     // Whether the client certificate with this fingerprint belongs to a client whose connection
     // is never closed to make room for another; none are without it.
-    void setKnownClients(std::function<bool(const QString& fingerprint)> isKnown);
+    void setKnownClients(KnownClients isKnown);
 
     bool isListening() const;
     QHostAddress address() const;
@@ -78,7 +80,8 @@ private:
     // Whether a connection from `newcomer` may be accepted, making room when every slot is taken.
     bool admitsConnection(const QString& newcomer);
     bool evictStranger(const QString& newcomer);
-    void trackHandshake(QSslSocket* socket);
+    void startHandshake(const HandshakeQueue::Arrival& arrival);
+    void trackHandshake(QSslSocket* socket, quint64 accepted, Millis timeLeft);
     void dropHandshake(QSslSocket* socket);
     void acceptPending();
     void removeConnection(HttpConnection* connection);
@@ -87,7 +90,8 @@ private:
     HttpServerLimits limits_;
     Logger log_{QStringLiteral("Server")};
     std::shared_ptr<SourceLogLimiter> peerLog_;
-    std::function<bool(const QString& fingerprint)> isKnownClient_;
+    std::shared_ptr<KnownClients> knownClients_ = std::make_shared<KnownClients>();
+    HandshakeQueue arrivals_;
     Listener* listener_ = nullptr;
     std::shared_ptr<const HttpRouter> router_;
     std::unordered_map<QSslSocket*, HandshakeDeadline*> handshakes_;

@@ -71,6 +71,9 @@ private Q_SLOTS:
         finished_ = 0;
         clock_ = std::make_unique<FakeClock>();
         server_ = std::make_unique<HttpsServer>(*clock_);
+        // The test client is a known one, as a paired peer is; clients without a certificate are
+        // strangers.
+        server_->setKnownClients([this](const QString& fingerprint) { return fingerprint == clientIdentity_->fingerprint; });
         server_->start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate,
                        serverIdentity_->privateKey);
         QVERIFY(server_->isListening());
@@ -273,8 +276,9 @@ private Q_SLOTS:
         QVERIFY(client.connectTo(server_->port()));
         client.send(first + pipelined.repeated(count));
 
-        // Three input windows of 64 KiB (parser, TLS, socket) and the untaken replies.
-        const qint64 bound = 3 * 64 * 1024 + HttpServerLimits().maxUnsentBytes + 16 * 1024;
+        // About 100 KiB: what the connection reads ahead, what Qt holds for it, the untaken
+        // replies and the one reply that passed the bound.
+        const qint64 bound = 128 * 1024;
         qint64 most = 0;
         QElapsedTimer quiet;
         quiet.start();
@@ -496,6 +500,37 @@ private Q_SLOTS:
         QVERIFY(served);
         QCOMPARE(served->status, 200);
         QCOMPARE(member(*served, "fingerprint"), QString());
+    }
+
+    // A stranger that pipelines requests gets twenty read at once, then ten a second; a known
+    // client gets every one at once.
+    void strangersGetAFewRequestsReadASecond_data() {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("stranger") << false;
+        QTest::newRow("known client") << true;
+    }
+    void strangersGetAFewRequestsReadASecond() {
+        QFETCH(bool, known);
+        TlsTestClient client(known ? clientIdentity_ : nullptr);
+        QVERIFY(client.connectTo(server_->port()));
+        client.send(get("/velmor/remote/info").repeated(50));
+        const auto answered = [&](int timeoutMs) {
+            int count = 0;
+            while (client.readResponse(false, timeoutMs)) ++count;
+            return count;
+        };
+        if (known) {
+            QCOMPARE(answered(300), 50);
+            return;
+        }
+        QCOMPARE(answered(300), 20);
+        clock_->advance(99ms);
+        QCOMPARE(answered(100), 0);
+        clock_->advance(1ms);
+        QCOMPARE(answered(300), 1);
+        clock_->advance(2900ms);
+        QCOMPARE(answered(300), 29);
+        QVERIFY(client.isConnected());
     }
 
     // With every slot taken, a newcomer closes the least recently active connection of a client
