@@ -14,7 +14,7 @@ namespace {
 
 constexpr auto kDefaultSink = "@DEFAULT_SINK@";
 
-QString failure(const QString& why) { return QStringLiteral("PulseAudio failed: ") + why; }
+QString pulseFailure(const QString& why) { return QStringLiteral("PulseAudio failed: ") + why; }
 
 const QString kConnectionLost = QStringLiteral("the connection to the sound server was lost");
 
@@ -186,26 +186,26 @@ QCoro::Task<PulseVolumeControl::Reply> PulseVolumeControl::setMute(const Sink& s
 QCoro::Task<ActionOutcome> PulseVolumeControl::apply(VolumeCommand command) {
     const QPointer<PulseVolumeControl> self(this);
     const QString connectError = co_await connectContext();
-    if (!self) co_return ActionOutcome::failed(failure(QStringLiteral("the volume control was shut down")));
-    if (!connectError.isEmpty()) co_return ActionOutcome::failed(failure(connectError));
-    if (!context_) co_return ActionOutcome::failed(failure(kConnectionLost));
+    if (!self) co_return ActionOutcome::failed(pulseFailure(QStringLiteral("the volume control was shut down")));
+    if (!connectError.isEmpty()) co_return ActionOutcome::failed(pulseFailure(connectError));
+    if (!context_) co_return ActionOutcome::failed(pulseFailure(kConnectionLost));
 
     const Reply sinkReply = co_await defaultSink();
-    if (!self || !context_) co_return ActionOutcome::failed(failure(kConnectionLost));
-    if (!sinkReply.error.isEmpty()) co_return ActionOutcome::failed(failure(sinkReply.error));
+    if (!self || !context_) co_return ActionOutcome::failed(pulseFailure(kConnectionLost));
+    if (!sinkReply.error.isEmpty()) co_return ActionOutcome::failed(pulseFailure(sinkReply.error));
     const Sink& sink = *sinkReply.sink;
 
     if (command == VolumeCommand::ToggleMute) {
         const Reply reply = co_await setMute(sink, !sink.muted);
-        co_return reply.error.isEmpty() ? ActionOutcome::done() : ActionOutcome::failed(failure(reply.error));
+        co_return reply.error.isEmpty() ? ActionOutcome::done() : ActionOutcome::failed(pulseFailure(reply.error));
     }
     const Reply volumeReply = co_await setVolume(sink, steppedVolume(sink.volume, command == VolumeCommand::Up));
-    if (!volumeReply.error.isEmpty()) co_return ActionOutcome::failed(failure(volumeReply.error));
+    if (!volumeReply.error.isEmpty()) co_return ActionOutcome::failed(pulseFailure(volumeReply.error));
     if (sink.muted) {
         if (!self || !context_)
-            co_return ActionOutcome::failed(failure(kConnectionLost));
+            co_return ActionOutcome::failed(pulseFailure(kConnectionLost));
         const Reply unmuteReply = co_await setMute(sink, false);
-        if (!unmuteReply.error.isEmpty()) co_return ActionOutcome::failed(failure(unmuteReply.error));
+        if (!unmuteReply.error.isEmpty()) co_return ActionOutcome::failed(pulseFailure(unmuteReply.error));
     }
     co_return ActionOutcome::done();
 }

@@ -12,7 +12,7 @@
 namespace plovaxen {
 namespace {
 
-QString failure(const QString& why) { return QStringLiteral("XTest failed: ") + why; }
+QString xtestFailure(const QString& why) { return QStringLiteral("XTest failed: ") + why; }
 
 // What tells whether a browser reacted to "f".
 struct WindowLook {
@@ -33,16 +33,16 @@ bool edgesMoved(const QRect& before, const QRect& after) {
 }
 
 ActionOutcome pressKey(X11Connection& x11, KeySym symbol) {
-    if (x11.isBroken()) return ActionOutcome::failed(failure(QStringLiteral("the connection to the X server broke")));
+    if (x11.isBroken()) return ActionOutcome::failed(xtestFailure(QStringLiteral("the connection to the X server broke")));
     const KeyCode code = XKeysymToKeycode(x11.display(), symbol);
     if (code == 0)
         return ActionOutcome::failed(
-            failure(QStringLiteral("the keyboard has no key for %1").arg(QString::fromLatin1(XKeysymToString(symbol)))));
+            xtestFailure(QStringLiteral("the keyboard has no key for %1").arg(QString::fromLatin1(XKeysymToString(symbol)))));
     const bool pressed = XTestFakeKeyEvent(x11.display(), code, True, CurrentTime) &&
                          XTestFakeKeyEvent(x11.display(), code, False, CurrentTime);
     XSync(x11.display(), False);
     if (!pressed || x11.isBroken())
-        return ActionOutcome::failed(failure(QStringLiteral("the X server did not take the key events")));
+        return ActionOutcome::failed(xtestFailure(QStringLiteral("the X server did not take the key events")));
     return ActionOutcome::done();
 }
 
@@ -54,10 +54,10 @@ QCoro::Task<ActionOutcome> XTestFullScreenToggle::toggleForeground() {
     if (currentDisplaySession() != DisplaySession::X11) co_return ActionOutcome::unsupported();
     QString error;
     const std::unique_ptr<X11Connection> x11 = X11Connection::open(&error);
-    if (!x11) co_return ActionOutcome::failed(failure(error));
+    if (!x11) co_return ActionOutcome::failed(xtestFailure(error));
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(x11->display(), &eventBase, &errorBase, &major, &minor))
-        co_return ActionOutcome::failed(failure(QStringLiteral("the X server has no XTest extension")));
+        co_return ActionOutcome::failed(xtestFailure(QStringLiteral("the X server has no XTest extension")));
 
     const std::optional<X11Connection::Window> active = x11->windowProperty(x11->root(), "_NET_ACTIVE_WINDOW");
     if (!active) co_return pressKey(*x11, XK_F11);
