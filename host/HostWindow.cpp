@@ -17,7 +17,7 @@ bool HostWindow::event(QEvent* event) {
             QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
         Q_EMIT nativeWindowDestroyed();
     }
-    return QWindow::event(event);
+    return QQuickWindow::event(event);
 }
 
 }  // namespace plovaxen

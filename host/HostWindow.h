@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QWindow>
+#include <QQuickWindow>
 
 namespace plovaxen {
 
-// The host's one top-level window. It is created hidden; the application decides when to show
-// it. Linux has no window classes to register, so the window carries its fixed identity as its
-// object name.
-class HostWindow final : public QWindow {
+// The host's one top-level window, a Qt Quick window the interface fills. It is created hidden;
+// the application decides when to show it. Linux has no window classes to register, so the
+// window carries its fixed identity as its object name.
+class HostWindow final : public QQuickWindow {
     Q_OBJECT
 
 public:

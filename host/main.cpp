@@ -1,3 +1,4 @@
+#include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "HostWindow.h"
 #include "TerminationSignals.h"
@@ -8,7 +9,7 @@
 #include "shell/AppEntry.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
 
 using namespace plovaxen;
@@ -16,9 +17,11 @@ using namespace plovaxen;
 int main(int argc, char** argv) {
     // Taken before Qt sees them: the application gets exactly what it was started with.
     const QStringList arguments = entryArguments(argc, argv);
-    QGuiApplication app(argc, argv);
+    chooseOffscreenPlatformWithoutDisplay();
+    // Widgets for the tray icon's menu; the window itself is Qt Quick.
+    QApplication app(argc, argv);
     // The application decides when the process ends, not the last window it closes.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
 
     const auto endLoop = [] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

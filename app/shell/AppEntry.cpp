@@ -3,11 +3,17 @@
 #include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
 #include "shell/ExitCleanup.h"
+#include "shell/InterfaceStartUp.h"
 #include "shell/NetworkChangeRestart.h"
 #include "shell/ShellStartUp.h"
 #include "shell/StartUp.h"
+#include "ui/window/AutostartEntry.h"
+#include "ui/window/LogindPowerEvents.h"
+#include "ui/window/StartUpFailureBox.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QQuickWindow>
 
 namespace plovaxen {
 namespace {
@@ -16,7 +22,11 @@ namespace {
 // application object goes away, so no Qt object outlives its QCoreApplication.
 struct RunningApp {
     std::unique_ptr<AppContainer> container;
-    // Declared last: it ends before the container.
+    AutostartEntry autostart;
+    LogindPowerEvents powerEvents;
+    // Declared after the container: they end before it.
+    std::unique_ptr<RunningInterface> interface;
+    std::unique_ptr<ShellStartUp> shellStartUp;
     Subscription networkChanges;
 };
 
@@ -39,7 +49,7 @@ QCoro::Task<> exitApplication() {
     QCoreApplication::exit(0);
 }
 
-QCoro::Task<> startUp(QStringList arguments) {
+QCoro::Task<> startUp(QStringList arguments, QPointer<QQuickWindow> window) {
     try {
         // Named, never a braced temporary: g++ 12 destroys aggregate temporaries of a
         // co_await expression twice.
@@ -55,20 +65,31 @@ QCoro::Task<> startUp(QStringList arguments) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningApp().reset(); });
         // Before the first look at the network, which starts the UDP listener through it.
         app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
-        auto shell = runShellStartUp(*app->container);
-        co_await std::move(shell);
+        // The shell's start-up follows the interface's: a hidden window never draws a frame,
+        // so it runs once the root view exists.
+        if (window) {
+            auto startingInterface = startInterface(*app->container, *window);
+            app->interface = co_await std::move(startingInterface);
+        }
+        ShellStartUpSteps steps = shellServiceSteps(*app->container);
+        addDesktopSteps(steps, *app->container, app->autostart, app->powerEvents);
+        app->shellStartUp = std::make_unique<ShellStartUp>(systemClock(), std::move(steps));
+        co_await app->shellStartUp->run();
     } catch (const std::exception& error) {
-        Logger("Init").severe(QStringLiteral("Start-up failed"), QString::fromUtf8(error.what()));
+        const QString message = QString::fromUtf8(error.what());
+        Logger("Init").severe(QStringLiteral("Start-up failed"), message);
+        showStartUpFailure(message);
         QCoreApplication::exit(1);
     }
 }
 
 }  // namespace
 
-void startApplication(const QStringList& arguments, QWindow* /*hostWindow*/, BinaryMessenger& messenger) {
+void startApplication(const QStringList& arguments, QQuickWindow* hostWindow, BinaryMessenger& messenger) {
     setHostMessenger(&messenger);
     // Queued, so that an early decision to exit reaches a running event loop.
-    QMetaObject::invokeMethod(qApp, [arguments] { startUp(arguments); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, [arguments, window = QPointer<QQuickWindow>(hostWindow)] { startUp(arguments, window); },
+                              Qt::QueuedConnection);
 }
 
 void quitApplication() {

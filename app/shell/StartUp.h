@@ -2,6 +2,7 @@
 
 #include "core/persistence/PersistenceLoader.h"
 #include "core/state/AppContainer.h"
+#include "shell/InstanceLock.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -12,12 +13,14 @@ namespace plovaxen {
 
 struct StartUpOptions {
     PersistenceLoadOptions persistence;
+    QString lockDirectory = InstanceLock::defaultDirectory();
 };
 
-// Sets up logging, opens and migrates the store (making this instance's identity on the first
-// start), applies the stored language, loads the texts and builds the wired state container
-// with its four injected entries. Returns none when this process has nothing to do
-// because another running instance was asked to show itself.
+// Sets up logging, takes the per-user instance lock, opens and migrates the store (making this
+// instance's identity on the first start), applies the stored language, loads the texts and
+// builds the wired state container with its four injected entries (and the lock). Returns none
+// when this process has nothing to do: another instance of this user runs, and was asked to
+// show its window. Throws, with a message for the user, when the settings cannot be opened.
 QCoro::Task<std::unique_ptr<AppContainer>> runStartUp(QStringList arguments, StartUpOptions options);
 
 }  // namespace plovaxen

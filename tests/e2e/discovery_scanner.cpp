@@ -33,8 +33,8 @@ QCoro::Task<> run(QStringList arguments, Scanner& scanner) {
         scanner.container = co_await runStartUp(std::move(arguments), std::move(options));
         if (!scanner.container) throw std::runtime_error("another instance runs on this host");
         scanner.networkChanges = restartDiscoveryOnNetworkChange(*scanner.container);
-        auto startUp = runShellStartUp(*scanner.container);
-        co_await std::move(startUp);
+        ShellStartUp startUp(systemClock(), shellServiceSteps(*scanner.container));
+        co_await startUp.run();
         auto scan = runSmartScan(*scanner.container);
         co_await std::move(scan);
         std::puts("scan finished");

@@ -1,3 +1,4 @@
+#include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "HostWindow.h"
 #include "TerminationSignals.h"
@@ -35,6 +36,24 @@ private Q_SLOTS:
         const char* argv[] = {"/usr/bin/plovaxen", "/startup", "-v", "two words", "Wohnzimmer-ü", ""};
         QCOMPARE(entryArguments(6, argv), (QStringList{"/startup", "-v", "two words", "Wohnzimmer-ü", ""}));
         QCOMPARE(entryArguments(1, argv), QStringList{});
+    }
+
+    void offscreenOnlyWithoutAnyDisplay_data() {
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<QByteArray>("x11");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<bool>("offscreen");
+        QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray() << true;
+        QTest::newRow("X11") << QByteArray() << QByteArray(":0") << QByteArray() << false;
+        QTest::newRow("Wayland") << QByteArray() << QByteArray() << QByteArray("wayland-0") << false;
+        QTest::newRow("a platform chosen") << QByteArray("xcb") << QByteArray() << QByteArray() << false;
+    }
+    void offscreenOnlyWithoutAnyDisplay() {
+        QFETCH(QByteArray, platform);
+        QFETCH(QByteArray, x11);
+        QFETCH(QByteArray, wayland);
+        QFETCH(bool, offscreen);
+        QCOMPARE(needsOffscreenPlatform(platform, x11, wayland), offscreen);
     }
 
     void windowIsCreatedHiddenWithItsIdentity() {
@@ -94,7 +113,8 @@ private Q_SLOTS:
     }
 
     // The program itself, in a network namespace of its own so that nothing it starts can reach
-    // the network: a termination signal ends it with exit code 0.
+    // the network and without any display: it says that it runs without a window, and a
+    // termination signal ends it with exit code 0.
     void programEndsCleanlyOnTermination_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;
@@ -111,14 +131,20 @@ private Q_SLOTS:
         // Nothing of the user's desktop either: no session bus, sound server or display, and no
         // system bus, whose avahi-daemon would advertise the program on the real network.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plovaxen-test-no-system-bus");
         program.setProcessEnvironment(environment);
         program.start("unshare", {"-n", PLOVAXEN_PROGRAM, "-v"});
         QVERIFY(program.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(program.processId(), signalNumber) || program.state() == QProcess::NotRunning,
-                                 20000);
+        QString output;
+        const auto sawNoDisplayLine = [&] {
+            output += QString::fromUtf8(program.readAllStandardOutput());
+            return output.contains("[INFO] [Init] No display: running without a window");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sawNoDisplayLine() || program.state() == QProcess::NotRunning, 20000);
+        QVERIFY2(sawNoDisplayLine(), qPrintable(output));
+        QVERIFY(catchesSignal(program.processId(), signalNumber));
         ::kill(pid_t(program.processId()), signalNumber);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Feeds the text-file checker and the table generator broken files and expects each fault to be
-reported as "file: key: problem" with a failing exit status."""
+reported as "file: key: problem" with a failing exit status; the per-language rules name the rule
+and the language as well."""
 
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -15,17 +17,37 @@ SOURCE = os.environ.get("PLOVAXEN_SOURCE_DIR", os.path.dirname(os.path.dirname(H
 TOOLS = os.path.join(SOURCE, "tools", "i18n")
 FIXTURES = os.path.join(HERE, "fixtures")
 ENGLISH = os.path.join(FIXTURES, "en.json")
+RULE_FIXTURES = os.path.join(FIXTURES, "rules")
+RULES_ENGLISH = os.path.join(RULE_FIXTURES, "en.json")
+RULES = os.path.join(RULE_FIXTURES, "rules.json")
+
+sys.path.insert(0, TOOLS)
+import textrules  # noqa: E402
+
+
+def run(script, *arguments):
+    return subprocess.run([sys.executable, os.path.join(TOOLS, script), *arguments],
+                          capture_output=True, text=True)
 
 
 def run_tool(script, *arguments):
-    result = subprocess.run([sys.executable, os.path.join(TOOLS, script), *arguments],
-                            capture_output=True, text=True)
+    result = run(script, *arguments)
     problems = [line for line in result.stderr.splitlines() if not line.endswith("text files")]
     return result.returncode, problems
 
 
 def check(*files):
     return run_tool("textcheck.py", "--english", ENGLISH, *files)
+
+
+def check_rules(*files, rules=RULES):
+    return run_tool("textcheck.py", "--english", RULES_ENGLISH, "--rules", rules,
+                    *(os.path.join(RULE_FIXTURES, name) for name in files))
+
+
+def load(path):
+    with open(path, encoding="utf-8") as stream:
+        return json.load(stream)
 
 
 class BrokenLanguageFiles(unittest.TestCase):
@@ -70,11 +92,143 @@ class BrokenLanguageFiles(unittest.TestCase):
     def test_a_sound_translation_passes(self):
         self.assertEqual(check(os.path.join(FIXTURES, "valid.json")), (0, []))
 
-    def test_the_application_text_files_pass(self):
+    def test_the_application_text_files_pass_every_rule(self):
         english = os.path.join(SOURCE, "assets", "i18n", "en.json")
         files = sorted(glob.glob(os.path.join(SOURCE, "assets", "i18n", "*.json")))
-        status, problems = run_tool("textcheck.py", "--english", english, *files)
+        status, problems = run_tool("textcheck.py", "--english", english,
+                                    "--rules", os.path.join(TOOLS, "rules.json"), *files)
         self.assertEqual((status, problems), (0, []))
+
+
+class LanguageRules(unittest.TestCase):
+    CASES = [
+        # fixture (language in its name), key named in the report, rule, what the report says
+        ("fixed_text.de.json", "languageName", "fixed-text", 'must be "Deutsch", found "Deutch"'),
+        ("kept_text.de.json", "portChanged", "kept-text", '"41286" must stay unchanged'),
+        ("kept_order.de.json", "platforms", "kept-text", "Android, iOS, Linux, Mac, Windows in the English order"),
+        ("ascii_digits.ar.json", "maxFiles", "ascii-digits", "ARABIC-INDIC DIGIT TWO"),
+        ("line_structure.fr.json", "warning", "line-structure", "has 3 line(s), English has 4"),
+        ("argument_order.ja.json", "openedOn", "argument-placement", "{1} must come before {2}"),
+        ("argument_first.ja.json", "muteSent", "argument-placement", "must begin with {1}"),
+        ("argument_inside.de.json", "muteSent", "argument-placement", "must place {1} inside the sentence"),
+        ("argument_last.es.json", "muteSent", "argument-placement", "must end with {1}"),
+        ("question_mark.el.json", "resetSettings", "question-mark", 'uses "?"; this language writes ";"'),
+        ("question_space.fr.json", "resetSettings", "question-mark", 'needs a no-break space (U+00A0 or U+202F) before "?"'),
+        ("question_opening.es.json", "resetSettings", "question-mark", 'needs its opening "¿"'),
+        ("exclamation_mark.ja.json", "start", "exclamation-mark", 'uses "!"; this language writes "！"'),
+        ("colon.ja.json", "version", "colon", 'uses ":"; this language writes "："'),
+        ("quotation_marks.de.json", "openedOn", "quotation-marks", 'needs the quotation marks "„…“"'),
+        ("quotation_space.fr.json", "openedOn", "quotation-marks", 'needs the quotation marks "«\\u00a0…\\u00a0»"'),
+        ("apostrophe.fr.json", "warning", "apostrophe", "write the apostrophe as ’"),
+        ("twin_keys.ja.json", "next.track", "twin-keys-differ", "must differ from next.step"),
+        ("equal_texts.de.json", "clear", "equal-texts", 'must equal deleteAction in this language, "Löschen"'),
+        ("quoted_label.fr.json", "failureHint", "quoted-label", "«\\u00a0Redémarrer le serveur\\u00a0»"),
+        ("same_as_english.de.json", "start", "same-as-english", 'add "start" to sameAsEnglish.de'),
+    ]
+
+    def test_each_broken_rule_names_language_key_and_rule(self):
+        for fixture, key, rule, message in self.CASES:
+            with self.subTest(fixture=fixture):
+                language = fixture.split(".")[-2]
+                status, problems = check_rules(fixture)
+                self.assertEqual(status, 1)
+                self.assertEqual(len(problems), 1, problems)
+                prefix = "%s: %s: %s (%s): " % (os.path.join(RULE_FIXTURES, fixture), key, rule, language)
+                self.assertTrue(problems[0].startswith(prefix), problems)
+                self.assertIn(message, problems[0])
+
+    def test_sound_translations_pass(self):
+        valid = sorted(os.path.basename(path) for path in glob.glob(os.path.join(RULE_FIXTURES, "valid.*.json")))
+        self.assertEqual(check_rules(*valid), (0, []))
+
+    def test_a_file_must_name_its_language(self):
+        status, problems = check_rules("deutsch.json")
+        self.assertEqual(status, 1)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("deutsch.json: (top level): the file name names no language of the rules", problems[0])
+
+    def test_faults_in_the_rules_file_stop_the_check(self):
+        def rules_with(change):
+            rules = load(RULES)
+            change(rules)
+            return rules
+
+        cases = [
+            ("fixedTexts.de", lambda r: r["fixedTexts"]["de"].update(nope="x"), 'names no text of the English file'),
+            ("twinKeysThatDiffer[0]", lambda r: r["twinKeysThatDiffer"][0].update(languages=["xx"]),
+             '"xx" is not a language of the rules'),
+            ("argumentPlacement[0]", lambda r: r["argumentPlacement"][0].update(order=["{3}", "{1}"]),
+             '{3} is not an argument of "openedOn"'),
+            ("argumentPlacement[0].keys", lambda r: r["argumentPlacement"][0].update(keys=["nothing.*"]),
+             "matches no text with arguments"),
+            ("languages.de.punctuation", lambda r: r["languages"]["de"].update(punctuation="runic"),
+             "names no entry of punctuationStyles"),
+            ("keptTexts.keys.portChanged", lambda r: r["keptTexts"]["keys"].update(portChanged=["12345"]),
+             '"12345" is not in the English text'),
+        ]
+        for where, change, message in cases:
+            with self.subTest(where):
+                with tempfile.TemporaryDirectory() as folder:
+                    path = os.path.join(folder, "rules.json")
+                    with open(path, "w", encoding="utf-8") as stream:
+                        json.dump(rules_with(change), stream, ensure_ascii=False)
+                    status, problems = check_rules("valid.de.json", rules=path)
+                self.assertEqual(status, 1)
+                self.assertTrue(any(line.startswith("%s: %s: " % (path, where)) and message in line
+                                    for line in problems), problems)
+
+    def test_texts_too_long_for_their_control_are_warned_about(self):
+        context = {"kinds": {"button": {"budget": {"relative": 1.0, "atLeast": 4}}},
+                   "keys": {"deleteAction": {"shownAs": "button"}}}
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "context.json")
+            with open(path, "w", encoding="utf-8") as stream:
+                json.dump(context, stream)
+            result = run("textcheck.py", "--english", RULES_ENGLISH, "--rules", RULES, "--context", path,
+                         *(os.path.join(RULE_FIXTURES, name) for name in ("valid.de.json", "valid.ja.json")))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # "Löschen" is 7 columns for the 6 of "Delete"; "削除" takes 4 (wide characters count twice).
+        self.assertEqual(result.stdout.splitlines(),
+                         ["%s: deleteAction: warning: 7 columns for a button that has room for about 6"
+                          % os.path.join(RULE_FIXTURES, "valid.de.json")])
+
+    def test_the_build_stops_on_a_broken_rule(self):
+        arguments = {"version": ["version"], "openedOn": ["deviceName", "name"], "muteSent": ["deviceName"]}
+        for fixture, fault in [("valid.el.json", None), ("question_mark.el.json", "resetSettings: question-mark (el)")]:
+            with self.subTest(fixture), tempfile.TemporaryDirectory() as folder:
+                arguments_path = os.path.join(folder, "arguments.json")
+                with open(arguments_path, "w", encoding="utf-8") as stream:
+                    json.dump(arguments, stream)
+                status, problems = run_tool(
+                    "generate_tables.py", "--english", RULES_ENGLISH, "--arguments", arguments_path,
+                    "--rules", RULES, "--output-dir", os.path.join(folder, "out"),
+                    RULES_ENGLISH, os.path.join(RULE_FIXTURES, fixture))
+                self.assertEqual((status, len(problems)), (1, 1) if fault else (0, 0), problems)
+                if fault:
+                    self.assertIn(fault, problems[0])
+
+
+class TranslatorContext(unittest.TestCase):
+    """The context that translators work from must describe every key of the English file."""
+
+    def test_every_key_has_its_context(self):
+        english = textrules.flatten(load(os.path.join(SOURCE, "assets", "i18n", "en.json")))
+        context = load(os.path.join(TOOLS, "context.json"))
+        glossary = load(os.path.join(TOOLS, "glossary.json"))
+        self.assertEqual(list(context["keys"]), list(english))
+        for key, entry in context["keys"].items():
+            with self.subTest(key):
+                self.assertEqual(entry["english"], english[key])
+                self.assertIn(entry["shownAs"], context["kinds"])
+                self.assertTrue(entry["where"])
+                markers = sorted(set(re.findall(r"\{\d+\}", english[key]))) if isinstance(english[key], str) else []
+                self.assertEqual(sorted(entry.get("arguments", {})), markers)
+                for term in entry.get("glossary", []):
+                    self.assertIn(term, glossary)
+                if "twin" in entry:
+                    other = context["keys"][entry["twin"]["key"]]
+                    self.assertEqual(other["english"], entry["english"])
+                    self.assertEqual(other["twin"]["key"], key)
 
 
 class TableGenerator(unittest.TestCase):

@@ -9,31 +9,41 @@
 
 namespace plovaxen::testing {
 
-// Every log record written while it lives, FINE ones included (as with -v); the root level is
-// restored when it goes.
+// The log records at or above a level while the capture lives. A level below the root's lowers
+// the root to it meanwhile (FINE records are written as with -v); the root level is restored
+// when the capture goes.
 class LogCapture {
 public:
-    LogCapture() : level_(LogRoot::level()) {
-        LogRoot::setLevel(LogLevel::All);
-        listener_ = LogRoot::addListener([this](const LogRecord& record) { records << record; });
+    explicit LogCapture(LogLevel least = LogLevel::Warning)
+        : rootLevel_(LogRoot::level()),
+          token_(LogRoot::addListener([this, least](const LogRecord& record) {
+              if (record.level >= least) records.append(record);
+          })) {
+        if (least < rootLevel_) LogRoot::setLevel(least);
     }
-    ~LogCapture() { LogRoot::setLevel(level_); }
+    ~LogCapture() { LogRoot::setLevel(rootLevel_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // The messages of one logger at one level, in order.
-    QStringList messages(const QString& logger, LogLevel level) const {
-        QStringList found;
-        for (const auto& record : records)
-            if (record.loggerName == logger && record.level == level) found << record.message;
-        return found;
+    // The messages, in order.
+    QStringList messages() const {
+        QStringList texts;
+        for (const LogRecord& record : records) texts << record.message;
+        return texts;
+    }
+    // The messages of one logger, in order.
+    QStringList messages(const QString& logger) const {
+        QStringList texts;
+        for (const LogRecord& record : records)
+            if (record.loggerName == logger) texts << record.message;
+        return texts;
     }
 
     QList<LogRecord> records;
 
 private:
-    LogLevel level_;
-    std::shared_ptr<void> listener_;
+    LogLevel rootLevel_;
+    std::shared_ptr<void> token_;
 };
 
 }  // namespace plovaxen::testing

@@ -101,7 +101,8 @@ OutcomeOf<T> finishTask(QCoro::Task<T> task, int timeoutMs = 20'000, FakeClock* 
                         Millis step = Millis(0)) {
     auto outcome = startTask(std::move(task));
     runUntil([&] { return outcome->done; }, timeoutMs, clock, step);
-    return *outcome;
+    // Moved out, so tasks of move-only values (a unique_ptr) can be finished too.
+    return std::move(*outcome);
 }
 
 // Runs the task on a nested event loop until it finishes; gives its value and rethrows its

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <map>
@@ -48,10 +48,17 @@ int main(int argc, char** argv) {
     ++argv;
     if (test.prepare) test.prepare();
     std::unique_ptr<QCoreApplication> application;
-    if (test.application == TestApplication::gui)
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    else
+    switch (test.application) {
+    case TestApplication::core:
         application = std::make_unique<QCoreApplication>(argc, argv);
+        break;
+    case TestApplication::gui:
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        break;
+    case TestApplication::widgets:
+        application = std::make_unique<QApplication>(argc, argv);
+        break;
+    }
     application->setAttribute(Qt::AA_Use96Dpi, true);
     return test.run(argc, argv);
 }

@@ -14,10 +14,11 @@
 //   PLOVAXEN_TEST(TestClock)              // with a QCoreApplication
 //   PLOVAXEN_GUI_TEST(TestWindow)         // with a QGuiApplication
 //   PLOVAXEN_GUI_TEST(TestWindow, prepare)  // prepare() runs before the application exists
+//   PLOVAXEN_WIDGETS_TEST(TestTray)       // with a QApplication (tray icons, message boxes)
 
 namespace plovaxen::testing {
 
-enum class TestApplication { core, gui };
+enum class TestApplication { core, gui, widgets };
 
 struct RegisteredTest {
     TestApplication application = TestApplication::core;
@@ -46,3 +47,5 @@ int registerTest(const char* sourceFile, RegisteredTest test);
 #define PLOVAXEN_TEST(TestObject) PLOVAXEN_REGISTER_TEST(TestObject, ::plovaxen::testing::TestApplication::core)
 #define PLOVAXEN_GUI_TEST(TestObject, ...) \
     PLOVAXEN_REGISTER_TEST(TestObject, ::plovaxen::testing::TestApplication::gui __VA_OPT__(, ) __VA_ARGS__)
+#define PLOVAXEN_WIDGETS_TEST(TestObject, ...) \
+    PLOVAXEN_REGISTER_TEST(TestObject, ::plovaxen::testing::TestApplication::widgets __VA_OPT__(, ) __VA_ARGS__)

@@ -4,17 +4,26 @@
 Every language file must hold exactly the keys of en.json, each of the same kind (a text, a
 list or a section), every text with the same argument markers {1}/{2} as its English text and
 no other braces, the product name unchanged wherever English names it, and the device-type
-names with the platform names as English writes them.
+names with the platform names as English writes them. Given a rules file (--rules), each
+language file must also pass the rules of its language (textrules.py); a file is taken to be for
+the language its name gives: <tag>.json, or <anything>.<tag>.json.
 
 Run as a program it prints one "file: key: problem" line per fault and exits with 1 when there
-is any; the table generator imports it so that the build fails on the same faults.
+is any; the table generator imports it so that the build fails on the same faults. Given the
+context file (--context), it also prints a warning for each text that is probably too long for
+its control; warnings do not fail the check.
 """
 
 import argparse
 import json
+import os
 import re
 import sys
 from collections import OrderedDict
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lengthbudget  # noqa: E402
+import textrules  # noqa: E402
 
 MARKER = re.compile(r"\{(\d+)\}")
 PRODUCT_NAME_KEY = "productName"
@@ -182,8 +191,21 @@ def _compare_list(english_items, items, path, problems):
                          % (english_items[index], item))
 
 
-def check_files(english_path, translation_paths):
-    """Returns the English tree (or None when it is unusable) and every problem found."""
+def load_rules(rules_path, english):
+    """Reads the rules file; returns the rules (None when unusable) and its problems."""
+    problems = Problems(rules_path)
+    try:
+        data = load_text_file(rules_path)
+    except TextFileError as error:
+        problems.add(None, str(error))
+        return None, problems.lines
+    return textrules.read_rules(data, english, problems), problems.lines
+
+
+def check_files(english_path, translation_paths, rules_path=None):
+    """Returns the English tree (or None when it is unusable) and every problem found.
+
+    With a rules file, every language file must also pass the rules of its language."""
     problems = Problems(english_path)
     try:
         english = load_text_file(english_path)
@@ -195,6 +217,12 @@ def check_files(english_path, translation_paths):
         return None, problems.lines
     check_english(english, problems)
     lines = problems.lines
+    rules = None
+    if rules_path:
+        rules, rule_lines = load_rules(rules_path, english)
+        lines += rule_lines
+        if rules is None:
+            return english, lines
     for path in translation_paths:
         if path == english_path:
             continue
@@ -206,10 +234,39 @@ def check_files(english_path, translation_paths):
         else:
             if isinstance(translation, dict):
                 check_translation(english, translation, problems)
+                if rules:
+                    _check_rules(rules, path, english, translation, problems)
             else:
                 problems.add(None, "must be a JSON object")
         lines += problems.lines
     return english, lines
+
+
+def _check_rules(rules, path, english, translation, problems):
+    tag = rules.language_of(path)
+    if tag is None:
+        problems.add(None, "the file name names no language of the rules: name it <tag>.json with a "
+                     "tag of %s" % ", ".join(rules.languages))
+        return
+    textrules.check_language(rules, tag, english, translation, problems)
+
+
+def _length_warnings(context_path, english, english_path, paths):
+    try:
+        context = load_text_file(context_path)
+    except TextFileError as error:
+        return ["%s: (top level): %s" % (context_path, error)]
+    warnings = []
+    for path in paths:
+        if path == english_path:
+            continue
+        try:
+            translation = load_text_file(path)
+        except TextFileError:
+            continue  # already reported as a problem
+        if isinstance(translation, dict):
+            warnings += lengthbudget.budget_warnings(context, english, translation, path)
+    return warnings
 
 
 def report(lines):
@@ -222,9 +279,14 @@ def report(lines):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--english", required=True, help="the English text file (en.json)")
+    parser.add_argument("--rules", help="the per-language rules (tools/i18n/rules.json)")
+    parser.add_argument("--context", help="warn about texts longer than their budget (tools/i18n/context.json)")
     parser.add_argument("files", nargs="*", help="language files to compare with English")
     arguments = parser.parse_args()
-    _, lines = check_files(arguments.english, arguments.files)
+    english, lines = check_files(arguments.english, arguments.files, arguments.rules)
+    if arguments.context and english is not None:
+        for line in _length_warnings(arguments.context, english, arguments.english, arguments.files):
+            print(line)
     report(lines)
     return 1 if lines else 0
 

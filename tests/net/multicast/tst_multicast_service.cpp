@@ -427,16 +427,16 @@ private Q_SLOTS:
     // outside the local subnets (FINE), and from a local sender that the throttle lets through.
     void aDatagramFloodLeavesBoundedLines() {
         MulticastFixture f;
-        const LogCapture log;
+        const LogCapture log(LogLevel::Fine);
         for (int i = 0; i < 60; ++i) {
             if (i > 0) f.clock.advance(1s);
             finish(f.receive(kPeerAnnouncement, "127.0.0.1", 1));
             finish(f.receive("Q10|" + kPeerFingerprint.toUtf8() + "|x" + QByteArray::number(i), "192.168.1.30", 2));
         }
-        QCOMPARE(log.messages("Multicast", LogLevel::Fine).size(), 20);
+        QCOMPARE(log.messages("Multicast").size(), 20);
         QCOMPARE(f.app.networkLog.size(), 20);
         f.clock.advance(1s);
-        QCOMPARE(log.messages("Multicast", LogLevel::Fine).last(),
+        QCOMPARE(log.messages("Multicast").last(),
                  QStringLiteral("… 40 more lines from 127.0.0.1 suppressed"));
         QCOMPARE(f.app.networkLog.last(), QStringLiteral("[UDP] … 40 more lines from 192.168.1.30 suppressed"));
     }

@@ -161,14 +161,14 @@ private Q_SLOTS:
 
     // Malformed requests on connection after connection leave as few lines, at FINE.
     void malformedFloodLeavesBoundedLines() {
-        const LogCapture log;
+        const LogCapture log(LogLevel::Fine);
         for (int i = 0; i < 60; ++i) {
             const auto reply = fixture_->send("GET /velmor/remote/info HTTP/1.1\r\n\r\n", nullptr);
             QVERIFY(reply && reply->status == 400);
         }
-        QCOMPARE(log.messages("Server", LogLevel::Fine).filter("Malformed request from 127.0.0.1").size(), 20);
+        QCOMPARE(log.messages("Server").filter("Malformed request from 127.0.0.1").size(), 20);
         fixture_->clock->advance(std::chrono::seconds(60));
-        QCOMPARE(log.messages("Server", LogLevel::Fine).last(), QStringLiteral("… 40 more lines from 127.0.0.1 suppressed"));
+        QCOMPARE(log.messages("Server").last(), QStringLiteral("… 40 more lines from 127.0.0.1 suppressed"));
     }
 
 private:

@@ -39,7 +39,7 @@ class LayerIncludes(unittest.TestCase):
             write(root, "app/tools/Helper.h")
             write(root, "host/channel/Handler.h")
             write(root, "host/main.cpp", "channel/Handler.h", "shell/AppEntry.h", "core/time/Clock.h",
-                  "core/state/Store.h", "shell/StartUp.h", "net/server/Server.h")
+                  "core/state/Store.h", "shell/StartUp.h", "net/server/Server.h", "ui/Window.h")
 
             result = run_checker(root)
 
@@ -57,6 +57,8 @@ class LayerIncludes(unittest.TestCase):
             "host/main.cpp:5: host may not include shell/StartUp.h "
             "(host sees shell/AppEntry.h, core/channel, core/logging, core/time)",
             "host/main.cpp:6: host may not include net/server/Server.h "
+            "(host sees shell/AppEntry.h, core/channel, core/logging, core/time)",
+            "host/main.cpp:7: host may not include ui/Window.h "
             "(host sees shell/AppEntry.h, core/channel, core/logging, core/time)",
         ])
 

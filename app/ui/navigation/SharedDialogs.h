@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QObject;
+
+namespace plovaxen {
+
+class Navigator;
+
+// A QML type of the interface's modules by name, as the navigator opens it.
+QUrl componentView(const QString& typeName);  // Plovaxen.Components
+QUrl screenView(const QString& typeName);     // Plovaxen.Screens
+
+// A yes/no question with "Cancel" (false) and a filled "OK" (true); none when dismissed, which
+// callers treat as no.
+QCoro::Task<std::optional<bool>> confirm(Navigator& navigator, QString title, QString message,
+                                         QObject* owner = nullptr);
+
+struct TextInputRequest {
+    QString title;
+    QString initialText;
+    QString hint;  // shown while the field is empty
+    bool digitsOnly = false;  // numeric keyboard; anything but 0-9 is dropped, pasted text too
+    bool multiline = false;   // 1 to 10 lines, Enter starts a line; else Enter submits
+};
+
+// One text field with "Cancel" (none) and a filled "OK": the field's text trimmed of blanks at
+// both ends, possibly empty.
+QCoro::Task<std::optional<QString>> askText(Navigator& navigator, TextInputRequest request, QObject* owner = nullptr);
+
+}  // namespace plovaxen

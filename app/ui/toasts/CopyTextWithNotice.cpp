@@ -1,0 +1,19 @@
+#include "ui/toasts/CopyTextWithNotice.h"
+
+#include "i18n/Translations.h"
+#include "ui/navigation/Navigator.h"
+#include "ui/toasts/SnackbarNotifier.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace plovaxen {
+
+void copyTextWithNotice(const QString& text, SnackbarNotifier& snackbars, Navigator& navigator, int routeId) {
+    QGuiApplication::clipboard()->setText(text);
+    if (!navigator.isOpen(routeId)) return;
+    snackbars.showSnackbar(currentTranslations().common().copiedToClipboard());
+    navigator.closeDialog(routeId);
+}
+
+}  // namespace plovaxen

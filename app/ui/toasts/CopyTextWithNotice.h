@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace plovaxen {
+
+class Navigator;
+class SnackbarNotifier;
+
+// Copies `text` to the clipboard as plain text; then, if the route `routeId` that offered the copy
+// is still open, says "Copied to clipboard" and closes that route (and no other).
+void copyTextWithNotice(const QString& text, SnackbarNotifier& snackbars, Navigator& navigator, int routeId);
+
+}  // namespace plovaxen

@@ -1,0 +1,78 @@
+#include "ui/window/AutostartEntry.h"
+
+#include "core/logging/Log.h"
+#include "i18n/Translations.h"
+#include "ui/window/DesktopExec.h"
+#include "ui/window/WindowLogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace plovaxen {
+namespace {
+
+[[noreturn]] void failAutostart(const QString& what, const QString& path, const QString& reason) {
+    throw std::runtime_error(QStringLiteral("%1 %2: %3").arg(what, path, reason).toStdString());
+}
+
+void writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) failAutostart(QStringLiteral("Cannot write"), path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        failAutostart(QStringLiteral("Cannot write"), path, file.errorString());
+}
+
+}  // namespace
+
+AutostartEntry::AutostartEntry()
+    : AutostartEntry(
+          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart"),
+          QCoreApplication::applicationFilePath()) {}
+
+AutostartEntry::AutostartEntry(QString directory, QString program)
+    : directory_(std::move(directory)), program_(std::move(program)) {}
+
+QString AutostartEntry::filePath() const { return directory_ + QStringLiteral("/plovaxen.desktop"); }
+
+QByteArray AutostartEntry::content() const {
+    const QString exec = quotedDesktopExecArgument(program_) + u' ' + QLatin1String(kStartHiddenArgument);
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=%1\n"
+               "Exec=%2\n"
+               "Terminal=false\n"
+               "X-GNOME-Autostart-enabled=true\n")
+        .arg(currentTranslations().productName(), exec)
+        .toUtf8();
+}
+
+bool AutostartEntry::applyAutostart(bool enable) const {
+    const QString path = filePath();
+    try {
+        QFile existing(path);
+        if (!enable) {
+            if (existing.exists() && !existing.remove())
+                failAutostart(QStringLiteral("Cannot remove"), path, existing.errorString());
+            return true;
+        }
+        const QByteArray wanted = content();
+        // An entry of an older installation, or one edited by hand, is brought in line.
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted) return true;
+        if (!QDir().mkpath(directory_))
+            failAutostart(QStringLiteral("Cannot create"), directory_, qt_error_string(errno));
+        writeAtomically(path, wanted);
+        return true;
+    } catch (const std::exception& error) {
+        autostartLog().warning(QStringLiteral("Failed to save auto start entry"), QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+}  // namespace plovaxen

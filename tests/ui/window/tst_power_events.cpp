@@ -1,0 +1,193 @@
+#include "LogCapture.h"
+#include "PrivateSessionBus.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
+#include "core/tasks/CompletionSignal.h"
+#include "ui/window/LogindPowerEvents.h"
+#include "ui/window/PowerEvents.h"
+
+#include <QDBusMessage>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+
+// logind's manager as far as the application uses it: Inhibit hands out the write end of a
+// pipe, so the test sees an inhibitor end when its read end hangs up.
+class FakeLogind : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    ~FakeLogind() override {
+        for (const int fd : readEnds) ::close(fd);
+    }
+
+    QList<QStringList> inhibitCalls;
+    QList<int> readEnds;
+
+    // Whether the inhibitor handed out last is still held by someone.
+    bool lastInhibitorHeld() const {
+        if (readEnds.isEmpty()) return false;
+        pollfd end{readEnds.last(), POLLIN, 0};
+        return ::poll(&end, 1, 0) == 0;
+    }
+
+public Q_SLOTS:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode) {
+        inhibitCalls << QStringList{what, who, why, mode};
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return {};
+        readEnds << ends[0];
+        QDBusUnixFileDescriptor writeEnd(ends[1]);
+        ::close(ends[1]);
+        return writeEnd;
+    }
+};
+
+namespace {
+
+void emitLogindSignal(QDBusConnection& bus, const char* name, bool starting) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                   QStringLiteral("org.freedesktop.login1.Manager"), QString::fromLatin1(name));
+    signal << starting;
+    bus.send(signal);
+}
+
+}  // namespace
+
+class TestPowerEvents : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each event's steps in order; a step that fails is logged and the next one still runs.
+    void eachEventRunsItsSteps_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("warnings");
+        const QStringList none;
+        QTest::newRow("sleep") << "sleep" << none << QStringList{"announce"} << 0;
+        QTest::newRow("woke up") << "woke_up" << none << QStringList{"refresh", "restart", "quick scan"} << 0;
+        QTest::newRow("woke up, no network")
+            << "woke_up" << QStringList{"refresh"} << QStringList{"restart", "quick scan"} << 1;
+        QTest::newRow("woke up, every step fails")
+            << "woke_up" << QStringList{"refresh", "restart", "quick scan"} << QStringList{} << 3;
+        QTest::newRow("terminate") << "terminate_app" << none << QStringList{"announce", "terminate"} << 0;
+        QTest::newRow("terminate, announcing fails")
+            << "terminate_app" << QStringList{"announce"} << QStringList{"terminate"} << 1;
+        QTest::newRow("another event") << "onWindowsSleep" << none << QStringList{} << 0;
+        QTest::newRow("in capitals") << "SLEEP" << none << QStringList{} << 0;
+    }
+    void eachEventRunsItsSteps() {
+        QFETCH(QString, event);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, steps);
+        QFETCH(int, warnings);
+        QStringList ran;
+        const auto step = [&](const QString& name) {
+            return [&ran, &failing, name]() -> QCoro::Task<> {
+                if (failing.contains(name)) throw std::runtime_error(name.toStdString() + " failed");
+                ran << name;
+                co_return;
+            };
+        };
+        const PowerActions actions{
+            .announceExit = step("announce"),
+            .refreshNetwork = step("refresh"),
+            .restartDiscovery = step("restart"),
+            .quickScan = step("quick scan"),
+            .terminateApp = [&ran] { ran << "terminate"; },
+        };
+        const LogCapture log;
+        const auto outcome = finishTask(onPowerEvent(event, actions));
+        QVERIFY(outcome.done && !outcome.error);
+        QCOMPARE(ran, steps);
+        QCOMPARE(log.messages("Power").size(), warnings);
+    }
+
+    // Over a bus of the test's own with a logind of its own: the events arrive, and the delay
+    // inhibitor is held except between the handling of "sleep" and waking up.
+    void followsLogindHoldingAnInhibitor() {
+        PrivateSessionBus bus;
+        if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
+        QDBusConnection service = bus.connect(QStringLiteral("logind"));
+        FakeLogind logind;
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
+                                       QDBusConnection::ExportAllSlots));
+
+        LogindPowerEvents power(bus.connect(QStringLiteral("application")));
+        QStringList events;
+        CompletionSignal* pending = nullptr;
+        auto subscription = power.subscribe([&](QString event) -> QCoro::Task<> {
+            events << event;
+            if (pending) co_await *pending;
+        });
+        QTRY_VERIFY(power.holdsInhibitor());
+        QCOMPARE(logind.inhibitCalls.size(), 1);
+        QCOMPARE(logind.inhibitCalls[0][0], QStringLiteral("sleep:shutdown"));
+        QCOMPARE(logind.inhibitCalls[0][3], QStringLiteral("delay"));
+        QVERIFY(logind.lastInhibitorHeld());
+
+        // The computer waits while "sleep" is handled, and goes on once it is done.
+        CompletionSignal announced;
+        pending = &announced;
+        emitLogindSignal(service, "PrepareForSleep", true);
+        QTRY_COMPARE(events, QStringList{"sleep"});
+        settle();
+        QVERIFY(logind.lastInhibitorHeld());
+        announced.complete();
+        QTRY_VERIFY(!logind.lastInhibitorHeld());
+        pending = nullptr;
+
+        emitLogindSignal(service, "PrepareForSleep", false);
+        QTRY_COMPARE(events, (QStringList{"sleep", "woke_up"}));
+        QTRY_VERIFY(power.holdsInhibitor());
+        QCOMPARE(logind.inhibitCalls.size(), 2);
+        QVERIFY(logind.lastInhibitorHeld());
+
+        emitLogindSignal(service, "PrepareForShutdown", true);
+        QTRY_COMPARE(events, (QStringList{"sleep", "woke_up", "terminate_app"}));
+        QTRY_VERIFY(!logind.lastInhibitorHeld());
+
+        // A called-off shutdown takes the inhibitor again; the end of the subscription lets go.
+        emitLogindSignal(service, "PrepareForShutdown", false);
+        QTRY_VERIFY(logind.lastInhibitorHeld());
+        QCOMPARE(logind.inhibitCalls.size(), 3);
+        subscription.reset();
+        QTRY_VERIFY(!logind.lastInhibitorHeld());
+        emitLogindSignal(service, "PrepareForSleep", true);
+        settle(200);
+        QCOMPARE(events.size(), 3);
+    }
+
+    void withoutASystemBusSaysSoOnce() {
+        LogindPowerEvents power(QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/system_bus_socket"), QStringLiteral("no system bus")));
+        const LogCapture log(LogLevel::Info);
+        const Subscription subscription = power.subscribe([](QString) -> QCoro::Task<> { co_return; });
+        QVERIFY(!subscription);
+        QCOMPARE(log.messages("Power").size(), 1);
+        QVERIFY(log.messages("Power").first().startsWith("No system bus: sleep and shutdown are not followed"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("no system bus"));
+    }
+
+    void withoutLogindTheInhibitorIsMissedOnce() {
+        PrivateSessionBus bus;
+        if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
+        LogindPowerEvents power(bus.connect(QStringLiteral("application")));
+        const LogCapture log;
+        const Subscription subscription = power.subscribe([](QString) -> QCoro::Task<> { co_return; });
+        QTRY_COMPARE(log.messages("Power"), QStringList{"Cannot delay sleep and shutdown for the exit announcement"});
+        QVERIFY(!power.holdsInhibitor());
+    }
+};
+
+PLOVAXEN_TEST(TestPowerEvents)
+#include "tst_power_events.moc"
