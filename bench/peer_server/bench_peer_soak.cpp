@@ -66,7 +66,7 @@ public:
         tick_.setInterval(kind == HostileKind::SlowHead ? 2000 : kind == HostileKind::SlowRequest ? 500 : 50);
         connect(&tick_, &QTimer::timeout, this, [this] { step(); });
         reconnect_.setSingleShot(true);
-        reconnect_.setInterval(qEnvironmentVariableIntValue("RECON") ? qEnvironmentVariableIntValue("RECON") : 500);
+        reconnect_.setInterval(500);
         connect(&reconnect_, &QTimer::timeout, this, [this] { open(); });
     }
 
@@ -288,7 +288,6 @@ int runServer(const SoakOptions& options) {
     if (!fixture.start()) return fail(QStringLiteral("the server did not start"));
     const PairedDevice peer = fixture.peerEntry();
     fixture.storePairedDevices({peer});
-    if (qEnvironmentVariableIsSet("NOHIST")) fixture.setSettings([](SettingsNotifier& s) { s.setSaveHistory(false); });
     const HttpsServer& http = *fixture.server().state()->httpServer;
 
     // Everything is logged, as with -v, and counted rather than printed.
@@ -314,9 +313,6 @@ int runServer(const SoakOptions& options) {
         }
     });
     sampler.start(100);
-    QElapsedTimer beat; beat.start(); qint64 lastBeat = 0; std::map<int,int> stalls;
-    QTimer heart; QObject::connect(&heart, &QTimer::timeout, [&]{ const qint64 now = beat.elapsed(); const qint64 late = now - lastBeat - 2; lastBeat = now; if (late >= 2) ++stalls[late >= 50 ? 50 : late >= 20 ? 20 : late >= 10 ? 10 : late >= 5 ? 5 : 2]; if (late >= 8) fprintf(stderr, "stall %lld ms at %.2f s, conns %d\n", late, now/1000.0, http.connectionCount()); });
-    heart.start(2);
 
     const TestIdentity& identity = testIdentities().peer;
     load.start(QCoreApplication::applicationFilePath(),
@@ -331,7 +327,6 @@ int runServer(const SoakOptions& options) {
     spinUntil([&] { return load.state() == QProcess::NotRunning; }, (options.durationS + 600) * 1000);
     sampler.stop();
 
-    for (auto [k, v] : stalls) std::printf("stall >= %d ms: %d\n", k, v);
     std::printf("server process\n");
     if (capped)
         std::printf("  stopped      after %.0f s: its memory passed %d MB\n", double(soak.elapsed()) / 1000,
