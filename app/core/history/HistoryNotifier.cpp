@@ -113,15 +113,18 @@ void HistoryNotifier::insert(MediaHistoryEntry entry) {
         folded.ip = std::move(entry.ip);
         entry = std::move(folded);
     }
-    const qsizetype kept = folds ? 1 : 0;  // the first entry of the old list that stays
+    // The entries of the old list that stay, copied once each straight into the new list: with a
+    // full history this copy is most of what a command costs.
+    const qsizetype first = folds ? 1 : 0;
+    const qsizetype end = std::min<qsizetype>(current.size(), first + depth - 1);
     QList<MediaHistoryEntry> next;
-    next.reserve(std::min<qsizetype>(current.size() + 1, depth));
+    next.reserve(1 + end - first);
     QStringList texts;
     texts.reserve(next.capacity());
     texts.append(toJsonText(entry));
     next.append(std::move(entry));
-    next.append(current.mid(kept, depth - 1));
-    texts.append(texts_.mid(kept, depth - 1));
+    next.append(current.constBegin() + first, current.constBegin() + end);
+    texts.append(texts_.constBegin() + first, texts_.constBegin() + end);
     change(std::move(next), std::move(texts));
 }
 
