@@ -108,4 +108,6 @@ LogLevel logLevelForArguments(const QStringList& arguments) {
                : LogLevel::Info;
 }
 
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
 }  // namespace plovaxen
