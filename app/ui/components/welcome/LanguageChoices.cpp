@@ -31,7 +31,7 @@ LanguageChoices::LanguageChoices(QObject* parent)
     });
 }
 
-QVariantList LanguageChoices::languages() const {
+QVariantList languageChoiceList() {
     QVariantList entries;
     for (const AppLocale locale : kAppLocales) {
         entries.append(QVariantMap{
@@ -41,6 +41,10 @@ QVariantList LanguageChoices::languages() const {
         });
     }
     return entries;
+}
+
+QVariantList LanguageChoices::languages() const {
+    return languageChoiceList();
 }
 
 QString LanguageChoices::currentTag() const {

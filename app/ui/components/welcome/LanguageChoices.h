@@ -14,6 +14,10 @@ namespace plovaxen {
 // beside the badge, the arrow and their gaps, never below 0.
 qreal languagePickerLabelWidth(qreal availableWidth);
 
+// Every language as the language picker lists it, in the order of AppLocale: {tag, badge,
+// name}, the name in the language itself once its texts are loaded, else its tag.
+QVariantList languageChoiceList();
+
 // The languages the language picker offers, in the order of AppLocale, each under its own name
 // once its texts are loaded (its tag until then); LanguagePicker.qml shows them. Making one
 // starts loading every language's texts in the background; the names follow as they arrive.

@@ -9,14 +9,15 @@ import Plovaxen.Components
 //   value            the chosen language's tag ("de", "zh-Hans"); empty while the language
 //                    follows the system, which shows the current language as a faint hint
 //   labelBackground  the colour behind the field, under its floating label
-//   chosen(tag)      a language was picked (also when it is the one shown)
+//   chosen(tag, index)  a language was picked (also when it is the one shown); index is its
+//                       place in the order of AppLocale
 T.ComboBox {
     id: picker
 
     property string value
     property color labelBackground: Theme.colors.surface
 
-    signal chosen(string tag)
+    signal chosen(string tag, int index)
 
     readonly property var shownLanguage: {
         const languages = choices.languages;
@@ -42,7 +43,7 @@ T.ComboBox {
     Accessible.description: shownLanguage.name
 
     onActivated: index => {
-        picker.chosen(choices.languages[index].tag);
+        picker.chosen(choices.languages[index].tag, index);
         // Picking replaced the binding to the owner's value; the owner decides.
         picker.currentIndex = Qt.binding(() => choices.indexOf(picker.value));
     }
