@@ -13,10 +13,14 @@ DialogCard {
 
     title: model.title
 
+    // Between the title and what follows.
+    Item {
+        width: 1
+        height: 8
+    }
     StyledText {
         visible: !sheet.model.usable
         width: parent.width
-        topPadding: 8
         bottomPadding: 8
         text: sheet.model.offlineText
         textStyle: TextStyle.BodyLarge
@@ -31,6 +35,9 @@ DialogCard {
         visible: sheet.model.usable
         width: parent.width
         columns: 3
+        // Playback controls keep the tape's direction in every language: previous stays left.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         rowSpacing: 12
         columnSpacing: 12
 

@@ -27,6 +27,8 @@ DeviceCardLayout {
         Accessible.ignored: true
     }
     subtitle: Flow {
+        // The text column's width: the card's less the 40 icon and its 10 gap.
+        width: card.availableWidth - 50
         spacing: 10
 
         StyledText {
