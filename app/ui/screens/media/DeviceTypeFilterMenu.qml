@@ -42,6 +42,7 @@ IconButton {
                     MenuRow {
                         text: modelData.label
                         iconName: modelData.icon
+                        focusPolicy: Qt.StrongFocus
                         // Not one of the menu's own items: toggling keeps the menu open, so the
                         // user can set several types.
                         onTriggered: button.model.toggleDeviceType(modelData.type)
