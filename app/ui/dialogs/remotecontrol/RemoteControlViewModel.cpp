@@ -196,7 +196,7 @@ QCoro::Task<> RemoteControlViewModel::runDialogAction(RunStep step, QString succ
         } catch (const RemoteCommandError& error) {
             toastTop(error.message(), true);
         } catch (const std::exception& error) {
-            toastTop(QString::fromUtf8(error.what()), true);
+            toastTop(errorText(error), true);
         }
         co_return;
     }
@@ -373,19 +373,19 @@ QCoro::Task<> RemoteControlViewModel::openFileFromDialog() {
     if (!self) co_return;
     loadingFiles_ = false;
     updateButtons();
+    if (!isMounted()) co_return;
     if (failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const UnpairedPeerError&) {
             showNotPaired(name);
         } catch (const RemoteCommandError& error) {
-            if (isMounted()) toastTop(error.message(), true);
+            toastTop(error.message(), true);
         } catch (const std::exception& error) {
-            if (isMounted()) toastTop(QString::fromUtf8(error.what()), true);
+            toastTop(errorText(error), true);
         }
         co_return;
     }
-    if (!isMounted()) co_return;
     if (listing.files.empty()) {
         toastTop(currentTranslations().files().noMediaFiles(), false);
         co_return;
