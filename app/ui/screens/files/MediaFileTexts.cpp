@@ -27,19 +27,17 @@ QString formatFileSize(qint64 bytes) {
     return QString::number(value, 'f', decimals) + QLatin1Char(' ') + QLatin1String(kUnits[unit]);
 }
 
-std::optional<QString> formatFileDate(qint64 modifiedMs, const QLocale& locale, const QTimeZone& zone) {
+std::optional<QString> formatFileDate(qint64 modifiedMs, const LocalDateTime& dates) {
     if (modifiedMs < -kDateLimitMs || modifiedMs > kDateLimitMs) return std::nullopt;
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(modifiedMs, zone);
-    if (!local.isValid()) return std::nullopt;
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    const QString text = dates.dateAndTime(QDateTime::fromMSecsSinceEpoch(modifiedMs, Qt::UTC), u"jm");
+    return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-QString fileRowSubtitle(const MediaFileDto& file, const QLocale& locale, const QTimeZone& zone) {
+QString fileRowSubtitle(const MediaFileDto& file, const LocalDateTime& dates) {
     QStringList parts;
     if (file.sizeBytes) parts.append(formatFileSize(*file.sizeBytes));
     if (file.modifiedMs)
-        if (std::optional<QString> date = formatFileDate(*file.modifiedMs, locale, zone)) parts.append(*date);
+        if (std::optional<QString> date = formatFileDate(*file.modifiedMs, dates)) parts.append(*date);
     return parts.join(QStringLiteral(" • "));
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "net/protocol/WireRecords.h"
+#include "ui/text/LocalDateTime.h"
 
-#include <QLocale>
 #include <QString>
-#include <QTimeZone>
 
 #include <optional>
 
@@ -14,13 +13,11 @@ namespace plovaxen {
 // from there; the unit is chosen before rounding, so 1,048,575 bytes stay "1024 KB".
 QString formatFileSize(qint64 bytes);
 
-// The local date and time of `modifiedMs` in the short forms of `locale`; none for a time
-// outside what a date can hold, which a peer may send.
-std::optional<QString> formatFileDate(qint64 modifiedMs, const QLocale& locale,
-                                      const QTimeZone& zone = QTimeZone::systemTimeZone());
+// The date and time of `modifiedMs` in the language's numeric date and its hours and minutes;
+// none for a time outside what a date can hold, which a peer may send.
+std::optional<QString> formatFileDate(qint64 modifiedMs, const LocalDateTime& dates = LocalDateTime::current());
 
 // The size and the date of a file, those it has, joined by " • ".
-QString fileRowSubtitle(const MediaFileDto& file, const QLocale& locale,
-                        const QTimeZone& zone = QTimeZone::systemTimeZone());
+QString fileRowSubtitle(const MediaFileDto& file, const LocalDateTime& dates = LocalDateTime::current());
 
 }  // namespace plovaxen

@@ -1,6 +1,5 @@
 #include "ui/screens/files/MediaFilesViewModel.h"
 
-#include "i18n/AppLocale.h"
 #include "i18n/Translations.h"
 #include "ui/screens/files/MediaFileTexts.h"
 
@@ -13,13 +12,11 @@ namespace plovaxen {
 
 namespace {
 
-QLocale currentLocale() { return platformLocale(currentAppLocale()); }
-
 std::vector<RecordListModel<MediaFileDto>::Role> fileRoles() {
     return {
         {"name", [](const MediaFileDto& f) { return QVariant(f.name); }},
         {"extension", [](const MediaFileDto& f) { return QVariant(f.ext.toUpper()); }},
-        {"subtitle", [](const MediaFileDto& f) { return QVariant(fileRowSubtitle(f, currentLocale())); }},
+        {"subtitle", [](const MediaFileDto& f) { return QVariant(fileRowSubtitle(f)); }},
         {"sizeText",
          [](const MediaFileDto& f) { return QVariant(f.sizeBytes ? formatFileSize(*f.sizeBytes) : QString()); }},
     };

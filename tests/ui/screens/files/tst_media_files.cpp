@@ -98,18 +98,17 @@ private Q_SLOTS:
     }
 
     void rowSubtitles() {
-        const QLocale english(QLocale::English, QLocale::UnitedStates);
-        const QTimeZone utc = QTimeZone::utc();
+        const LocalDateTime english{AppLocale::en, "UTC"};
         // 2026-03-04 05:06 UTC
         const qint64 ms = 1772600760000;
-        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4", 1536, ms), english, utc), QStringLiteral("1.5 KB • 3/4/26 5:06 AM"));
-        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4", std::nullopt, ms), english, utc), QStringLiteral("3/4/26 5:06 AM"));
-        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4"), english, utc), QString());
+        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4", 1536, ms), english), QStringLiteral("1.5 KB • 3/4/2026 5:06\u202FAM"));
+        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4", std::nullopt, ms), english), QStringLiteral("3/4/2026 5:06\u202FAM"));
+        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4"), english), QString());
         // A time no date can hold, as a peer may send it, leaves the date out.
-        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4", 10, std::numeric_limits<qint64>::max()), english, utc),
+        QCOMPARE(fileRowSubtitle(file("1", "a", "mp4", 10, std::numeric_limits<qint64>::max()), english),
                  QStringLiteral("10 B"));
-        QCOMPARE(formatFileDate(-8'640'000'000'000'001, english, utc), std::nullopt);
-        QVERIFY(formatFileDate(8'640'000'000'000'000, english, utc).has_value());
+        QCOMPARE(formatFileDate(-8'640'000'000'000'001, english), std::nullopt);
+        QVERIFY(formatFileDate(8'640'000'000'000'000, english).has_value());
     }
 
     void sortFilterAndView() {
