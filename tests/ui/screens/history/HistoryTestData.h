@@ -7,6 +7,9 @@
 
 namespace plovaxen::testing {
 
+inline const QString kOffice = QStringLiteral("f-office");
+inline const QString kKitchen = QStringLiteral("f-kitchen");
+
 // 2026-12-17 17:30:00 UTC.
 inline const QDateTime kEntryTime = QDateTime::fromMSecsSinceEpoch(1797528600000, Qt::UTC);
 

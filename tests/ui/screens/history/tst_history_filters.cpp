@@ -12,8 +12,6 @@ using namespace plovaxen::testing;
 
 namespace {
 
-const QString kOffice = QStringLiteral("f-office");
-const QString kKitchen = QStringLiteral("f-kitchen");
 const QString kPhone = QStringLiteral("f-phone");
 
 MediaHistoryEntry entryOf(const QString& id, std::optional<QString> fingerprint, std::optional<QString> alias = {}) {

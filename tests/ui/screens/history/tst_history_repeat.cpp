@@ -1,10 +1,7 @@
-#include "FakeClock.h"
+#include "FakeHistoryRepeat.h"
 #include "HistoryTestData.h"
 #include "MetaTypes.h"
-#include "TaskOutcome.h"
 #include "TestMain.h"
-
-#include "core/records/EnumNames.h"
 
 #include "core/media/MediaControlException.h"
 #include "ui/screens/history/HistoryRepeat.h"
@@ -20,73 +17,6 @@ using namespace plovaxen::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-template <class E>
-QString nameOf(E value) {
-    const std::string_view name = enumName(value);
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
-Device nearbyOffice() {
-    return Device{.ip = QStringLiteral("192.168.1.20"), .port = 41286, .fingerprint = QStringLiteral("f-office"),
-                  .alias = QStringLiteral("desk-pc"), .deviceType = DeviceType::windows};
-}
-
-// Services that note what was sent or run here; `delay` holds each step on the fake clock so a
-// test can take the page away meanwhile.
-struct FakeRepeat {
-    FakeRepeat() {
-        auto services = std::make_shared<HistoryRepeatServices>();
-        services->toasts = toasts;
-        services->sendMediaAction = [this](MediaAction action, Device device) -> QCoro::Task<bool> {
-            co_await clock.sleep(delay);
-            if (failure) std::rethrow_exception(failure);
-            sent << QStringLiteral("%1 to %2").arg(nameOf(action), device.alias);
-            co_return true;
-        };
-        services->sendOpenUrl = [this](Device device, QString url) -> QCoro::Task<bool> {
-            co_await clock.sleep(delay);
-            sent << QStringLiteral("url %1 to %2").arg(url, device.alias);
-            co_return true;
-        };
-        services->sendOpenFile = [this](QString fileId, QString name, Device device) -> QCoro::Task<bool> {
-            co_await clock.sleep(delay);
-            sent << QStringLiteral("file %1 (%2) to %3").arg(fileId, name, device.alias);
-            co_return true;
-        };
-        services->repeatHere = [this](MediaHistoryEntry entry) -> QCoro::Task<RepeatOutcome> {
-            co_await clock.sleep(delay);
-            if (failure) std::rethrow_exception(failure);
-            ranHere << entry.command;
-            co_return hereOutcome;
-        };
-        services->localSuccessText = [](MediaAction action, std::optional<QString>, std::optional<QString>,
-                                        std::optional<MediaHistoryPlaybackState> playback,
-                                        std::optional<bool> muted) {
-            return QStringLiteral("%1 here, playback %2, muted %3")
-                .arg(nameOf(action), playback ? nameOf(*playback) : QStringLiteral("-"),
-                     muted ? QVariant(*muted).toString() : QStringLiteral("-"));
-        };
-        this->services = services;
-    }
-
-    // Runs the repeat of `request` to its end; `page` stands for the history page.
-    void repeat(HistoryRepeatRequest request, QObject* page) {
-        auto outcome = startTask(repeatHistoryEntry(services, std::move(request), QPointer<QObject>(page)));
-        QVERIFY(runUntil([&] { return outcome->done; }, 5000, &clock, 50ms));
-    }
-
-    std::optional<SnackbarEntry> toast() const { return toasts->state(); }
-
-    FakeClock clock;
-    Millis delay{0};
-    std::exception_ptr failure;
-    RepeatOutcome hereOutcome{std::nullopt, true, std::nullopt};
-    QStringList sent;
-    QList<MediaAction> ranHere;
-    std::shared_ptr<SnackbarNotifier> toasts = std::make_shared<SnackbarNotifier>();
-    std::shared_ptr<const HistoryRepeatServices> services;
-};
 
 HistoryRepeatRequest sentTo(MediaHistoryEntry entry, bool online = true) {
     entry.direction = MediaHistoryDirection::outgoing;
@@ -123,7 +53,7 @@ private Q_SLOTS:
         QFETCH(MediaHistoryEntry, entry);
         QFETCH(QString, sent);
         QFETCH(QString, toast);
-        FakeRepeat repeat;
+        FakeHistoryRepeat repeat;
         QObject page;
         repeat.repeat(sentTo(entry), &page);
         QCOMPARE(repeat.sent, QStringList{sent});
@@ -134,7 +64,7 @@ private Q_SLOTS:
     }
 
     void sentUrlsAndFiles() {
-        FakeRepeat repeat;
+        FakeHistoryRepeat repeat;
         QObject page;
         MediaHistoryEntry url = historyEntry("u", MediaAction::openUrl);
         url.url = QStringLiteral("https://www.youtube.com/watch?v=1");
@@ -168,7 +98,7 @@ private Q_SLOTS:
     void refusedBeforeSending() {
         QFETCH(HistoryRepeatRequest, request);
         QFETCH(QString, toast);
-        FakeRepeat repeat;
+        FakeHistoryRepeat repeat;
         QObject page;
         repeat.repeat(request, &page);
         QVERIFY(repeat.sent.isEmpty());
@@ -181,7 +111,7 @@ private Q_SLOTS:
     // Received and local entries run on this machine; the toast names the state the repeat
     // is expected to have left, not the one stored with the entry.
     void receivedAndLocalRunHere() {
-        FakeRepeat repeat;
+        FakeHistoryRepeat repeat;
         repeat.hereOutcome = {MediaHistoryPlaybackState::paused, true, std::nullopt};
         QObject page;
         MediaHistoryEntry played = historyEntry("p", MediaAction::playPause, MediaHistoryDirection::incoming);
@@ -192,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(repeat.toast()->text, QStringLiteral("playPause here, playback paused, muted -"));
 
         // Not performed: the step showed its own error; nothing more is said.
-        FakeRepeat refused;
+        FakeHistoryRepeat refused;
         refused.hereOutcome = {std::nullopt, false, std::nullopt};
         refused.repeat({historyEntry("l", MediaAction::openUrl, MediaHistoryDirection::local), "This Device",
                         std::nullopt, std::nullopt},
@@ -226,7 +156,7 @@ private Q_SLOTS:
         QFETCH(bool, pageStays);
         QFETCH(std::exception_ptr, failure);
         QFETCH(QString, toast);
-        FakeRepeat repeat;
+        FakeHistoryRepeat repeat;
         repeat.failure = failure;
         repeat.delay = 100ms;
         auto page = std::make_unique<QObject>();
@@ -249,7 +179,7 @@ private Q_SLOTS:
     // A repeat outlives the page: it still runs to its end on the services the application
     // holds, but no longer congratulates anyone.
     void outlivesThePage() {
-        FakeRepeat repeat;
+        FakeHistoryRepeat repeat;
         repeat.delay = 200ms;
         auto page = std::make_unique<QObject>();
         auto outcome = startTask(repeatHistoryEntry(
