@@ -3,6 +3,7 @@
 #include "core/history/HistoryNotifier.h"
 #include "i18n/Translations.h"
 #include "ui/navigation/Navigator.h"
+#include "ui/layout/WindowLayout.h"
 #include "ui/navigation/SharedDialogs.h"
 #include "ui/screens/history/HistoryDetailsViewModel.h"
 #include "ui/screens/history/HistoryEntryView.h"
@@ -71,7 +72,7 @@ void HistoryViewModel::rebuild() {
     std::vector<HistoryFilterChip> chips;
     for (int i = 0; i < filterList_.size(); ++i) {
         const HistoryDeviceFilter& filter = filterList_[i];
-        chips.push_back({i, shortenText(filter.label),
+        chips.push_back({i, filter.label,
                          filter.deviceType ? iconName(deviceTypeIcon(filter.deviceType)) : QString(), i == index_});
     }
     filters_.setItems(std::move(chips));
@@ -140,9 +141,17 @@ QString HistoryViewModel::invertLabel() const {
     return currentTranslations().history().selection().invertSelection();
 }
 
-qreal HistoryViewModel::listBottomSpace(bool wide) const {
-    if (selectionMode_) return 88;
-    return wide ? 16 : 0;
+bool HistoryViewModel::isCardLayout(qreal width) const {
+    return !isNarrowWindow(width) || CenteredContentLayout::fromWidth(width).contentWidth >= 500;
+}
+
+qreal HistoryViewModel::sideInset(qreal width) const {
+    return CenteredContentLayout::fromWidth(width).insets(0, 16).left();
+}
+
+qreal HistoryViewModel::listBottomSpace(qreal width, bool selectionMode) const {
+    if (selectionMode) return 88;
+    return isNarrowWindow(width) ? 0 : 16;
 }
 
 void HistoryViewModel::selectFilter(int index) {

@@ -122,8 +122,12 @@ public:
     QString selectAllLabel() const;
     QString invertLabel() const;
 
-    // Room below the list: the selection bar's in selection mode, else a little on wide windows.
-    Q_INVOKABLE qreal listBottomSpace(bool wide) const;
+    // Rows stand in a centred column as rounded cards once the page is 500 wide.
+    Q_INVOKABLE bool isCardLayout(qreal width) const;
+    // Where the column (and the chip row) starts: the centred column's inset, at least 16.
+    Q_INVOKABLE qreal sideInset(qreal width) const;
+    // Room below the list: the selection bar's in selection mode, else a little on wide pages.
+    Q_INVOKABLE qreal listBottomSpace(qreal width, bool selectionMode) const;
 
     // -1: all devices.
     Q_INVOKABLE void selectFilter(int index);
