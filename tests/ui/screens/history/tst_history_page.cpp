@@ -97,6 +97,31 @@ class TestHistoryPage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void layoutByWidth_data() {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("cards");
+        QTest::addColumn<qreal>("side");
+        QTest::addColumn<qreal>("bottom");
+        QTest::newRow("phone") << 360.0 << false << 16.0 << 0.0;
+        QTest::newRow("column just fits") << 500.0 << true << 16.0 << 0.0;
+        QTest::newRow("wide") << 700.0 << true << 100.0 << 16.0;
+        QTest::newRow("wider") << 1200.0 << true << 350.0 << 16.0;
+    }
+
+    // Rows become cards in a centred column once the column is full; room for the selection bar
+    // below the list in selection mode, a little on wide pages otherwise.
+    void layoutByWidth() {
+        QFETCH(qreal, width);
+        QFETCH(bool, cards);
+        QFETCH(qreal, side);
+        QFETCH(qreal, bottom);
+        PageRig rig({});
+        QCOMPARE(rig.page->isCardLayout(width), cards);
+        QCOMPARE(rig.page->sideInset(width), side);
+        QCOMPARE(rig.page->listBottomSpace(width, false), bottom);
+        QCOMPARE(rig.page->listBottomSpace(width, true), 88.0);
+    }
+
     void emptyHistory() {
         PageRig rig({});
         QVERIFY(rig.page->allChipShown());
