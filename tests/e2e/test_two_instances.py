@@ -1,0 +1,30 @@
+"""Two whole instances on one private link find each other, each in its own desktop."""
+
+import unittest
+
+from support import Lan
+
+# Multicast alone finds a peer within a second or two; mDNS and sweeps have tests of their own.
+MULTICAST_ONLY = {"prefs.multicast_scan": True, "prefs.mdns_scan": False, "prefs.full_net_scan": False}
+
+
+class TwoInstancesTest(unittest.TestCase):
+    def test_each_finds_the_other_and_their_interfaces_stay_apart(self):
+        with Lan(["Alpha", "Bravo"], prefs=MULTICAST_ONLY) as lan:
+            alpha, bravo = lan
+            alpha.start()
+            bravo.start()
+            alpha.wait_for_log(f"[TCP] Discovered Bravo, {bravo.address}")
+            bravo.wait_for_log(f"[TCP] Discovered Alpha, {alpha.address}")
+            # Each agent sees exactly one program: its own instance's window, never the other's.
+            for instance in lan:
+                windows = instance.ui.find_all("frame")
+                self.assertEqual([window.name for window in windows], ["Plovaxen"], instance.ui.tree())
+            self.assertNotEqual(alpha.store()["prefs.fingerprint"], bravo.store()["prefs.fingerprint"])
+            self.assertEqual(bravo.stop(), 0)
+            alpha.wait_for_log(f"[UDP] Exit announcement from {bravo.address}")
+            self.assertEqual(alpha.stop(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
