@@ -82,6 +82,6 @@ qt_add_qml_module(plovaxen-ui-screens
   IMPORTS Plovaxen.Components
   QML_FILES ${PLOVAXEN_UI_SCREEN_QML})
 plovaxen_ui_registration_includes(plovaxen-ui-screens ${PLOVAXEN_UI_DIR}/screens/*.h ${PLOVAXEN_UI_DIR}/dialogs/*.h)
-# Whole: the shell and the tests call the screens' flows (clearing the history, restarting the
-# server) that nothing inside this library refers to.
+# Whole: the shell also calls functions of the screens that no QML type references (the home
+# page's tab makers), and a static archive would otherwise drop them.
 target_link_libraries(${PLOVAXEN_LAYER_TARGET} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,plovaxen-ui-screens>")
