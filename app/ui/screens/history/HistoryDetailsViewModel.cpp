@@ -2,7 +2,7 @@
 
 #include "i18n/Translations.h"
 #include "ui/screens/history/HistoryEntryView.h"
-#include "ui/theme/icons/DeviceTypeIcon.h"
+#include "ui/theme/icons/DeviceTypeIcons.h"
 #include "ui/theme/icons/IconGlyphs.h"
 #include "ui/toasts/CopyTextWithNotice.h"
 
@@ -47,7 +47,7 @@ QVariantList HistoryDetailsViewModel::rows() const {
             icon = IconId::copy;
             tone = QStringLiteral("primary");
             break;
-        case HistoryDetailKind::device: icon = deviceTypeIcon(view.deviceType); break;
+        case HistoryDetailKind::device: icon = deviceTypeIcon(view.deviceType.value_or(DeviceType::unknown)); break;
         case HistoryDetailKind::time: icon = IconId::time; break;
         case HistoryDetailKind::status:
             icon = performed ? view.icon : IconId::error;

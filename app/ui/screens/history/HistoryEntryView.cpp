@@ -4,6 +4,7 @@
 #include "core/notices/DeviceTypeLabel.h"
 #include "core/notices/ShortenUrl.h"
 #include "i18n/Translations.h"
+#include "ui/components/badges/ResultChipLook.h"
 
 namespace plovaxen {
 namespace {
@@ -28,6 +29,10 @@ std::optional<QString> directionArrow(MediaHistoryDirection direction) {
 }
 
 const QString kSeparator = QStringLiteral(" • ");
+
+// A device name set apart for the bidirectional algorithm: an Arabic name must not turn an
+// English line round (nor an English name an Arabic one).
+QString isolated(const QString& name) { return QChar(0x2068) + name + QChar(0x2069); }
 
 }  // namespace
 
@@ -71,16 +76,6 @@ IconId historyActionIcon(const MediaHistoryEntry& entry) {
     return IconId::playPause;
 }
 
-QString historyResultText(MediaHistoryResult result) {
-    const auto& texts = currentTranslations().history().result();
-    switch (result) {
-    case MediaHistoryResult::performed: return texts.performed();
-    case MediaHistoryResult::ignored: return texts.ignored();
-    case MediaHistoryResult::failed: return texts.failed();
-    }
-    return {};
-}
-
 QString historyStatusText(const MediaHistoryEntry& entry) {
     if (entry.result == MediaHistoryResult::performed) {
         const auto& success = currentTranslations().success();
@@ -103,7 +98,7 @@ QString historyStatusText(const MediaHistoryEntry& entry) {
         }
         return {};
     }
-    QString text = entry.reason.value_or(historyResultText(entry.result));
+    QString text = entry.reason.value_or(historyResultText(entry.result, currentTranslations()));
     if (entry.statusCode) text += QStringLiteral(" (#%1)").arg(*entry.statusCode);
     return text;
 }
@@ -130,14 +125,14 @@ HistoryEntryView buildHistoryEntryView(const MediaHistoryEntry& entry, const std
                                        const LocalDateTime& time) {
     const std::optional<QString> arrow = directionArrow(entry.direction);
     QStringList subtitle;
-    if (label) subtitle << *label;
+    if (label) subtitle << isolated(*label);
     if (arrow) subtitle << *arrow;
     subtitle << historyShortTime(entry.timestamp, time);
 
     QList<HistoryDetailRow> rows;
     if (entry.url) rows.append({HistoryDetailKind::url, shortenUrl(*entry.url), *entry.url});
     if (label) {
-        QString device = *label;
+        QString device = isolated(*label);
         if (arrow)
             device += kSeparator + *arrow + QStringLiteral(" (") + historyDirectionText(entry.direction) +
                       QLatin1Char(')');

@@ -35,7 +35,8 @@ struct HistoryEntryView {
     bool operator==(const HistoryEntryView&) const = default;
 };
 
-// `label` names the device; rows pass it only while no device filter is chosen.
+// `label` names the device; rows pass it only while no device filter is chosen. It stands
+// isolated (U+2068 … U+2069) in the texts, so that its direction does not reorder theirs.
 HistoryEntryView buildHistoryEntryView(const MediaHistoryEntry& entry, const std::optional<QString>& label,
                                        const LocalDateTime& time = LocalDateTime::current());
 
@@ -46,7 +47,6 @@ QString historyActionLabel(const MediaHistoryEntry& entry);
 IconId historyActionIcon(const MediaHistoryEntry& entry);
 // What came of the command: its success text, or the reason (and status code) it did not work.
 QString historyStatusText(const MediaHistoryEntry& entry);
-QString historyResultText(MediaHistoryResult result);
 QString historyDirectionText(MediaHistoryDirection direction);
 QString historyShortTime(const QDateTime& instant, const LocalDateTime& time = LocalDateTime::current());
 QString historyLongTime(const QDateTime& instant, const LocalDateTime& time = LocalDateTime::current());

@@ -26,65 +26,84 @@ FocusScope {
 
         header: Item {
             width: list.width
-            height: chipRow.height + 16
+            height: 56
 
-            Flickable {
+            ListView {
                 id: chipRow
                 y: 8
                 width: parent.width
-                height: chips.height
-                contentWidth: chips.width + 2 * page.sideInset
-                contentHeight: chips.height
-                flickableDirection: Flickable.HorizontalFlick
+                height: 40
+                orientation: ListView.Horizontal
+                spacing: 8
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                model: page.model.filters
 
                 // A mouse wheel over the chips moves them sideways, and only them.
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.NoButton
                     onWheel: wheel => {
-                        const room = chipRow.contentWidth - chipRow.width;
-                        if (room <= 0) {
+                        const first = chipRow.originX;
+                        const last = chipRow.originX + chipRow.contentWidth - chipRow.width;
+                        if (last <= first) {
                             wheel.accepted = false;
                             return;
                         }
                         const step = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x;
-                        chipRow.contentX = Math.max(0, Math.min(room, chipRow.contentX - step));
+                        chipRow.contentX = Math.max(first, Math.min(last, chipRow.contentX - step));
                     }
                 }
 
-                Row {
-                    id: chips
-                    x: page.sideInset
-                    spacing: 8
+                header: Item {
+                    // The row starts at the content column's start.
+                    width: page.sideInset + (allChip.visible ? allChip.implicitWidth + chipRow.spacing : 0)
+                    height: chipRow.height
 
                     FilterChoiceChip {
+                        id: allChip
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.right: parent.right
+                        anchors.rightMargin: chipRow.spacing
                         visible: page.model.allChipShown
                         label: page.model.allChipLabel
                         selected: page.model.allChipSelected
                         onChosen: page.model.selectFilter(-1)
                     }
-                    Repeater {
-                        model: page.model.filters
+                }
+                delegate: Item {
+                    id: chipSlot
 
-                        delegate: FilterChoiceChip {
-                            required property var model
+                    required property var model
 
-                            label: model.label
-                            iconName: model.iconName
-                            selected: model.selected
-                            shortensLabel: true
-                            onChosen: page.model.selectFilter(model.filterIndex)
-                        }
-                    }
+                    width: chip.implicitWidth
+                    height: chipRow.height
+
                     FilterChoiceChip {
-                        readonly property bool offered: page.model.selectChipEnabled
+                        id: chip
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: chipSlot.model.label
+                        iconName: chipSlot.model.iconName
+                        selected: chipSlot.model.selected
+                        shortensLabel: true
+                        onChosen: page.model.selectFilter(chipSlot.model.filterIndex)
+                    }
+                }
+                footer: Item {
+                    readonly property bool offered: page.model.selectChipEnabled
 
+                    width: selectChip.implicitWidth + chipRow.spacing + page.sideInset
+                    height: chipRow.height
+
+                    FilterChoiceChip {
+                        id: selectChip
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.left: parent.left
+                        anchors.leftMargin: chipRow.spacing
                         label: page.model.selectLabel
                         iconName: "selected"
-                        enabled: offered
-                        opacity: offered ? 1 : 0
+                        enabled: parent.offered
+                        opacity: parent.offered ? 1 : 0
                         visible: opacity > 0
                         onChosen: page.model.enterSelection("")
                         Behavior on opacity { NumberAnimation { duration: 350 } }

@@ -51,12 +51,11 @@ QCoro::Task<bool> repeatToPeer(const HistoryRepeatServices& services, const Hist
     co_return false;
 }
 
-QString successText(const HistoryRepeatServices& services, const HistoryRepeatRequest& request,
-                    const RepeatOutcome& outcome) {
+QString successText(const HistoryRepeatRequest& request, const RepeatOutcome& outcome) {
     const MediaHistoryEntry& entry = request.entry;
     if (entry.direction == MediaHistoryDirection::outgoing)
         return describeCommand(entry.command, request.deviceLabel, entry.url, entry.url);
-    return services.localSuccessText(entry.command, entry.url, entry.url, outcome.playbackState, outcome.systemMuted);
+    return mediaActionSuccessText(entry.command, outcome.playbackState, outcome.systemMuted, entry.url, entry.url);
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ QCoro::Task<> repeatHistoryEntry(std::shared_ptr<const HistoryRepeatServices> se
             outcome = co_await std::move(running);
         }
         if (!page || !outcome.performed) co_return;
-        toasts.showSnackbar(successText(*services, request, outcome), SnackbarPosition::top);
+        toasts.showSnackbar(successText(request, outcome), SnackbarPosition::top);
     } catch (const MediaControlException& error) {
         if (page && error.code() == QLatin1String(MediaControlException::kAccessibilityNotPermittedCode)) {
             handleAccessibilityNotPermitted();

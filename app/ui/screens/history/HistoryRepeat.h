@@ -40,10 +40,6 @@ struct HistoryRepeatServices {
     std::function<QCoro::Task<bool>(Device, QString url)> sendOpenUrl;
     std::function<QCoro::Task<bool>(QString fileId, QString fileName, Device)> sendOpenFile;
     std::function<QCoro::Task<RepeatOutcome>(MediaHistoryEntry)> repeatHere;
-    // The success toast of a command run on this machine.
-    std::function<QString(MediaAction, std::optional<QString> fileName, std::optional<QString> url,
-                          std::optional<MediaHistoryPlaybackState>, std::optional<bool> systemMuted)>
-        localSuccessText;
     std::shared_ptr<SnackbarNotifier> toasts;
 };
 

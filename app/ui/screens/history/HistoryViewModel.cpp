@@ -1,6 +1,7 @@
 #include "ui/screens/history/HistoryViewModel.h"
 
 #include "core/history/HistoryNotifier.h"
+#include "core/records/EnumNames.h"
 #include "i18n/Translations.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/layout/WindowLayout.h"
@@ -8,7 +9,7 @@
 #include "ui/screens/history/HistoryDetailsViewModel.h"
 #include "ui/screens/history/HistoryEntryView.h"
 #include "ui/text/ShortenText.h"
-#include "ui/theme/icons/DeviceTypeIcon.h"
+#include "ui/theme/icons/DeviceTypeIcons.h"
 #include "ui/theme/icons/IconGlyphs.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
@@ -18,16 +19,13 @@
 namespace plovaxen {
 namespace {
 
+// As the history stores it, which is how the result chip takes it.
 QString resultName(MediaHistoryResult result) {
-    switch (result) {
-    case MediaHistoryResult::performed: return QStringLiteral("performed");
-    case MediaHistoryResult::ignored: return QStringLiteral("ignored");
-    case MediaHistoryResult::failed: return QStringLiteral("failed");
-    }
-    return {};
+    const std::string_view name = enumName(result);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-// Key 0 of the chip model is free for no key at all: a fingerprint is never empty.
+// Chips are known by their place: the row is rebuilt whole on every change.
 QVariant chipKey(const HistoryFilterChip& chip) { return chip.index; }
 
 }  // namespace
@@ -46,11 +44,13 @@ HistoryViewModel::HistoryViewModel(HistoryPageParts parts, QObject* parent)
              {"subtitle", [](const HistoryRow& r) { return QVariant(r.subtitle); }},
              {"iconName", [](const HistoryRow& r) { return QVariant(r.iconName); }},
              {"result", [](const HistoryRow& r) { return QVariant(r.result); }},
-             {"resultText", [](const HistoryRow& r) { return QVariant(r.resultText); }},
              {"selected", [](const HistoryRow& r) { return QVariant(r.selected); }}}),
       intents_(QStringLiteral("History"), &parts_.toasts) {
     bindings_.onChange(parts_.history, this, &HistoryViewModel::rebuild);
     bindings_.onChange(parts_.paired, this, &HistoryViewModel::rebuild);
+    bindings_.listen(parts_.homeTab, [this](HomeTab previous, HomeTab next) {
+        if (previous == HomeTab::history && next != HomeTab::history) exitSelection();
+    });
     bindings_.onLanguageChange(this, &HistoryViewModel::rebuild);
     bindings_.onLanguageChange(this, &HistoryViewModel::textsChanged);
     rebuild();
@@ -73,7 +73,7 @@ void HistoryViewModel::rebuild() {
     for (int i = 0; i < filterList_.size(); ++i) {
         const HistoryDeviceFilter& filter = filterList_[i];
         chips.push_back({i, filter.label,
-                         filter.deviceType ? iconName(deviceTypeIcon(filter.deviceType)) : QString(), i == index_});
+                         filter.deviceType ? iconName(deviceTypeIcon(*filter.deviceType)) : QString(), i == index_});
     }
     filters_.setItems(std::move(chips));
     Q_EMIT filtersChanged();
@@ -106,7 +106,7 @@ void HistoryViewModel::publishRows() {
             named ? std::optional(shortenLongText(fullLabelOf(entry))) : std::nullopt;
         const HistoryEntryView view = buildHistoryEntryView(entry, label);
         rows.push_back({entry.id, view.title, view.subtitle, iconName(view.icon), resultName(view.result),
-                        historyResultText(view.result), selected_.contains(entry.id)});
+                        selected_.contains(entry.id)});
     }
     rows_.setItems(std::move(rows));
 }
@@ -146,7 +146,7 @@ bool HistoryViewModel::isCardLayout(qreal width) const {
 }
 
 qreal HistoryViewModel::sideInset(qreal width) const {
-    return CenteredContentLayout::fromWidth(width).insets(0, 16).left();
+    return CenteredContentLayout::fromWidth(width).insets(0, 16).left;
 }
 
 qreal HistoryViewModel::listBottomSpace(qreal width, bool selectionMode) const {

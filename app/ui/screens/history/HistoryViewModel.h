@@ -9,6 +9,7 @@
 #include "ui/bridge/RecordListModel.h"
 #include "ui/screens/history/HistoryDeviceFilters.h"
 #include "ui/screens/history/HistoryRepeat.h"
+#include "ui/screens/home/HomeTab.h"
 
 #include <QObject>
 #include <QSet>
@@ -29,6 +30,8 @@ struct HistoryPageParts {
     Notifier<QList<PairedDevice>>& paired;
     Notifier<NearbyDevicesState>& nearby;
     ValueNotifier<RememberedHistoryFilter>& remembered;
+    // The home page's tab: leaving the history tab ends selection mode.
+    Notifier<HomeTab>& homeTab;
     Navigator& navigator;
     SnackbarNotifier& toasts;
     std::shared_ptr<const HistoryRepeatServices> repeat;
@@ -53,8 +56,7 @@ struct HistoryRow {
     QString title;
     QString subtitle;
     QString iconName;
-    QString result;  // "performed", "ignored", "failed"
-    QString resultText;
+    QString result;  // "performed", "ignored", "failed": the result chip shows it
     bool selected = false;
 
     bool operator==(const HistoryRow&) const = default;
@@ -144,8 +146,6 @@ public:
     Q_INVOKABLE void deleteEntry(const QString& id);
     Q_INVOKABLE void repeat(const QString& id);
     Q_INVOKABLE void showDetails(const QString& id);
-    // The user went to another tab.
-    Q_INVOKABLE void tabLeft() { exitSelection(); }
 
 Q_SIGNALS:
     void filtersChanged();

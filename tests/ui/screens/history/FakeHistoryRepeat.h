@@ -51,13 +51,6 @@ struct FakeHistoryRepeat {
             ranHere << entry.command;
             co_return hereOutcome;
         };
-        services->localSuccessText = [](MediaAction action, std::optional<QString>, std::optional<QString>,
-                                        std::optional<MediaHistoryPlaybackState> playback,
-                                        std::optional<bool> muted) {
-            return QStringLiteral("%1 here, playback %2, muted %3")
-                .arg(nameOf(action), playback ? nameOf(*playback) : QStringLiteral("-"),
-                     muted ? QVariant(*muted).toString() : QStringLiteral("-"));
-        };
         this->services = services;
     }
 

@@ -37,7 +37,7 @@ struct PageRig {
     void make() {
         page.reset();
         page = std::make_unique<HistoryViewModel>(HistoryPageParts{
-            *history, paired, nearby, remembered, navigator, *repeat.toasts, repeat.services,
+            *history, paired, nearby, remembered, homeTab, navigator, *repeat.toasts, repeat.services,
             [this](bool on) { modeCalls << on; }});
         filterTester = std::make_unique<QAbstractItemModelTester>(page->filters());
         rowTester = std::make_unique<QAbstractItemModelTester>(page->entries());
@@ -78,6 +78,7 @@ struct PageRig {
     ValueNotifier<QList<PairedDevice>> paired;
     ValueNotifier<NearbyDevicesState> nearby;
     ValueNotifier<RememberedHistoryFilter> remembered;
+    HomeTabNotifier homeTab;
     Navigator navigator{repeat.clock};
     QList<bool> modeCalls;
     std::unique_ptr<HistoryViewModel> page;
@@ -178,7 +179,8 @@ private Q_SLOTS:
     void longNamesShortenedInRows() {
         MediaHistoryEntry entry = fromDevice(historyEntry("1"), QStringLiteral("f-long"), QString(70, QChar(u'x')));
         PageRig rig({entry, officeEntry("2")});
-        QCOMPARE(rig.rowSubtitles().first().section(QStringLiteral(" • "), 0, 0), QString(58, QChar(u'x')) + "...");
+        QCOMPARE(rig.rowSubtitles().first().section(QStringLiteral(" • "), 0, 0),
+                 QChar(0x2068) + QString(58, QChar(u'x')) + "..." + QChar(0x2069));
     }
 
     // Selection mode: the shell hears of each real change, and only of those.
@@ -217,9 +219,14 @@ private Q_SLOTS:
         rig.page->exitSelection();  // already off: the shell hears nothing more
         QCOMPARE(rig.modeCalls, (QList<bool>{true, false, true, false, true, false}));
 
+        // Leaving the history tab ends it; other tab changes do not.
+        rig.homeTab.setTab(HomeTab::history);
         rig.page->enterSelection(QStringLiteral("1"));
-        rig.page->tabLeft();
+        rig.homeTab.setTab(HomeTab::devices);
         QVERIFY(!rig.page->selectionMode());
+        rig.page->enterSelection(QStringLiteral("1"));
+        rig.homeTab.setTab(HomeTab::settings);
+        QVERIFY(rig.page->selectionMode());
     }
 
     // A page that goes while in selection mode gives the shell its floating button back.

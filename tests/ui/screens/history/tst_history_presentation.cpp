@@ -98,10 +98,10 @@ private Q_SLOTS:
         entry.url = QStringLiteral("https://www.youtube.com/");
         const HistoryEntryView view = buildHistoryEntryView(entry, QStringLiteral("Office"), kUtcEnglish);
 
-        QCOMPARE(view.subtitle, u"Office • ↑ • 12/17/2026 5:30\u202FPM"_qs);
+        QCOMPARE(view.subtitle, u"\u2068Office\u2069 • ↑ • 12/17/2026 5:30\u202FPM"_qs);
         const QList<HistoryDetailRow> rows{
             {HistoryDetailKind::url, QStringLiteral("youtube.com"), QStringLiteral("https://www.youtube.com/")},
-            {HistoryDetailKind::device, QStringLiteral("Office • ↑ (Sent)"), std::nullopt},
+            {HistoryDetailKind::device, u"\u2068Office\u2069 • ↑ (Sent)"_qs, std::nullopt},
             {HistoryDetailKind::time, u"12/17/2026 5:30:00\u202FPM"_qs, std::nullopt},
             {HistoryDetailKind::status, QStringLiteral("URL opened successfully"), std::nullopt},
         };
@@ -113,13 +113,13 @@ private Q_SLOTS:
         const HistoryEntryView received = buildHistoryEntryView(
             historyEntry(QStringLiteral("r"), MediaAction::next, MediaHistoryDirection::incoming),
             QStringLiteral("Office"), kUtcEnglish);
-        QCOMPARE(received.rows.first().text, QStringLiteral("Office • ↓ (Received)"));
+        QCOMPARE(received.rows.first().text, u"\u2068Office\u2069 • ↓ (Received)"_qs);
 
         const HistoryEntryView local = buildHistoryEntryView(
             historyEntry(QStringLiteral("l"), MediaAction::next, MediaHistoryDirection::local),
             QStringLiteral("This Device"), kUtcEnglish);
-        QCOMPARE(local.subtitle, u"This Device • 12/17/2026 5:30\u202FPM"_qs);
-        QCOMPARE(local.rows.first().text, QStringLiteral("This Device"));
+        QCOMPARE(local.subtitle, u"\u2068This Device\u2069 • 12/17/2026 5:30\u202FPM"_qs);
+        QCOMPARE(local.rows.first().text, u"\u2068This Device\u2069"_qs);
     }
 
     // With a device chip chosen, rows leave the name out; the details still show it.

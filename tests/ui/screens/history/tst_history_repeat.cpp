@@ -119,7 +119,7 @@ private Q_SLOTS:
         repeat.repeat({played, QStringLiteral("Office"), std::nullopt, std::nullopt}, &page);
         QCOMPARE(repeat.ranHere, QList{MediaAction::playPause});
         QVERIFY(repeat.sent.isEmpty());
-        QCOMPARE(repeat.toast()->text, QStringLiteral("playPause here, playback paused, muted -"));
+        QCOMPARE(repeat.toast()->text, QStringLiteral("Pause sent successfully"));
 
         // Not performed: the step showed its own error; nothing more is said.
         FakeHistoryRepeat refused;
