@@ -83,3 +83,4 @@ qt_add_qml_module(plovaxen-ui-screens
   QML_FILES ${PLOVAXEN_UI_SCREEN_QML})
 plovaxen_ui_registration_includes(plovaxen-ui-screens ${PLOVAXEN_UI_DIR}/screens/*.h ${PLOVAXEN_UI_DIR}/dialogs/*.h)
 target_link_libraries(${PLOVAXEN_LAYER_TARGET} PRIVATE plovaxen-ui-screens)
+include(${PLOVAXEN_UI_DIR}/screens/about/about.cmake)

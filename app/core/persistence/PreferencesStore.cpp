@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace plovaxen {
 namespace {
@@ -142,6 +143,13 @@ void PreferencesStore::clear() {
 }
 
 void PreferencesStore::replace(const QString& key, std::optional<boost::json::value> value) {
+    if (refusingWrites_) {
+        if (!std::exchange(warnedRefusal_, true))
+            persistenceLog().warning(QStringLiteral("The settings were reset: nothing more is stored until Plovaxen "
+                                                    "starts again (first refused key: %1)")
+                                         .arg(key));
+        return;
+    }
     boost::json::object next = values_;
     if (value)
         next[memberName(key)] = std::move(*value);

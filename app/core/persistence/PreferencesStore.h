@@ -62,7 +62,14 @@ public:
     void writeString(const QString& key, const QString& value);
     void writeStringList(const QString& key, const QStringList& value);
     void remove(const QString& key);
+    // Empties the store, in memory and in the file.
     void clear();
+    // From now on every write is refused: it changes neither memory nor the file and throws
+    // nothing; the first one logs a warning. Set after a reset, so that what the running program
+    // still holds (history, paired devices, window bounds) is not written back beside the new
+    // identity the next start makes.
+    void refuseWritesUntilRestart() { refusingWrites_ = true; }
+    bool refusesWrites() const { return refusingWrites_; }
 
 private:
     PreferencesStore(QString directory, boost::json::object values);
@@ -74,6 +81,8 @@ private:
 
     QString directory_;
     boost::json::object values_;
+    bool refusingWrites_ = false;
+    bool warnedRefusal_ = false;
 };
 
 }  // namespace plovaxen

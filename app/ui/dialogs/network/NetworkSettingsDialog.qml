@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Layouts
+import Plovaxen.Components
+import Plovaxen.Screens
+
+// "Port & Discovery": the port, the three ways of finding devices with their group and range, and
+// the firewall link. Nothing is stored before OK (or Enter in a field); the dialog then closes
+// with the port. A switched-off field keeps its text, and it is saved too.
+DialogFrame {
+    id: dialog
+
+    required property NetworkSettingsViewModel model
+    property Route route
+
+    title: model.title
+
+    Connections {
+        target: dialog.model
+        function onCloseRequested(port) {
+            dialog.route.close(port);
+        }
+    }
+
+    component FieldRow: RowLayout {
+        id: fieldRow
+        property alias field: input
+        property string help
+        width: parent ? parent.width : 0
+        spacing: 4
+
+        OutlinedTextField {
+            id: input
+            Layout.fillWidth: true
+            labelBackground: Theme.colors.surfaceContainerHigh
+            onAccepted: dialog.model.save()
+        }
+        InfoTooltipIcon {
+            text: fieldRow.help
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 8
+        }
+    }
+
+    component SwitchRow: ListRow {
+        id: switchRow
+        property bool value
+        property string help
+        signal switched(bool on)
+        width: parent ? parent.width : 0
+        leftPadding: 0
+        rightPadding: 0
+        supportingText: help
+        supportingLines: 3
+        onClicked: switchRow.switched(!switchRow.value)
+        Accessible.role: Accessible.CheckBox
+        Accessible.checkable: true
+        Accessible.checked: value
+        trailing: Switch {
+            text: switchRow.text
+            checked: switchRow.value
+            checkable: false
+            focusPolicy: Qt.NoFocus
+            Accessible.ignored: true
+            onClicked: switchRow.switched(!switchRow.value)
+        }
+    }
+
+    TextButton {
+        anchors.right: parent ? parent.right : undefined
+        text: dialog.model.firewallText
+        onClicked: dialog.model.showFirewallRules()
+    }
+
+    FieldRow {
+        field.text: dialog.model.portText
+        field.placeholderText: dialog.model.portHint
+        field.inputMethodHints: Qt.ImhDigitsOnly
+        field.validator: IntValidator { bottom: 0; top: 99999 }
+        field.focus: true
+        field.onTextEdited: dialog.model.portText = field.text
+        help: dialog.model.portHelp
+    }
+    SwitchRow {
+        text: dialog.model.multicastText
+        value: dialog.model.multicast
+        onSwitched: on => dialog.model.multicast = on
+    }
+    FieldRow {
+        field.enabled: dialog.model.multicast
+        field.text: dialog.model.groupText
+        field.placeholderText: dialog.model.groupHint
+        field.errorText: dialog.model.groupError
+        field.onTextEdited: dialog.model.groupText = field.text
+        help: dialog.model.groupHelp
+    }
+    SwitchRow {
+        text: dialog.model.mdnsText
+        help: dialog.model.mdnsHelp
+        value: dialog.model.mdns
+        onSwitched: on => dialog.model.mdns = on
+    }
+    SwitchRow {
+        text: dialog.model.networkScanText
+        value: dialog.model.networkScan
+        onSwitched: on => dialog.model.networkScan = on
+    }
+    FieldRow {
+        field.enabled: dialog.model.networkScan
+        field.text: dialog.model.rangeText
+        field.placeholderText: dialog.model.rangeHint
+        field.onTextEdited: dialog.model.rangeText = field.text
+        help: dialog.model.rangeHelp
+    }
+
+    actions: [
+        TextButton {
+            text: Texts.cancel
+            onClicked: dialog.route.dismiss()
+        },
+        FilledButton {
+            text: Texts.ok
+            onClicked: dialog.model.save()
+        }
+    ]
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Layouts
+import Plovaxen.Components
+import Plovaxen.Screens
+
+// A short document that comes with the program (privacy policy, terms of use).
+FocusScope {
+    id: page
+
+    required property DocumentViewModel model
+    property Route route
+
+    BackgroundLayer {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        PageTopBar {
+            route: page.route
+            title: page.model.title
+            backButton.focus: true
+        }
+        InfoCard {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            accessibleName: page.model.title
+
+            StyledText {
+                Layout.fillWidth: true
+                // The program's own text, never a peer's.
+                textFormat: Text.MarkdownText
+                text: page.model.markdown
+                wrapMode: Text.Wrap
+                color: Theme.colors.onSurface
+            }
+        }
+    }
+}
