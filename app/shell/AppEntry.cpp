@@ -72,6 +72,7 @@ QCoro::Task<> startUp(QStringList arguments, QPointer<QQuickWindow> window) {
             app->interface = co_await std::move(startingInterface);
         }
         ShellStartUpSteps steps = shellServiceSteps(*app->container);
+        if (app->interface) app->interface->addInterfaceSteps(steps, *app->container);
         addDesktopSteps(steps, *app->container, app->autostart, app->powerEvents);
         app->shellStartUp = std::make_unique<ShellStartUp>(systemClock(), std::move(steps));
         co_await app->shellStartUp->run();
@@ -94,6 +95,9 @@ void startApplication(const QStringList& arguments, QQuickWindow* hostWindow, Bi
 
 void quitApplication() {
     if (std::exchange(exiting, true)) return;
+    // With a window, the exit the tray's quit takes: hidden, tray icon gone, peers told, window
+    // destroyed (which ends the host).
+    if (auto& app = runningApp(); app && app->interface && app->interface->exitApp()) return;
     exitApplication();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/state/Subscription.h"
+#include "shell/ShellStartUp.h"
+
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <memory>
 
@@ -10,20 +14,40 @@ namespace plovaxen {
 
 class AppContainer;
 class DesktopAppearance;
+class HomeViewModel;
 class Interface;
+class TrayListener;
+class WindowServices;
+class WindowWatcher;
 
-// The interface as it runs in the host's window, with the desktop appearance it follows.
+// The interface as it runs in the host's window: the window's services (tray, bounds, close,
+// exit), the desktop appearance it follows, and RootApp with the application shell.
 struct RunningInterface {
     RunningInterface();
     ~RunningInterface();
     std::unique_ptr<DesktopAppearance> appearance;
+    std::unique_ptr<WindowServices> window;
     std::unique_ptr<Interface> interface;
+    // Both live as long as the root item; the tray's listener outside the watcher.
+    std::unique_ptr<TrayListener> trayListener;
+    std::unique_ptr<WindowWatcher> watcher;
+    QPointer<HomeViewModel> home;
+    // The window's frame follows the theme mode.
+    Subscription themeModes;
+
+    // Ends the application as the tray's quit does; false when there is no window to end with.
+    bool exitApp();
+    // The interface's steps of the shell start-up: the media tab, the frame's brightness, the
+    // toasts, and the home page's start-up mark.
+    void addInterfaceSteps(ShellStartUpSteps& steps, AppContainer& container);
 };
 
-// Puts the interface into the host's window (shown or hidden) once the state container exists:
-// the desktop's appearance, the theme, the toasts (the network layer's too), the navigator and
-// RootApp. Without a display it says so once; the program goes on without a window. Throws when
-// the views do not load.
+// Sets up the host's hidden window and puts the interface into it once the state container
+// exists: the tray icon, the window's brightness, size and place, the exit's clean-up, the
+// desktop's appearance, the theme, the toasts (the network layer's too), the navigator and
+// RootApp; then shows the window unless started at login. Without a display it says so once and
+// the program goes on without showing a window. Throws when the window cannot be set up or the
+// views do not load.
 QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& container, QQuickWindow& window);
 
 }  // namespace plovaxen

@@ -26,8 +26,9 @@ Interface::Interface(QQuickWindow& window, InterfaceParts parts, QObject* parent
       snackbars_(std::make_unique<SnackbarHost>(parts.snackbars, parts.clock)),
       texts_(std::make_unique<CurrentTexts>(parts.texts)),
       root_(std::make_unique<RootViewModel>(parts.commandNotices, parts.snackbars,
-                                            RootViewModel::Home{parts.homeView, parts.homeModel},
-                                            parts.windowServices)),
+                                            RootViewModel::Home{parts.homeView, parts.makeHomeModel
+                                                                                        ? parts.makeHomeModel(*navigator_)
+                                                                                        : nullptr})),
       engine_(std::make_unique<QQmlEngine>()) {
     setUpInterfaceEngine(*engine_);
     attachInterfaceServices(*engine_, {theme_.get(), navigator_.get(), snackbars_.get(), texts_.get()});

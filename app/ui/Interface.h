@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+
 #include <memory>
 
 class QQmlEngine;
@@ -34,12 +36,10 @@ struct InterfaceParts {
     Clock& clock;
     DesktopAppearance& appearance;  // loaded
     TranslationRegistry& texts;
-    // What the window shows below the routes (PlaceholderHome until the shell of the
-    // application replaces it) and its view-model, which the interface takes over.
+    // What the window shows below the routes (the application shell) and the maker of its
+    // view-model, which gets the interface's navigator; the interface takes the model over.
     QUrl homeView;
-    QObject* homeModel = nullptr;
-    // The window's services (window, tray, power), handed to the root as they are.
-    QObject* windowServices = nullptr;
+    std::function<QObject*(Navigator& navigator)> makeHomeModel;
 };
 
 // The whole interface in one window: its QML engine, the services behind the QML singletons,

@@ -82,5 +82,7 @@ qt_add_qml_module(plovaxen-ui-screens
   IMPORTS Plovaxen.Components
   QML_FILES ${PLOVAXEN_UI_SCREEN_QML})
 plovaxen_ui_registration_includes(plovaxen-ui-screens ${PLOVAXEN_UI_DIR}/screens/*.h ${PLOVAXEN_UI_DIR}/dialogs/*.h)
-target_link_libraries(${PLOVAXEN_LAYER_TARGET} PRIVATE plovaxen-ui-screens)
+# Whole: the shell also calls functions of the screens that no QML type references (the home
+# page's tab makers), and a static archive would otherwise drop them.
+target_link_libraries(${PLOVAXEN_LAYER_TARGET} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,plovaxen-ui-screens>")
 include(${PLOVAXEN_UI_DIR}/screens/about/about.cmake)

@@ -12,7 +12,8 @@ namespace plovaxen {
 namespace {
 
 qsizetype indexOfFingerprint(const QList<PairedDevice>& list, const QString& fingerprint) {
-    const auto found = std::ranges::find(list, fingerprint, &PairedDevice::fingerprint);
+    const auto found = std::ranges::find_if(
+        list, [&](const PairedDevice& entry) { return sameFingerprint(entry.fingerprint, fingerprint); });
     return found == list.end() ? -1 : qsizetype(found - list.begin());
 }
 
@@ -52,7 +53,7 @@ void PairedDevicesNotifier::refreshPeer(const Device& reported) {
 
 void PairedDevicesNotifier::removeWhere(const QString& fingerprint) {
     QList<PairedDevice> next = state();
-    next.removeIf([&](const PairedDevice& entry) { return entry.fingerprint == fingerprint; });
+    next.removeIf([&](const PairedDevice& entry) { return sameFingerprint(entry.fingerprint, fingerprint); });
     store(std::move(next));
 }
 

@@ -13,7 +13,7 @@ class PersistenceService;
 struct Device;
 
 // The paired devices in the user's order, kept in the store under "devices". Entries are told
-// apart by their fingerprint, compared exactly. Each operation stores the new list first and
+// apart by their fingerprint, compared ignoring case. Each operation stores the new list first and
 // publishes it only once it is stored; when the store cannot be written the operation throws
 // and nothing changes.
 class PairedDevicesNotifier : public Notifier<QList<PairedDevice>> {

@@ -105,4 +105,6 @@ LogLevel logLevelForArguments(const QStringList& arguments) {
                : LogLevel::Info;
 }
 
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
 }  // namespace plovaxen

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -63,5 +64,8 @@ void printLogRecord(const LogRecord& record);
 
 // The level the command-line arguments ask for: All with exactly "-v" or "--verbose", else Info.
 LogLevel logLevelForArguments(const QStringList& arguments);
+
+// An exception's message as text, for a log line or an error shown to the user.
+QString errorText(const std::exception& error);
 
 }  // namespace plovaxen

@@ -86,4 +86,29 @@ QString describeCommand(MediaAction action, const QString& name, const std::opti
     return {};
 }
 
+QString mediaActionSuccessText(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState,
+                               std::optional<bool> systemMuted, const std::optional<QString>& url,
+                               const std::optional<QString>& fileName) {
+    const auto& notices = currentTranslations().notices();
+    const auto& texts = currentTranslations().success();
+    switch (action) {
+    case MediaAction::previous: return texts.previous();
+    case MediaAction::playPause:
+        switch (playPauseOutcome(playbackState)) {
+        case PlayPauseOutcome::playing: return texts.play();
+        case PlayPauseOutcome::paused: return texts.pause();
+        case PlayPauseOutcome::unknown: return texts.playPause();
+        }
+        break;
+    case MediaAction::next: return texts.next();
+    case MediaAction::volumeDown: return texts.volumeDown();
+    case MediaAction::mute: return unmutes(systemMuted) ? texts.unmute() : texts.mute();
+    case MediaAction::volumeUp: return texts.volumeUp();
+    case MediaAction::openUrl: return notices.opened(url ? shortenUrl(*url) : mediaActionLabel(action));
+    case MediaAction::openFile: return notices.openedQuoted(fileName ? *fileName : mediaActionLabel(action));
+    case MediaAction::fullScreen: return texts.fullScreen();
+    }
+    return {};
+}
+
 }  // namespace plovaxen

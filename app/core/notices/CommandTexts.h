@@ -28,4 +28,11 @@ QString describeCommand(MediaAction action, const QString& name, const std::opti
                         std::optional<MediaHistoryPlaybackState> playbackState = std::nullopt,
                         std::optional<bool> systemMuted = std::nullopt);
 
+// The confirmation of a command run on this machine ("Pause sent successfully", "Opened
+// youtube.com/watch"). Play/pause and mute name the state they are expected to have left.
+QString mediaActionSuccessText(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState = std::nullopt,
+                               std::optional<bool> systemMuted = std::nullopt,
+                               const std::optional<QString>& url = std::nullopt,
+                               const std::optional<QString>& fileName = std::nullopt);
+
 }  // namespace plovaxen

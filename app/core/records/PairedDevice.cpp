@@ -17,6 +17,8 @@ constexpr std::array<bool PairedDevice::*, 5> kRemoteFlags{
 
 }  // namespace
 
+bool sameFingerprint(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 QString displayName(const PairedDevice& device) {
     return device.editedAlias ? *device.editedAlias : device.alias;
 }

@@ -54,6 +54,10 @@ BOOST_DESCRIBE_STRUCT(PairedDevice, (),
                        hideDevice, editedAlias))
 static_assert(fieldListsNameMembers<PairedDevice>());
 
+// Whether two fingerprints name one certificate: they are compared in lower case everywhere,
+// since peers and older stores may spell the hex digits in capitals.
+bool sameFingerprint(const QString& a, const QString& b);
+
 // The name shown to the user: the edited alias when set, else the peer's own alias.
 QString displayName(const PairedDevice& device);
 

@@ -4,7 +4,7 @@ namespace plovaxen {
 
 std::optional<PairedDevice> findPaired(const QList<PairedDevice>& entries, const QString& fingerprint) {
     for (const auto& entry : entries)
-        if (entry.fingerprint == fingerprint) return entry;
+        if (sameFingerprint(entry.fingerprint, fingerprint)) return entry;
     return std::nullopt;
 }
 

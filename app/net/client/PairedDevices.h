@@ -9,7 +9,7 @@
 
 namespace plovaxen {
 
-// The first entry whose fingerprint is exactly `fingerprint`.
+// The first entry with this fingerprint (compared ignoring case).
 std::optional<PairedDevice> findPaired(const QList<PairedDevice>& entries, const QString& fingerprint);
 
 // The entry when the peer gave us a pair id, i.e. pairing with it is complete.

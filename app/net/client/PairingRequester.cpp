@@ -95,6 +95,7 @@ QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, Canc
     toast(currentTranslations().pairingStatus().requestSent(name), false);
 
     auto request = PeerRequest::post(deviceUrl(QString(apiRoutePath(ApiRoute::pair)), device), toJson(body));
+    request.pinnedFingerprint = device.fingerprint;
     std::optional<PeerResponse> response;
     std::optional<PeerRequestFailure> failure;
     std::optional<QString> otherError;

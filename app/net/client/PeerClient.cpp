@@ -36,6 +36,7 @@ QCoro::Task<std::optional<Device>> PeerClient::probeDevice(bool announce, QStrin
     }
     if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
     auto request = PeerRequest::get(peerUrl(QString(apiRoutePath(ApiRoute::info)), ip, port, query));
+    request.pinnedFingerprint = expectedFingerprint;
     const CancelToken cancel;
     const auto alive = alive_;
     try {
@@ -55,6 +56,7 @@ QCoro::Task<std::optional<Device>> PeerClient::hello(std::optional<QString> expe
     log(QStringLiteral("[TCP] Sending /HELLO to ") + endpoint);
     auto request = PeerRequest::post(peerUrl(QString(apiRoutePath(ApiRoute::hello)), ip, port),
                                      toJson(ownRegisterDto(expectedFingerprint, ip)));
+    request.pinnedFingerprint = expectedFingerprint;
     const CancelToken cancel;
     const auto alive = alive_;
     QString failure;

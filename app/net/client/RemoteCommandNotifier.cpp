@@ -134,6 +134,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     log(QStringLiteral("[TCP] Sending /%1 to %2").arg(command.logName, target));
     auto request = PeerRequest::post(command.url, command.body(*entry->pairId, clock_.wallNow().toMSecsSinceEpoch()));
     request.receiveTimeout = kCommandReplyTimeout;
+    request.pinnedFingerprint = device.fingerprint;
     const CancelToken cancel;
     std::optional<PeerRequestFailure> failure;
     std::optional<QString> otherError;
@@ -190,6 +191,7 @@ QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device d
     auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaFiles)), device, query));
     request.receiveTimeout = kMediaFilesReplyTimeout;
     request.bodyLimit = kMediaFileListBodyLimit;
+    request.pinnedFingerprint = device.fingerprint;
     const CancelToken cancel;
     std::optional<PeerResponse> response;
     std::optional<PeerRequestFailure> failure;
@@ -214,6 +216,7 @@ QCoro::Task<PeerMediaStateResult> RemoteCommandNotifier::fetchPeerMediaState(Dev
     expectFingerprintOf(device);
     const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};
     auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaState)), device, query));
+    request.pinnedFingerprint = device.fingerprint;
     Clock& clock = clock_;
     const CancelToken cancel;
     try {

@@ -11,8 +11,6 @@
 namespace plovaxen {
 namespace {
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
-
 QString routeList(const QStringList& routes) {
     return routes.isEmpty() ? QStringLiteral("no interface") : routes.join(QLatin1String(", "));
 }

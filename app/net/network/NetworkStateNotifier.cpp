@@ -7,8 +7,6 @@
 namespace plovaxen {
 namespace {
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
-
 // A connectivity change arrives from a timer; nobody awaits the recomputation it starts.
 QCoro::Task<> refreshDetached(NetworkStateNotifier* notifier, std::shared_ptr<bool> alive) {
     try {

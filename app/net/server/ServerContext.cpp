@@ -48,7 +48,7 @@ QList<PairedDevice> ServerContext::pairedDevices() const {
 
 std::optional<PairedDevice> ServerContext::pairedByFingerprint(const QString& fingerprint) const {
     for (const auto& device : pairedDevices())
-        if (device.fingerprint == fingerprint) return device;
+        if (sameFingerprint(device.fingerprint, fingerprint)) return device;
     return std::nullopt;
 }
 

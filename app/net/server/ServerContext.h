@@ -86,7 +86,7 @@ public:
     QString showToken() const;
 
     QList<PairedDevice> pairedDevices() const;
-    // The first stored entry with exactly this fingerprint.
+    // The first stored entry with this fingerprint (compared ignoring case).
     std::optional<PairedDevice> pairedByFingerprint(const QString& fingerprint) const;
     // Stores the entry in place of the one with the same fingerprint, or appends it. Throws when
     // the store cannot be written.

@@ -20,8 +20,8 @@ CenteredContentLayout CenteredContentLayout::fromWidth(qreal width, const QMargi
     return {contentWidth, padding.left() + side, padding.right() + side};
 }
 
-QMarginsF CenteredContentLayout::insets(qreal extra, qreal minSide, qreal top, qreal bottom) const {
-    return QMarginsF(std::max(leftInset, minSide) + extra, top, std::max(rightInset, minSide) + extra, bottom);
+EdgeInsets CenteredContentLayout::insets(qreal extra, qreal minSide, qreal top, qreal bottom) const {
+    return {std::max(leftInset, minSide) + extra, top, std::max(rightInset, minSide) + extra, bottom};
 }
 
 QMarginsF trailingViewPadding(const QMarginsF& viewPadding, bool rightToLeft) {

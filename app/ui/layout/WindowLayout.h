@@ -11,6 +11,25 @@ inline constexpr int kNarrowWindowWidth = 700;
 
 bool isNarrowWindow(qreal width);
 
+// Space kept clear at the four edges of something, as QML reads it
+// (`layout.insets(0, 16).left`).
+class EdgeInsets {
+    Q_GADGET
+    QML_VALUE_TYPE(edgeInsets)
+    Q_PROPERTY(qreal left MEMBER left CONSTANT)
+    Q_PROPERTY(qreal top MEMBER top CONSTANT)
+    Q_PROPERTY(qreal right MEMBER right CONSTANT)
+    Q_PROPERTY(qreal bottom MEMBER bottom CONSTANT)
+
+public:
+    qreal left = 0;
+    qreal top = 0;
+    qreal right = 0;
+    qreal bottom = 0;
+
+    bool operator==(const EdgeInsets&) const = default;
+};
+
 // A column at most 500 wide, centred in the available width and clear of the window edges'
 // padding: where a page puts its one scrolling column of content.
 class CenteredContentLayout {
@@ -33,7 +52,7 @@ public:
 
     // The padding a scrolling list puts around the column: at least `minSide` on each side,
     // plus `extra`.
-    QMarginsF insets(qreal extra, qreal minSide = 0, qreal top = 0, qreal bottom = 0) const;
+    Q_INVOKABLE plovaxen::EdgeInsets insets(qreal extra, qreal minSide = 0, qreal top = 0, qreal bottom = 0) const;
 
     bool operator==(const CenteredContentLayout&) const = default;
 };

@@ -33,4 +33,14 @@ QCoro::Task<std::optional<QString>> askText(Navigator& navigator, TextInputReque
     co_return answer->toString();
 }
 
+QCoro::Task<bool> confirmInSheet(Navigator& navigator, ConfirmSheetRequest request, QObject* owner) {
+    const QVariantMap properties{{"title", request.title},
+                                 {"message", request.message},
+                                 {"confirmLabel", request.confirmLabel},
+                                 {"destructive", request.destructive}};
+    RouteResult route = navigator.openSheet(componentView(QStringLiteral("ConfirmSheet")), properties, owner);
+    const std::optional<QVariant> answer = co_await route;
+    co_return answer && answer->toBool();
+}
+
 }  // namespace plovaxen

@@ -33,4 +33,16 @@ struct TextInputRequest {
 // both ends, possibly empty.
 QCoro::Task<std::optional<QString>> askText(Navigator& navigator, TextInputRequest request, QObject* owner = nullptr);
 
+// A confirmation in a bottom sheet: the title, the message and one full-width filled button
+// (in the error colours when `destructive`). True when that button is pressed; a tap beside the
+// card, back or Escape give false.
+struct ConfirmSheetRequest {
+    QString title;
+    QString message;
+    QString confirmLabel;
+    bool destructive = false;
+};
+
+QCoro::Task<bool> confirmInSheet(Navigator& navigator, ConfirmSheetRequest request, QObject* owner = nullptr);
+
 }  // namespace plovaxen

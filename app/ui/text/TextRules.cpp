@@ -1,6 +1,16 @@
 #include "ui/text/TextRules.h"
 
+#include "ui/text/ShortenText.h"
+
 namespace plovaxen {
+
+namespace {
+
+QString escapedLines(const QString& text) {
+    return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+}
+
+}  // namespace
 
 QString keepDigits(const QString& text) {
     QString digits;
@@ -9,6 +19,15 @@ QString keepDigits(const QString& text) {
         if (c >= u'0' && c <= u'9') digits.append(c);
     }
     return digits;
+}
+
+QString leadingSpanMarkup(const QString& lead, const QString& text) {
+    const QString body = escapedLines(text);
+    return lead.isEmpty() ? body : QStringLiteral("<b>%1</b>%2").arg(escapedLines(lead), body);
+}
+
+QString TextRules::shortenText(const QString& text) const {
+    return plovaxen::shortenText(text);
 }
 
 }  // namespace plovaxen

@@ -9,7 +9,11 @@ namespace plovaxen {
 // Only the digits 0-9 of `text`, in their order.
 QString keepDigits(const QString& text);
 
-// The text input dialog's rules as QML reads them: the singleton `TextRules`.
+// `text` after `lead` set in bold, as markup for a Text in StyledText format. Both are escaped,
+// so that names and addresses from peers stay text, and line breaks stay.
+QString leadingSpanMarkup(const QString& lead, const QString& text);
+
+// The text rules of the shared components as QML reads them: the singleton `TextRules`.
 class TextRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,6 +25,11 @@ public:
     Q_INVOKABLE QString keepDigits(const QString& text) const { return plovaxen::keepDigits(text); }
     // What a text field submits: its text without blanks at either end.
     Q_INVOKABLE QString submitted(const QString& text) const { return text.trimmed(); }
+    // A device name as chips show it (shortenText).
+    Q_INVOKABLE QString shortenText(const QString& text) const;
+    Q_INVOKABLE QString leadingSpanMarkup(const QString& lead, const QString& text) const {
+        return plovaxen::leadingSpanMarkup(lead, text);
+    }
 };
 
 }  // namespace plovaxen

@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("known at position 2: replaced in place") << "fc" << QStringList{"A", "B", "New", "D"};
         QTest::newRow("new fingerprint: appended") << "fe" << QStringList{"A", "B", "C", "D", "New"};
-        QTest::newRow("differs only in letter case: another device") << "FC" << QStringList{"A", "B", "C", "D", "New"};
+        QTest::newRow("differs only in letter case: the same device") << "FC" << QStringList{"A", "B", "New", "D"};
     }
     void upsertReplacesInPlaceOrAppends() {
         QFETCH(QString, fingerprint);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("present") << "fb" << QStringList{"A", "C", "D"};
         QTest::newRow("absent") << "ff" << QStringList{"A", "B", "C", "D"};
-        QTest::newRow("other letter case") << "FB" << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("other letter case") << "FB" << QStringList{"A", "C", "D"};
     }
     void removeWhereStoresEvenWithoutAMatch() {
         QFETCH(QString, fingerprint);

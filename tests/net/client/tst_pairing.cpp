@@ -153,9 +153,9 @@ private Q_SLOTS:
             << "[TCP] Pairing fingerprint mismatch from Den PC: expected " + peer().fingerprint + ", got " + wrongPeer;
     }
 
-    // Two instances expected at one address within the pinning window: the reply must come over
-    // the connection of the one it claims to be.
-    void aReplyOverAnotherPeersConnectionIsRefused() {
+    // Two instances expected at one address within the pinning window: a request meant for one
+    // never goes over the other's connection, so the other never sees our pair id.
+    void aRequestMeantForAnotherPeerIsNotSent() {
         ClientRig rig(own());
         ScriptedTlsPeer fixture(peer());
         const auto& stranger = testIdentity(2);
@@ -167,9 +167,10 @@ private Q_SLOTS:
         auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);
         QVERIFY(rig.pairedDevices.state().isEmpty());
-        QCOMPARE(rig.toasts.shown.last(), std::pair(QString("Den PC: Pairing failed (invalid response)"), ToastType::error));
-        QCOMPARE(rig.logLines().last(), "[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO " +
-                                            stranger.fingerprint + ", observed TLS " + peer().fingerprint);
+        QVERIFY(fixture.requests().isEmpty());
+        const auto& [text, type] = rig.toasts.shown.last();
+        QVERIFY2(text.startsWith("Den PC: Refused the certificate") && text.contains(peer().fingerprint), qPrintable(text));
+        QCOMPARE(type, ToastType::error);
     }
 
     void unsuccessfulRepliesEndInAToast() {

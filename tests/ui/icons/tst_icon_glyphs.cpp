@@ -1,4 +1,5 @@
 #include "ui/theme/icons/ApplicationImages.h"
+#include "ui/theme/icons/DeviceTypeIcons.h"
 #include "ui/theme/icons/IconGlyphs.h"
 
 #include "TestMain.h"
@@ -11,7 +12,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <boost/describe/enumerators.hpp>
+#include <boost/mp11/algorithm.hpp>
+
 #include <algorithm>
+#include <set>
 
 using namespace plovaxen;
 
@@ -155,6 +160,13 @@ private Q_SLOTS:
             QVERIFY2(intendedShares.contains(share), qPrintable(share.join(QStringLiteral(", ")) + " share a picture"));
         for (const QStringList& share : intendedShares)
             QVERIFY2(shares.contains(share), qPrintable(share.join(QStringLiteral(", ")) + " no longer share a picture"));
+    }
+
+    void everyDeviceTypeHasAnIconOfItsOwn() {
+        using DeviceTypes = boost::describe::describe_enumerators<DeviceType>;
+        std::set<IconId> icons;
+        boost::mp11::mp_for_each<DeviceTypes>([&](auto member) { icons.insert(deviceTypeIcon(member.value)); });
+        QCOMPARE(icons.size(), boost::mp11::mp_size<DeviceTypes>::value);
     }
 
     void applicationImagesLoad_data() {

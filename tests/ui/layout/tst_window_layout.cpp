@@ -51,9 +51,9 @@ private Q_SLOTS:
 
     void listInsets() {
         // A narrow window: the minimum side wins, then the extra is added.
-        QCOMPARE(CenteredContentLayout::fromWidth(320).insets(8, 16, 4, 2), QMarginsF(24, 4, 24, 2));
+        QCOMPARE(CenteredContentLayout::fromWidth(320).insets(8, 16, 4, 2), (EdgeInsets{24, 4, 24, 2}));
         // A wide one: the layout's insets win.
-        QCOMPARE(CenteredContentLayout::fromWidth(1000).insets(8, 16), QMarginsF(258, 0, 258, 0));
+        QCOMPARE(CenteredContentLayout::fromWidth(1000).insets(8, 16), (EdgeInsets{258, 0, 258, 0}));
     }
 
     void trailingPaddingFollowsTheDirection() {

@@ -1,4 +1,5 @@
 #include "CaughtWarnings.h"
+#include "FrameFakes.h"
 #include "FakeClock.h"
 #include "TaskOutcome.h"
 #include "TestLanguages.h"
@@ -9,7 +10,6 @@
 #include "ui/Interface.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/SharedDialogs.h"
-#include "ui/screens/home/PlaceholderHomeViewModel.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/DesktopAppearance.h"
 #include "ui/toasts/SnackbarNotifier.h"
@@ -31,6 +31,7 @@ struct InterfaceRig {
     ValueNotifier<SettingsState> settings;
     SnackbarNotifier snackbars;
     CommandNoticeNotifier notices;
+    FrameFakes frame;
     DesktopAppearance appearance{QDBusConnection(QStringLiteral("no bus")), std::nullopt};
     QQuickWindow window;
     std::unique_ptr<Interface> interface;
@@ -43,8 +44,11 @@ struct InterfaceRig {
                                                             .clock = clock,
                                                             .appearance = appearance,
                                                             .texts = languages.registry(),
-                                                            .homeView = screenView(QStringLiteral("PlaceholderHome")),
-                                                            .homeModel = new PlaceholderHomeViewModel,
+                                                            .homeView = screenView(QStringLiteral("AppShell")),
+                                                            .makeHomeModel =
+                                                                [this](Navigator& navigator) -> QObject* {
+                                                                    return frame.makeShell(navigator, snackbars, true);
+                                                                },
                                                         });
     }
 };

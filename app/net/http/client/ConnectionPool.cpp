@@ -61,7 +61,7 @@ bool ConnectionPool::tryServe(const std::shared_ptr<PendingExchange>& exchange) 
     auto& endpoint = endpoints_[FingerprintCache::keyOf(wire.host, wire.port)];
     if (!exchange->retriedOnFreshConnection) {
         while (auto* idle = mostRecentIdle(endpoint)) {
-            if (pinPolicy_(idle->connection->fingerprint(), wire.host, wire.port)) {
+            if (admits(*exchange, idle->connection->fingerprint())) {
                 startOn(*idle, exchange, true);
                 return true;
             }
@@ -90,8 +90,10 @@ void ConnectionPool::openConnection(Endpoint& endpoint, const std::shared_ptr<Pe
         .idleTimeout = settings_.idleTimeout,
     };
     HttpsConnection::Events events{
-        .admit = [this, host = wire.host, port = wire.port](HttpsConnection*, const QString& fingerprint) {
-            return pinPolicy_(fingerprint, host, port);
+        .admit = [this](HttpsConnection* connection, const QString& fingerprint) {
+            // The request the connection was opened for: a cancelled one has taken its slot along.
+            const Slot* slot = slotOf(connection);
+            return slot && slot->exchange && admits(*slot->exchange, fingerprint);
         },
         .opened = [this](HttpsConnection* connection) { onOpened(connection); },
         .replied = [this](HttpsConnection* connection, PeerResponse response,
@@ -108,6 +110,12 @@ void ConnectionPool::openConnection(Endpoint& endpoint, const std::shared_ptr<Pe
     auto* connection = slot->connection;
     endpoint.slots.push_back(std::move(slot));
     connection->open();
+}
+
+bool ConnectionPool::admits(const PendingExchange& exchange, const QString& fingerprint) {
+    const bool endpointAccepts = pinPolicy_(fingerprint, exchange.wire.host, exchange.wire.port);
+    if (!exchange.pinnedFingerprint) return endpointAccepts;
+    return endpointAccepts && fingerprint.compare(*exchange.pinnedFingerprint, Qt::CaseInsensitive) == 0;
 }
 
 void ConnectionPool::startOn(Slot& slot, const std::shared_ptr<PendingExchange>& exchange, bool reused) {

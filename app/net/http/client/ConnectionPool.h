@@ -17,9 +17,10 @@ namespace plovaxen {
 
 // The connections of one client, by endpoint (host:port): at most `maxConnectionsPerHost`
 // each, idle ones kept for reuse until the idle time-out, requests beyond the limit queued in
-// order. An idle connection is handed to a request only while the pin policy still accepts the
-// certificate it presented; otherwise it is closed and a new one is made, so a changed
-// expectation is never bypassed by an older connection.
+// order. A connection carries a request only while the pin policy accepts the certificate it
+// presented and, when the request is pinned to one certificate, only when it is that one; an idle
+// connection that fails this is closed and a new one is made, so a changed expectation is never
+// bypassed by an older connection.
 class ConnectionPool final : public QObject {
     Q_OBJECT
 
@@ -54,6 +55,7 @@ private:
 
     bool tryServe(const std::shared_ptr<PendingExchange>& exchange);
     void openConnection(Endpoint& endpoint, const std::shared_ptr<PendingExchange>& exchange);
+    bool admits(const PendingExchange& exchange, const QString& fingerprint);
     void startOn(Slot& slot, const std::shared_ptr<PendingExchange>& exchange, bool reused);
     void abandon(const std::shared_ptr<PendingExchange>& exchange);
     Slot* mostRecentIdle(Endpoint& endpoint);

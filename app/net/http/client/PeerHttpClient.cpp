@@ -28,7 +28,8 @@ QCoro::Task<PeerResponse> PeerHttpClient::send(PeerRequest request, CancelToken 
     auto wire = writeHttpRequest(request);
     const auto description = wire.description;
     auto exchange = std::make_shared<PendingExchange>(std::move(wire), request.bodyLimit,
-                                                      request.receiveTimeout ? request.receiveTimeout : options_.receiveTimeout);
+                                                      request.receiveTimeout ? request.receiveTimeout : options_.receiveTimeout,
+                                                      request.pinnedFingerprint);
     pool_->submit(exchange, cancel);
     auto response = co_await *exchange;
     if (response.status < 200 || response.status > 299) {

@@ -3,6 +3,7 @@
 #include "core/time/Clock.h"
 #include "net/http/HttpTypes.h"
 
+#include <QString>
 #include <QUrl>
 
 #include <boost/json/value.hpp>
@@ -24,6 +25,11 @@ struct PeerRequest {
     // Replaces the client's receive time-out for this request only.
     std::optional<Millis> receiveTimeout;
     qint64 bodyLimit = kDefaultReplyBodyLimit;
+    // The certificate this request is meant for (compared ignoring case). Only a connection that
+    // presented exactly it carries the request, even while the endpoint also accepts others: a
+    // peer that changed its identity at that address within the pinning window never gets a
+    // request that was meant for the one before.
+    std::optional<QString> pinnedFingerprint;
 
     static PeerRequest get(QUrl url) { return {.method = "GET", .url = std::move(url)}; }
     static PeerRequest post(QUrl url, std::optional<boost::json::value> json = std::nullopt) {

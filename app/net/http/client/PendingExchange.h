@@ -16,8 +16,10 @@ namespace plovaxen {
 // handler that completed it.
 class PendingExchange {
 public:
-    PendingExchange(WireRequest wire, qint64 bodyLimit, std::optional<Millis> receiveTimeout)
-        : wire(std::move(wire)), bodyLimit(bodyLimit), receiveTimeout(receiveTimeout) {}
+    PendingExchange(WireRequest wire, qint64 bodyLimit, std::optional<Millis> receiveTimeout,
+                    std::optional<QString> pinnedFingerprint = std::nullopt)
+        : wire(std::move(wire)), bodyLimit(bodyLimit), receiveTimeout(receiveTimeout),
+          pinnedFingerprint(std::move(pinnedFingerprint)) {}
     PendingExchange(const PendingExchange&) = delete;
     PendingExchange& operator=(const PendingExchange&) = delete;
 
@@ -37,6 +39,8 @@ public:
     const WireRequest wire;
     const qint64 bodyLimit;
     const std::optional<Millis> receiveTimeout;
+    // See PeerRequest::pinnedFingerprint.
+    const std::optional<QString> pinnedFingerprint;
     CancelToken::Subscription cancelSubscription;
     // Set once a reused connection failed before any reply byte: the one retry goes to a new one.
     bool retriedOnFreshConnection = false;

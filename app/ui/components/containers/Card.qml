@@ -20,6 +20,8 @@ T.Pane {
                                  : Theme.colors.surfaceContainerLow
     property color outlineColor: variant === Card.Outlined ? Theme.colors.outlineVariant : "transparent"
     property real elevation: variant === Card.Elevated ? 1 : 0
+    // The colour of the hover and press feedback of a clickable card.
+    property color stateColor: Theme.colors.onSurface
 
     signal clicked()
 
@@ -65,6 +67,7 @@ T.Pane {
             visible: card.clickable
             anchors.fill: parent
             radius: parent.radius
+            contentColor: card.stateColor
             hovered: card.hovered
             focused: card.visualFocus
             pressed: tap.pressed

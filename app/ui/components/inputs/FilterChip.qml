@@ -9,6 +9,7 @@ T.AbstractButton {
     id: chip
 
     property string iconName
+    property real iconSize: 18
     property bool showCheckmark: true
     property color selectedColor: Theme.colors.secondaryContainer
     property color selectedContentColor: Theme.colors.onSecondaryContainer
@@ -25,8 +26,9 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
-    leftPadding: showsIcon ? 8 : 16
-    rightPadding: 16
+    // Less room on the icon's side, which is the right in right-to-left layouts.
+    leftPadding: showsIcon && !mirrored ? 8 : 16
+    rightPadding: showsIcon && mirrored ? 8 : 16
     topPadding: 6
     bottomPadding: 6
     spacing: 8
@@ -36,8 +38,10 @@ T.AbstractButton {
 
     // As a click does (Space already does it).
     function activate() {
-        chip.toggle();
-        chip.toggled();
+        if (chip.checkable) {
+            chip.toggle();
+            chip.toggled();
+        }
         chip.clicked();
     }
 
@@ -45,10 +49,10 @@ T.AbstractButton {
     Keys.onEnterPressed: activate()
 
     contentItem: Item {
-        readonly property real iconPart: chip.showsIcon ? 18 + chip.spacing : 0
+        readonly property real iconPart: chip.showsIcon ? chip.iconSize + chip.spacing : 0
 
         implicitWidth: iconPart + label.implicitWidth
-        implicitHeight: Math.max(18, label.implicitHeight)
+        implicitHeight: Math.max(chip.iconSize, label.implicitHeight)
 
         Row {
             anchors.centerIn: parent
@@ -58,7 +62,7 @@ T.AbstractButton {
                 visible: chip.showsIcon
                 anchors.verticalCenter: parent.verticalCenter
                 name: chip.checked && chip.showCheckmark ? "check" : chip.iconName
-                size: 18
+                size: chip.iconSize
                 color: chip.contentColor
             }
             StyledText {

@@ -7,9 +7,8 @@
 
 namespace plovaxen {
 
-RootViewModel::RootViewModel(CommandNoticeNotifier& notices, SnackbarNotifier& snackbars, Home home,
-                             QObject* windowServices, QObject* parent)
-    : QObject(parent), home_(std::move(home)), windowServices_(windowServices) {
+RootViewModel::RootViewModel(CommandNoticeNotifier& notices, SnackbarNotifier& snackbars, Home home, QObject* parent)
+    : QObject(parent), home_(std::move(home)) {
     if (home_.model && !home_.model->parent()) home_.model->setParent(this);
     bindings_.onLanguageChange(this, &RootViewModel::titleChanged);
     bindings_.listen(notices, [&snackbars](const auto& previous, const auto& next) {

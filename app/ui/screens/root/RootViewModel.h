@@ -22,8 +22,6 @@ class RootViewModel : public QObject {
     // What the window shows under the navigator's routes, and its view-model.
     Q_PROPERTY(QUrl homeView READ homeView CONSTANT)
     Q_PROPERTY(QObject* homeModel READ homeModel CONSTANT)
-    // The window's own services (bounds, close to tray, tray, power); none until wired.
-    Q_PROPERTY(QObject* windowServices READ windowServices CONSTANT)
 
 public:
     struct Home {
@@ -31,20 +29,17 @@ public:
         QObject* model = nullptr;
     };
 
-    RootViewModel(CommandNoticeNotifier& notices, SnackbarNotifier& snackbars, Home home,
-                  QObject* windowServices = nullptr, QObject* parent = nullptr);
+    RootViewModel(CommandNoticeNotifier& notices, SnackbarNotifier& snackbars, Home home, QObject* parent = nullptr);
 
     QString title() const;
     QUrl homeView() const { return home_.view; }
     QObject* homeModel() const { return home_.model; }
-    QObject* windowServices() const { return windowServices_; }
 
 Q_SIGNALS:
     void titleChanged();
 
 private:
     Home home_;
-    QObject* windowServices_;
     NotifierBindings bindings_;
 };
 

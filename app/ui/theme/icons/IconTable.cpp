@@ -1,6 +1,8 @@
 #include "ui/theme/icons/IconTable.h"
 
+#include "core/records/EnumNames.h"
 #include "ui/theme/icons/ApplicationImages.h"
+#include "ui/theme/icons/DeviceTypeIcons.h"
 #include "ui/theme/icons/IconGlyphs.h"
 
 #include <QColor>
@@ -28,6 +30,11 @@ IconDrawing IconTable::drawing(const QString& name) const {
 
 QUrl IconTable::tintedSource(const QString& pictureName, const QColor& color) const {
     return QUrl(QStringLiteral("image://icon/%1/%2").arg(pictureName, color.name(QColor::HexArgb).mid(1)));
+}
+
+QString IconTable::deviceTypeIcon(const QString& deviceType) const {
+    const auto type = enumFromName<DeviceType>(deviceType.toStdString());
+    return iconName(plovaxen::deviceTypeIcon(type.value_or(DeviceType::unknown)));
 }
 
 QUrl IconTable::applicationIconSource(qreal devicePixelRatio) const {

@@ -46,6 +46,10 @@ public:
     // The image source of a drawn picture in `color`.
     Q_INVOKABLE QUrl tintedSource(const QString& pictureName, const QColor& color) const;
 
+    // The icon name of a kind of device, named as records name it ("android", "thisDevice");
+    // a kind this version does not know shows as unknown.
+    Q_INVOKABLE QString deviceTypeIcon(const QString& deviceType) const;
+
     // The application icon's picture for a screen of this pixel ratio (AppIconImage.qml).
     Q_INVOKABLE QUrl applicationIconSource(qreal devicePixelRatio) const;
 };

@@ -331,6 +331,42 @@ private Q_SLOTS:
         QVERIFY(third->response);
     }
 
+    // Within the pinning window the endpoint accepts both certificates it was pinned to; a
+    // request meant for one of them still goes only over a connection that presented it, fresh
+    // or pooled.
+    void requestPinnedToOneCertificateIgnoresTheEndpointsOtherPins() {
+        FakeClock clock;
+        FingerprintCache cache(clock);
+        AnsweringPeer server(serverA_);
+        auto client = makeClient(clock, cache);
+        cache.expect(serverA_.fingerprint, server.host(), server.port());
+        cache.expect(serverB_.fingerprint, server.host(), server.port());
+        const auto pinnedTo = [&](const QString& fingerprint) {
+            auto request = PeerRequest::post(infoUrl(server), boost::json::object{{"pairId", "secret"}});
+            request.pinnedFingerprint = fingerprint;
+            return launch(*client, std::move(request));
+        };
+
+        auto meantForB = pinnedTo(serverB_.fingerprint);
+        QTRY_VERIFY(meantForB->done);
+        QCOMPARE(meantForB->kind(), Kind::Other);
+        QCOMPARE(server.requests().size(), 0);
+
+        auto meantForA = pinnedTo(serverA_.fingerprint.toUpper());
+        QTRY_VERIFY(meantForA->done);
+        QVERIFY(meantForA->response);
+        QCOMPARE(client->connectionCount(), 1);
+
+        auto againForB = pinnedTo(serverB_.fingerprint);
+        QTRY_VERIFY(againForB->done);
+        QCOMPARE(againForB->kind(), Kind::Other);
+        QCOMPARE(server.requests().size(), 1);
+        // Unpinned, the endpoint's pins decide as before.
+        auto unpinned = launch(*client, PeerRequest::get(infoUrl(server)));
+        QTRY_VERIFY(unpinned->done);
+        QVERIFY(unpinned->response);
+    }
+
     void atMostSixConnectionsPerEndpoint() {
         FakeClock clock;
         FingerprintCache cache(clock);

@@ -1,0 +1,63 @@
+#include "shell/FrameModels.h"
+
+#include "core/persistence/PersistenceProvider.h"
+#include "core/settings/SettingsNotifier.h"
+#include "i18n/Translations.h"
+#include "net/discovery/DiscoveryProviders.h"
+#include "net/server/PeerServer.h"
+#include "ui/screens/home/HomeTabSlot.h"
+#include "ui/screens/home/HomeViewModel.h"
+#include "ui/screens/home/tabs/HomeTabs.h"
+#include "ui/screens/shell/AppShellViewModel.h"
+#include "ui/toasts/SnackbarNotifier.h"
+
+#include <QPointer>
+
+namespace plovaxen {
+
+FrameModels makeFrameModels(AppContainer& container, Navigator& navigator, std::function<void()> setUpTray) {
+    SnackbarNotifier& snackbars = container.read<SnackbarProvider>();
+    auto home = std::make_shared<QPointer<HomeViewModel>>();
+    const HomeTabWiring wiring{
+        .container = container,
+        .navigator = navigator,
+        .snackbars = snackbars,
+        .setHistorySelectionMode =
+            [home](bool selecting) {
+                if (*home) (*home)->setHistorySelectionMode(selecting);
+            },
+    };
+    PeerServer& server = container.read<ServerProvider>();
+    auto* homeModel = new HomeViewModel(
+        HomeViewModel::Services{
+            .navigator = navigator,
+            .snackbars = snackbars,
+            .homeTab = container.read<HomeTabProvider>(),
+            .server = server,
+            .restartServer = [&server]() -> QCoro::Task<> { co_await server.restartFromSettings(); },
+            .quickScan = [&container] { return container.read<DiscoveryServiceProvider>().quickScan(); },
+        },
+        makeHomeTabs(wiring));
+    *home = homeModel;
+
+    PersistenceService& persistence = container.read<PersistenceProvider>();
+    auto* shell = new AppShellViewModel(AppShellViewModel::Parts{
+        .welcomeCompleted = persistence.welcomeCompleted(),
+        .storeWelcomeCompleted = [&persistence] { persistence.setWelcomeCompleted(true); },
+        .home = homeModel,
+        .welcomeServices =
+            [&container, &snackbars, setUpTray] {
+                SettingsNotifier& settings = container.read<SettingsProvider>();
+                return WelcomeViewModel::Services{
+                    .snackbars = snackbars,
+                    .settings = settings,
+                    .setLocale = [&settings](std::optional<AppLocale> locale) { return settings.setLocale(locale); },
+                    .setUpTray = setUpTray,
+                    .preloadAllTables = [] { return preloadAllTables(); },
+                };
+            },
+    });
+    return FrameModels{shell, homeModel};
+}
+
+}  // namespace plovaxen

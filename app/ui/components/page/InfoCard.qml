@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+import Plovaxen.Components
+
+// A page of information (the network log and the device's details): a vertical scroll through
+// a column at most 540 wide, centred, at least as tall as the view, 16 in from every side (a
+// desktop window has no bottom inset to keep clear). What it holds stands in one column: give an item
+// `Layout.fillWidth: true` to stretch it or `Layout.alignment: Qt.AlignHCenter` to centre it.
+// With the keyboard's focus, arrows, Page Up/Down, Home and End scroll it; name it after its page
+// (`accessibleName`).
+Flickable {
+    id: view
+
+    default property alias content: column.data
+    property alias spacing: column.spacing
+    property string accessibleName
+
+    readonly property real boxWidth: Math.min(540, width)
+
+    function scrollBy(distance) {
+        contentY = Math.max(0, Math.min(contentHeight - height, contentY + distance));
+    }
+
+    contentWidth: width
+    contentHeight: Math.max(height, column.implicitHeight + 32)
+    boundsBehavior: Flickable.DragAndOvershootBounds
+    clip: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: accessibleName
+
+    Keys.onPressed: event => {
+        const steps = {
+            [Qt.Key_Up]: -40, [Qt.Key_Down]: 40,
+            [Qt.Key_PageUp]: -view.height * 0.9, [Qt.Key_PageDown]: view.height * 0.9,
+            [Qt.Key_Home]: -view.contentHeight, [Qt.Key_End]: view.contentHeight
+        };
+        if (steps[event.key] !== undefined) {
+            view.scrollBy(steps[event.key]);
+            event.accepted = true;
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        x: (view.width - view.boxWidth) / 2 + 16
+        y: 16
+        width: view.boxWidth - 32
+        spacing: 0
+    }
+
+    // On the view itself, not its content: the ring stays put while the content scrolls.
+    FocusRing {
+        parent: view
+        visible: view.activeFocus && !view.moving
+        anchors.margins: 2
+    }
+}
