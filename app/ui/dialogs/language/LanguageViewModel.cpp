@@ -50,7 +50,6 @@ void LanguageViewModel::choose(int row) {
         QPointer self(this);
         SnackbarNotifier& snackbars = parts_.snackbars;
         TranslationRegistry& registry = parts_.registry;
-        const auto setUpTray = parts_.setUpTray;
         try {
             auto changing = parts_.settings.setLocale(locale);
             co_await std::move(changing);
@@ -62,7 +61,7 @@ void LanguageViewModel::choose(int row) {
                                    SnackbarPosition::bottom, SnackbarType::error);
             co_return;
         }
-        setUpTray();
+        // The tray's menu follows the language by itself (the interface start-up watches it).
         if (self) Q_EMIT closeRequested();
     });
 }

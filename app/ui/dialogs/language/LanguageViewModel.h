@@ -24,8 +24,6 @@ struct LanguageDialogParts {
     SettingsNotifier& settings;
     SnackbarNotifier& snackbars;
     TranslationRegistry& registry;
-    // Rebuilds the tray menu in the new language; its failures are its own.
-    std::function<void()> setUpTray;
     // Where to save a language's text file; none when cancelled. Desktops only.
     std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)> pickSaveFile;
     bool isDesktop = true;

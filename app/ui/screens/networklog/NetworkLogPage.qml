@@ -164,24 +164,14 @@ FocusScope {
                     radius: Theme.shape.medium
                     color: Theme.colors.errorContainer
 
-                    ColumnLayout {
+                    StyledText {
                         id: notice
                         x: 16
                         y: 16
                         width: parent.width - 32
-                        spacing: 8
-
-                        StyledText {
-                            Layout.fillWidth: true
-                            text: page.model.restartText
-                            color: Theme.colors.onErrorContainer
-                            wrapMode: Text.Wrap
-                        }
-                        FilledButton {
-                            Layout.alignment: Qt.AlignRight
-                            text: page.model.quitText
-                            onClicked: page.model.quit()
-                        }
+                        text: page.model.restartText
+                        color: Theme.colors.onErrorContainer
+                        wrapMode: Text.Wrap
                     }
                 }
                 Repeater {

@@ -47,7 +47,6 @@ QString NetworkLogViewModel::copyText() const { return logPageTexts().common().c
 QString NetworkLogViewModel::clearText() const { return logPageTexts().common().clear(); }
 QString NetworkLogViewModel::resetText() const { return logPageTexts().common().reset(); }
 QString NetworkLogViewModel::restartText() const { return logPageTexts().settings().log().restartRequired(); }
-QString NetworkLogViewModel::quitText() const { return logPageTexts().tray().quit(); }
 
 QVariantList NetworkLogViewModel::logLines() const {
     QVariantList lines;
@@ -114,10 +113,6 @@ void NetworkLogViewModel::reset() {
         parts_.persistence.reset();
         Q_EMIT restartRequiredChanged();
     });
-}
-
-void NetworkLogViewModel::quit() {
-    intents_.runNow(QStringLiteral("Quitting"), [this] { parts_.quit(); });
 }
 
 }  // namespace plovaxen

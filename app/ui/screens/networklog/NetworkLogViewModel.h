@@ -39,8 +39,6 @@ struct NetworkLogParts {
     // Read once when the page opens; a failure shows "-".
     std::function<QCoro::Task<QString>()> readSystemInfo;
     std::function<QCoro::Task<QString>()> readDisplays;
-    // Ends the program (after a reset, which takes effect at the next start).
-    std::function<void()> quit;
 };
 
 // The diagnostic page: the network log with copy and clear, and what this machine and instance
@@ -58,7 +56,6 @@ class NetworkLogViewModel : public QObject {
     Q_PROPERTY(QString clearText READ clearText NOTIFY textsChanged)
     Q_PROPERTY(QString resetText READ resetText NOTIFY textsChanged)
     Q_PROPERTY(QString restartText READ restartText NOTIFY textsChanged)
-    Q_PROPERTY(QString quitText READ quitText NOTIFY textsChanged)
 
     // {time: "[13:05:09]", text} per log line, oldest first.
     Q_PROPERTY(QVariantList logLines READ logLines NOTIFY logChanged)
@@ -79,7 +76,6 @@ public:
     QString clearText() const;
     QString resetText() const;
     QString restartText() const;
-    QString quitText() const;
 
     QVariantList logLines() const;
     bool logEmpty() const { return parts_.log.state().isEmpty(); }
@@ -97,7 +93,6 @@ public:
     // Asks, then removes every stored setting; from then on nothing is stored until the program
     // starts again, and the page says so.
     Q_INVOKABLE void reset();
-    Q_INVOKABLE void quit();
 
 Q_SIGNALS:
     void textsChanged();

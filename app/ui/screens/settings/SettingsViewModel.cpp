@@ -190,15 +190,8 @@ void SettingsViewModel::editLanguage() {
 void SettingsViewModel::chooseThemeMode(const QString& mode) {
     const std::optional<ThemeMode> chosen = themeModeFromName(mode);
     if (!chosen) return;
-    // The window frame follows once the interface has re-themed, even when the page has gone by
-    // then: what it needs is copied out of the page first.
-    intents_.run(QStringLiteral("Changing the theme"), [this, chosen]() -> QCoro::Task<> {
-        Clock& clock = parts_.clock;
-        const auto applyBrightness = parts_.applyThemeBrightness;
-        parts_.settings.setThemeMode(*chosen);
-        co_await clock.sleep(kThemeSettleDelay);
-        applyBrightness(*chosen);
-    });
+    // The window's frame follows the stored mode by itself (the interface start-up watches it).
+    store(QStringLiteral("Changing the theme"), [this, chosen] { parts_.settings.setThemeMode(*chosen); });
 }
 
 void SettingsViewModel::editAccentColor() {

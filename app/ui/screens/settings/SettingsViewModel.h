@@ -2,7 +2,6 @@
 
 #include "core/records/MediaHistoryEntry.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/time/Clock.h"
 #include "net/server/ServerState.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
@@ -29,7 +28,6 @@ struct SettingsPageParts {
     Navigator& navigator;
     SnackbarNotifier& snackbars;
     ServerRestarts& restarts;
-    Clock& clock;
     // The desktop's accent colour, when it offers one.
     std::optional<QColor> desktopAccent;
     // Media folders, autostart and running in the background exist on desktops only.
@@ -41,8 +39,6 @@ struct SettingsPageParts {
     std::function<QCoro::Task<std::optional<QString>>()> pickFolder;
     // Brings the login entry in line; false when that failed.
     std::function<bool(bool on)> applyAutostart;
-    // The window frame follows the theme mode just stored.
-    std::function<void(ThemeMode mode)> applyThemeBrightness;
     // Asks, then clears the whole history.
     std::function<QCoro::Task<>()> clearHistory;
     // Pushes the network log and information page.
@@ -111,8 +107,6 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(bool closeToTray READ closeToTray NOTIFY settingsChanged)
 
 public:
-    static constexpr Millis kThemeSettleDelay{500};
-
     SettingsViewModel(SettingsPageParts parts, bool standalone, QObject* parent = nullptr);
 
     bool standalone() const { return standalone_; }

@@ -24,7 +24,6 @@ class TestNetworkLogPage : public QObject {
         PublishingNotifier<NetworkState> network;
         std::shared_ptr<CompletionSignal> systemInfoRead = std::make_shared<CompletionSignal>();
         bool systemInfoFails = false;
-        int quits = 0;
         std::unique_ptr<NetworkLogViewModel> model;
 
         Page() {
@@ -46,7 +45,6 @@ class TestNetworkLogPage : public QObject {
                     co_return QString("{computerName: studio}");
                 },
                 .readDisplays = []() -> QCoro::Task<QString> { co_return QString("{id: 0}"); },
-                .quit = [this] { ++quits; },
             });
         }
     };
@@ -130,8 +128,6 @@ private Q_SLOTS:
         page.rig.persistence->setHistory({"{}"});
         QCOMPARE(page.rig.store.readRaw(), QByteArray("{}"));
         QCOMPARE(page.model->information().first().value, QString("Written after the reset"));
-        page.model->quit();
-        QCOMPARE(page.quits, 1);
     }
 };
 

@@ -188,13 +188,8 @@ private Q_SLOTS:
 
     void languageRowsAndChoice() {
         SettingsRig rig;
-        int trays = 0;
-        LanguageViewModel dialog({.settings = rig.settings,
-                                  .snackbars = rig.snackbars,
-                                  .registry = translationRegistry(),
-                                  .setUpTray = [&] { ++trays; },
-                                  .pickSaveFile = {},
-                                  .isDesktop = true});
+        LanguageViewModel dialog(
+            {.settings = rig.settings, .snackbars = rig.snackbars, .registry = translationRegistry(), .pickSaveFile = {}});
         QSignalSpy closed(&dialog, &LanguageViewModel::closeRequested);
         QCOMPARE(dialog.rows().size(), 23);
         QVERIFY(runUntil([&] { return dialog.rows().at(11).toMap().value("title") == QString("日本語"); }));
@@ -202,7 +197,6 @@ private Q_SLOTS:
         dialog.choose(4);  // de
         QVERIFY(runUntil([&] { return closed.size() == 1; }));
         QCOMPARE(rig.settings.state().locale, AppLocale::de);
-        QCOMPARE(trays, 1);
         QVERIFY(dialog.rows().at(4).toMap().value("selected").toBool());
         dialog.choose(0);
         QVERIFY(runUntil([&] { return closed.size() == 2; }));
@@ -213,13 +207,8 @@ private Q_SLOTS:
     // A change that fails says so and leaves the dialog open to choose again.
     void languageFailureKeepsTheDialogOpen() {
         SettingsRig rig;
-        int trays = 0;
-        LanguageViewModel dialog({.settings = rig.settings,
-                                  .snackbars = rig.snackbars,
-                                  .registry = translationRegistry(),
-                                  .setUpTray = [&] { ++trays; },
-                                  .pickSaveFile = {},
-                                  .isDesktop = true});
+        LanguageViewModel dialog(
+            {.settings = rig.settings, .snackbars = rig.snackbars, .registry = translationRegistry(), .pickSaveFile = {}});
         QSignalSpy closed(&dialog, &LanguageViewModel::closeRequested);
         rig.breakStore();
         dialog.choose(7);  // fr
@@ -227,7 +216,6 @@ private Q_SLOTS:
         settle();
         QCOMPARE(rig.toastText(), currentTranslations().settings().language().changeFailed());
         QVERIFY(closed.isEmpty());
-        QCOMPARE(trays, 0);
     }
 
     void cleanup() {

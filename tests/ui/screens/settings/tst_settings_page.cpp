@@ -56,7 +56,6 @@ class TestSettingsPage : public QObject {
         PublishingNotifier<QList<MediaHistoryEntry>> history;
         FakeServer fakeServer;
         ServerRestarts restarts{fakeServer.steps(), rig.settings};
-        std::optional<ThemeMode> brightnessApplied;
         bool autostartApplies = true;
         int clearsAsked = 0;
         std::optional<int> networkDialogPort;
@@ -71,13 +70,11 @@ class TestSettingsPage : public QObject {
                     .navigator = rig.navigator,
                     .snackbars = rig.snackbars,
                     .restarts = restarts,
-                    .clock = rig.clock,
                     .desktopAccent = std::nullopt,
                     .isDesktop = true,
                     .openFolder = [](const QString&) {},
                     .pickFolder = []() -> QCoro::Task<std::optional<QString>> { co_return QString("/srv/media"); },
                     .applyAutostart = [this](bool) { return autostartApplies; },
-                    .applyThemeBrightness = [this](ThemeMode mode) { brightnessApplied = mode; },
                     .clearHistory = [this]() -> QCoro::Task<> {
                         ++clearsAsked;
                         co_return;
@@ -230,17 +227,13 @@ private Q_SLOTS:
         QCOMPARE(outcome.errorText(), QString("Port 80 cannot be bound: permission denied"));
     }
 
-    // The window frame follows the theme half a second after the choice, even when the page has
-    // gone by then.
-    void themeModeAppliesBrightnessLater() {
+    void themeModeIsStored() {
         Page page;
         page.model->chooseThemeMode("dark");
         QCOMPARE(page.rig.persistence->themeMode(), ThemeMode::dark);
-        page.rig.clock.advance(Millis(499));
-        QVERIFY(!page.brightnessApplied);
-        page.model.reset();
-        page.rig.clock.advance(Millis(1));
-        QCOMPARE(page.brightnessApplied, ThemeMode::dark);
+        QCOMPARE(page.model->themeMode(), QString("dark"));
+        page.model->chooseThemeMode("sepia");
+        QCOMPARE(page.model->themeMode(), QString("dark"));
     }
 
     void autostartFailureKeepsTheSetting() {
