@@ -49,7 +49,7 @@ DialogFrame {
                 readOnly: true
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.WrapAnywhere
+                wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                 font.family: "monospace"
                 font.pixelSize: 12
                 color: Theme.colors.onSurface

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Plovaxen.Components
 import Plovaxen.Screens
 
@@ -41,27 +42,62 @@ DialogFrame {
         }
     }
 
-    component SwitchRow: ListRow {
+    // A switch with its label and, when given, its help in full below the label.
+    component SwitchRow: T.ItemDelegate {
         id: switchRow
         property bool value
         property string help
         signal switched(bool on)
         width: parent ? parent.width : 0
-        leftPadding: 0
-        rightPadding: 0
-        supportingText: help
-        supportingLines: 3
+        implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+        topPadding: 4
+        bottomPadding: 4
+        focusPolicy: Qt.StrongFocus
+        hoverEnabled: true
         onClicked: switchRow.switched(!switchRow.value)
+        Keys.onReturnPressed: switchRow.switched(!switchRow.value)
+        Keys.onEnterPressed: switchRow.switched(!switchRow.value)
         Accessible.role: Accessible.CheckBox
+        Accessible.name: text
+        Accessible.description: help
         Accessible.checkable: true
         Accessible.checked: value
-        trailing: Switch {
-            text: switchRow.text
-            checked: switchRow.value
-            checkable: false
-            focusPolicy: Qt.NoFocus
-            Accessible.ignored: true
-            onClicked: switchRow.switched(!switchRow.value)
+
+        background: FocusRing {
+            visible: switchRow.visualFocus
+            controlRadius: Theme.shape.small
+        }
+        contentItem: RowLayout {
+            spacing: 16
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                StyledText {
+                    Layout.fillWidth: true
+                    text: switchRow.text
+                    textStyle: TextStyle.BodyLarge
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+                StyledText {
+                    Layout.fillWidth: true
+                    visible: switchRow.help.length > 0
+                    text: switchRow.help
+                    color: Theme.colors.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+            }
+            Switch {
+                text: switchRow.text
+                checked: switchRow.value
+                checkable: false
+                focusPolicy: Qt.NoFocus
+                Accessible.ignored: true
+                onClicked: switchRow.switched(!switchRow.value)
+            }
         }
     }
 
@@ -73,7 +109,7 @@ DialogFrame {
 
     FieldRow {
         field.text: dialog.model.portText
-        field.placeholderText: dialog.model.portHint
+        field.label: dialog.model.portHint
         field.inputMethodHints: Qt.ImhDigitsOnly
         field.validator: IntValidator { bottom: 0; top: 99999 }
         field.focus: true
@@ -88,7 +124,7 @@ DialogFrame {
     FieldRow {
         field.enabled: dialog.model.multicast
         field.text: dialog.model.groupText
-        field.placeholderText: dialog.model.groupHint
+        field.label: dialog.model.groupHint
         field.errorText: dialog.model.groupError
         field.onTextEdited: dialog.model.groupText = field.text
         help: dialog.model.groupHelp
@@ -107,7 +143,7 @@ DialogFrame {
     FieldRow {
         field.enabled: dialog.model.networkScan
         field.text: dialog.model.rangeText
-        field.placeholderText: dialog.model.rangeHint
+        field.label: dialog.model.rangeHint
         field.onTextEdited: dialog.model.rangeText = field.text
         help: dialog.model.rangeHelp
     }

@@ -54,6 +54,8 @@ QVariantList LicensesViewModel::entries() const {
 }
 
 DocumentViewModel::DocumentViewModel(QString title, QString markdown, QObject* parent)
-    : QObject(parent), title_(std::move(title)), markdown_(std::move(markdown)) {}
+    : QObject(parent), title_(std::move(title)), markdown_(std::move(markdown)) {
+    if (markdown_.startsWith(QStringLiteral("# "))) markdown_ = markdown_.section(u'\n', 1).trimmed();
+}
 
 }  // namespace plovaxen

@@ -61,6 +61,7 @@ class DocumentViewModel : public QObject {
     Q_PROPERTY(QString markdown READ markdown CONSTANT)
 
 public:
+    // A heading line that opens the text is left out: the page's bar shows the title.
     DocumentViewModel(QString title, QString markdown, QObject* parent = nullptr);
 
     QString title() const { return title_; }

@@ -99,31 +99,33 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            Flow {
-                Layout.fillWidth: true
-                Layout.leftMargin: 8
-                Layout.rightMargin: 8
+            // One centred row, or one under the other when the row does not fit.
+            GridLayout {
+                readonly property real rowWidth: licenses.implicitWidth + privacy.implicitWidth
+                                                 + terms.implicitWidth + 2 * columnSpacing
+                Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 32
                 Layout.bottomMargin: 8
-                spacing: 8
-                // Centred, line by line.
-                leftPadding: Math.max(0, (width - implicitRowWidth) / 2)
-                readonly property real implicitRowWidth: licenses.implicitWidth + privacy.implicitWidth
-                                                         + terms.implicitWidth + 2 * spacing
+                columns: rowWidth <= column.width - 16 ? 3 : 1
+                columnSpacing: 8
+                rowSpacing: 0
 
                 TextButton {
                     id: licenses
+                    Layout.alignment: Qt.AlignHCenter
                     text: page.model.licensesText
                     focus: !page.model.standalone
                     onClicked: page.model.openLicenses()
                 }
                 TextButton {
                     id: privacy
+                    Layout.alignment: Qt.AlignHCenter
                     text: page.model.privacyText
                     onClicked: page.model.openPrivacyPolicy()
                 }
                 TextButton {
                     id: terms
+                    Layout.alignment: Qt.AlignHCenter
                     text: page.model.termsText
                     onClicked: page.model.openTermsOfUse()
                 }

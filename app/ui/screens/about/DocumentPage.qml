@@ -28,13 +28,19 @@ FocusScope {
             Layout.fillHeight: true
             accessibleName: page.model.title
 
-            StyledText {
+            // The program's own text, never a peer's, in English and so left to right; headings
+            // keep their own line heights.
+            Text {
                 Layout.fillWidth: true
-                // The program's own text, never a peer's.
                 textFormat: Text.MarkdownText
                 text: page.model.markdown
                 wrapMode: Text.Wrap
+                font: Theme.fonts[TextStyle.BodyMedium]
                 color: Theme.colors.onSurface
+                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
+                Accessible.role: Accessible.StaticText
+                Accessible.name: page.model.title
             }
         }
     }

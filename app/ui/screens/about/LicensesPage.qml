@@ -32,8 +32,6 @@ FocusScope {
             clip: true
             model: page.model.entries
             boundsBehavior: Flickable.StopAtBounds
-            leftMargin: Math.max(16, (width - 600) / 2)
-            rightMargin: leftMargin
             bottomMargin: 16
 
             delegate: ColumnLayout {
@@ -41,7 +39,8 @@ FocusScope {
                 required property var modelData
                 required property int index
                 readonly property bool open: page.openEntry === index
-                width: list.width - list.leftMargin - list.rightMargin
+                x: (list.width - width) / 2
+                width: Math.min(600, list.width - 32)
                 spacing: 0
 
                 ListRow {

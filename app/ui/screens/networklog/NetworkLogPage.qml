@@ -114,7 +114,9 @@ FocusScope {
                         StyledText {
                             Layout.alignment: Qt.AlignTop
                             text: modelData.time
-                            font.weight: Font.Bold
+                            font: Qt.font({family: Theme.fonts[TextStyle.BodyMedium].family,
+                                           pixelSize: Theme.fonts[TextStyle.BodyMedium].pixelSize,
+                                           weight: Font.Bold})
                         }
                         StyledText {
                             Layout.fillWidth: true
