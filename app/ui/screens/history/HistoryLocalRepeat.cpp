@@ -14,7 +14,8 @@ constexpr RepeatOutcome kNotPerformed{std::nullopt, false, std::nullopt};
 
 QCoro::Task<RepeatOutcome> refuse(LocalActionRunner& runner, SnackbarNotifier& toasts, MediaAction action,
                                   QString reason, HistoryDetails details, QString message) {
-    runner.recordRefused(action, std::move(reason), std::move(details));
+    auto recording = runner.recordRefused(action, std::move(reason), std::move(details));
+    co_await std::move(recording);
     toasts.showSnackbar(message, SnackbarPosition::top, SnackbarType::error);
     co_return kNotPerformed;
 }

@@ -225,7 +225,9 @@ void HistoryViewModel::deleteSelected() {
     });
 }
 
-void HistoryViewModel::deleteEntry(const QString& id) { parts_.history.removeEntry(id); }
+void HistoryViewModel::deleteEntry(const QString& id) {
+    intents_.runNow(QStringLiteral("Deleting a history entry"), [this, id] { parts_.history.removeEntry(id); });
+}
 
 std::optional<MediaHistoryEntry> HistoryViewModel::visibleEntry(const QString& id) const {
     for (const MediaHistoryEntry& entry : visible_)
