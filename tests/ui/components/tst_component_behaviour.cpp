@@ -87,6 +87,23 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith(QStringLiteral("...")));
     }
 
+    // An idle window draws nothing new: the sweep runs only while loading and in sight.
+    void shimmerRunsOnlyWhileShimmeringAndShown() {
+        GallerySession session({});
+        const auto box = make(session, "ShimmerBox { width: 200; height: 80; shimmering: true }");
+        QVERIFY(box);
+        QVERIFY(!box->property("animating").toBool());
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        QTRY_VERIFY(box->property("animating").toBool());
+        box->setProperty("shimmering", false);
+        QVERIFY(!box->property("animating").toBool());
+        box->setProperty("shimmering", true);
+        QVERIFY(box->property("animating").toBool());
+        session.window().hide();
+        QVERIFY(!box->property("animating").toBool());
+    }
+
     void languagePickerHintsTheCurrentLanguageAndLeavesTheChoiceToItsOwner() {
         GallerySession session({});
         const auto picker = make(session, R"(LanguagePicker {
