@@ -119,6 +119,17 @@ private Q_SLOTS:
         QCOMPARE(picker->property("currentIndex").toInt(), -1);
         picker->setProperty("value", QStringLiteral("de"));
         QCOMPARE(picker->property("currentIndex").toInt(), 3);
+
+        // From the keyboard: Enter opens the list, Down moves to the next language, Enter picks it.
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        picker->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QObject* popup = picker->property("popup").value<QObject*>();
+        QTRY_VERIFY(popup->property("visible").toBool());
+        QTest::keyClick(&session.window(), Qt::Key_Down);
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QCOMPARE(picker->property("picked").toString(), QStringLiteral("el"));
     }
 };
 
