@@ -60,6 +60,16 @@ private Q_SLOTS:
         QVERIFY(!childNamed(button.get(), "spinner")->isVisible());
         QTest::mouseClick(&session.window(), Qt::LeftButton, {}, centre);
         QCOMPARE(button->property("presses").toInt(), 1);
+
+        // The keyboard's focus waits out a busy spell and is back for the next Enter.
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(inner->hasActiveFocus());
+        button->setProperty("busy", true);
+        QVERIFY(!inner->hasActiveFocus());
+        button->setProperty("busy", false);
+        QVERIFY(inner->hasActiveFocus());
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QCOMPARE(button->property("presses").toInt(), 2);
     }
 
     void themeRowCyclesAndSelectsTheCurrentMode() {
