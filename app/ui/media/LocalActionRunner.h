@@ -51,6 +51,10 @@ public:
 
     explicit LocalActionRunner(Parts parts);
 
+    // Records a command refused before it reached the host (a repeat without the URL or file it
+    // needs), as failed with `reason`.
+    QCoro::Task<> recordRefused(MediaAction action, QString reason, HistoryDetails details);
+
     // A media key or the volume (not open-url or open-file, which have their own calls). The
     // predicted states are the ones the action is expected to leave, for the history.
     QCoro::Task<> runAction(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState = std::nullopt,
