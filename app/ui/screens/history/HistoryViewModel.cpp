@@ -226,10 +226,7 @@ void HistoryViewModel::deleteSelected() {
 }
 
 void HistoryViewModel::deleteEntry(const QString& id) {
-    intents_.run(QStringLiteral("Deleting a history entry"), [this, id]() -> QCoro::Task<> {
-        parts_.history.removeEntry(id);
-        co_return;
-    });
+    intents_.runNow(QStringLiteral("Deleting a history entry"), [this, id] { parts_.history.removeEntry(id); });
 }
 
 std::optional<MediaHistoryEntry> HistoryViewModel::visibleEntry(const QString& id) const {
