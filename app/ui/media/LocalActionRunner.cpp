@@ -2,7 +2,6 @@
 
 #include "core/history/HistoryNotifier.h"
 #include "core/history/HistoryRecordParts.h"
-#include "core/logging/Log.h"
 #include "core/media/MediaFileIndex.h"
 #include "core/notices/DeviceTypeLabel.h"
 #include "i18n/Translations.h"
@@ -33,7 +32,7 @@ QSet<QString> extensionsOf(const SettingsState& settings) {
 
 LocalActionRunner::LocalActionRunner(Parts parts) : parts_(std::move(parts)) {}
 
-QCoro::Task<> LocalActionRunner::record(MediaAction action, MediaHistoryResult result, HistoryDetails details) {
+void LocalActionRunner::record(MediaAction action, MediaHistoryResult result, HistoryDetails details) {
     const Device& local = parts_.localDevice.state();
     HistoryPeer peer{
         .alias = deviceTypeLabel(DeviceType::thisDevice),
@@ -41,14 +40,9 @@ QCoro::Task<> LocalActionRunner::record(MediaAction action, MediaHistoryResult r
         .deviceType = local.deviceType,
         .ip = local.ip,
     };
-    // The command's outcome stands whether or not the history could keep it.
-    try {
-        auto adding = parts_.history.add(action, MediaHistoryDirection::local, result, std::move(peer), std::move(details));
-        co_await std::move(adding);
-    } catch (const std::exception& error) {
-        Logger(QStringLiteral("MediaController"))
-            .warning(QStringLiteral("Recording a command run on this device failed"), QString::fromUtf8(error.what()));
-    }
+    // The history shows the entry at once and stores it shortly after; a write that fails is
+    // the history's own warning, so the command's outcome stands either way.
+    parts_.history.add(action, MediaHistoryDirection::local, result, std::move(peer), std::move(details));
 }
 
 QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState,
@@ -61,24 +55,20 @@ QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<Med
         failure = std::current_exception();
     }
     if (failure) {
-        auto recording = record(action, MediaHistoryResult::failed, {.reason = failureReason(failure)});
-        co_await std::move(recording);
+        record(action, MediaHistoryResult::failed, {.reason = failureReason(failure)});
         std::rethrow_exception(failure);
     }
-    auto recording = record(action, MediaHistoryResult::performed,
-                            {.playbackState = playbackState, .systemMuted = systemMuted});
-    co_await std::move(recording);
+    record(action, MediaHistoryResult::performed,
+           {.playbackState = playbackState, .systemMuted = systemMuted});
 }
 
 QCoro::Task<> LocalActionRunner::openUrl(QString url) {
     if (parts_.openUrlExternally(QUrl(url))) {
-        auto recording = record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});
-        co_await std::move(recording);
+        record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});
         co_return;
     }
-    auto recording = record(MediaAction::openUrl, MediaHistoryResult::failed,
-                            {.reason = QStringLiteral("server-error"), .url = url});
-    co_await std::move(recording);
+    record(MediaAction::openUrl, MediaHistoryResult::failed,
+           {.reason = QStringLiteral("server-error"), .url = url});
     throw RemoteCommandError(currentTranslations().errors().actionFailed());
 }
 
@@ -111,14 +101,12 @@ QCoro::Task<> LocalActionRunner::openFile(QString fileId, QString fileName) {
         failed.reason = failure ? failureReason(failure)
                         : path  ? QStringLiteral("server-error")
                                 : QStringLiteral("invalid-file");
-        auto recording = record(MediaAction::openFile, MediaHistoryResult::failed, std::move(failed));
-        co_await std::move(recording);
+        record(MediaAction::openFile, MediaHistoryResult::failed, std::move(failed));
         if (failure) std::rethrow_exception(failure);
         const auto& errors = currentTranslations().errors();
         throw RemoteCommandError(path ? errors.actionFailed() : errors.fileNotAvailable());
     }
-    auto recording = record(MediaAction::openFile, MediaHistoryResult::performed, details);
-    co_await std::move(recording);
+    record(MediaAction::openFile, MediaHistoryResult::performed, details);
 }
 
 QCoro::Task<MediaFileList> LocalActionRunner::listFiles() {

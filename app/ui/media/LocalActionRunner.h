@@ -68,7 +68,7 @@ public:
     QCoro::Task<MediaState> readMediaState();
 
 private:
-    QCoro::Task<> record(MediaAction action, MediaHistoryResult result, HistoryDetails details);
+    void record(MediaAction action, MediaHistoryResult result, HistoryDetails details);
     QCoro::Task<std::optional<QString>> resolveFile(QString fileId);
 
     Parts parts_;
