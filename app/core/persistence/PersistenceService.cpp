@@ -175,6 +175,9 @@ PersistenceService::LegacyWindowBounds PersistenceService::legacyWindowBounds() 
             store_.readDouble(prefkey::windowWidth), store_.readDouble(prefkey::windowHeight)};
 }
 
-void PersistenceService::reset() { store_.clear(); }
+void PersistenceService::reset() {
+    store_.clear();
+    store_.refuseWritesUntilRestart();
+}
 
 }  // namespace plovaxen

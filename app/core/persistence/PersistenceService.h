@@ -144,8 +144,12 @@ public:
     };
     LegacyWindowBounds legacyWindowBounds() const;
 
-    // Removes every key, in memory and in the file. Running state is not touched.
+    // Removes every key, in memory and in the file, and refuses every later write until the
+    // program starts again (see PreferencesStore::refuseWritesUntilRestart). Running state is not
+    // touched.
     void reset();
+    // A reset happened in this run: the next start is a first start.
+    bool awaitsRestart() const { return store_.refusesWrites(); }
 
 private:
     bool boolOr(const QString& key, bool fallback) const;

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace plovaxen {
 namespace {
@@ -209,6 +210,7 @@ void PreferencesStore::writeStringList(const QString& key, const QStringList& va
 }
 
 QFuture<QString> PreferencesStore::writeStringListInBackground(const QString& key, const QStringList& value) {
+    if (refuses(key)) return QtFuture::makeReadyFuture(QString());
     values_[memberName(key)] = jsonStringList(value);
     return QtConcurrent::run([file = file_, text = boost::json::serialize(values_), version = ++version_] {
         try {
@@ -219,6 +221,7 @@ QFuture<QString> PreferencesStore::writeStringListInBackground(const QString& ke
         return QString();
     });
 }
+
 void PreferencesStore::remove(const QString& key) { replace(key, std::nullopt); }
 
 void PreferencesStore::clear() {
@@ -227,7 +230,17 @@ void PreferencesStore::clear() {
     values_ = std::move(empty);
 }
 
+bool PreferencesStore::refuses(const QString& key) {
+    if (!refusingWrites_) return false;
+    if (!std::exchange(warnedRefusal_, true))
+        persistenceLog().warning(QStringLiteral("The settings were reset: nothing more is stored until Plovaxen "
+                                                "starts again (first refused key: %1)")
+                                     .arg(key));
+    return true;
+}
+
 void PreferencesStore::replace(const QString& key, std::optional<boost::json::value> value) {
+    if (refuses(key)) return;
     boost::json::object next = values_;
     if (value)
         next[memberName(key)] = std::move(*value);

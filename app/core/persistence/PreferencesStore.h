@@ -67,7 +67,14 @@ public:
     void writeString(const QString& key, const QString& value);
     void writeStringList(const QString& key, const QStringList& value);
     void remove(const QString& key);
+    // Empties the store, in memory and in the file.
     void clear();
+    // From now on every write is refused: it changes neither memory nor the file and throws
+    // nothing; the first one logs a warning. Set after a reset, so that what the running program
+    // still holds (history, paired devices, window bounds) is not written back beside the new
+    // identity the next start makes.
+    void refuseWritesUntilRestart() { refusingWrites_ = true; }
+    bool refusesWrites() const { return refusingWrites_; }
 
     // writeStringList for lists that are written often (the history): memory changes at once,
     // and the file is written on a worker thread, so the caller never waits for the disk. The
@@ -81,6 +88,8 @@ private:
     PreferencesStore(QString directory, boost::json::object values);
 
     const boost::json::value* find(const QString& key) const;
+    // True (with one warning for the first key) once writes are refused.
+    bool refuses(const QString& key);
     void warnWrongType(const QString& key, const char* expected) const;
     void replace(const QString& key, std::optional<boost::json::value> value);
     void writeFile(const boost::json::object& values);
@@ -89,6 +98,8 @@ private:
     boost::json::object values_;
     std::shared_ptr<File> file_;
     quint64 version_ = 0;  // of the last write handed to the file
+    bool refusingWrites_ = false;
+    bool warnedRefusal_ = false;
 };
 
 }  // namespace plovaxen

@@ -62,6 +62,11 @@ QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<Med
            {.playbackState = playbackState, .systemMuted = systemMuted});
 }
 
+QCoro::Task<> LocalActionRunner::recordRefused(MediaAction action, QString reason, HistoryDetails details) {
+    details.reason = std::move(reason);
+    return record(action, MediaHistoryResult::failed, std::move(details));
+}
+
 QCoro::Task<> LocalActionRunner::openUrl(QString url) {
     if (parts_.openUrlExternally(QUrl(url))) {
         record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "TempStore.h"
 #include "TestMain.h"
 #include "core/logging/Log.h"
@@ -227,6 +228,26 @@ private Q_SLOTS:
         QVERIFY(!service->version());
         store.load();
         QCOMPARE(store.generated, 2);
+    }
+
+    // What the running program still holds must not be written back beside the identity the
+    // next start makes: after a reset nothing is stored, with one warning for all refusals.
+    void resetRefusesWritesUntilRestart() {
+        TempStore store;
+        auto service = store.load();
+        QVERIFY(!service->awaitsRestart());
+        service->reset();
+        QVERIFY(service->awaitsRestart());
+        plovaxen::testing::LogCapture log;
+        service->setHistory({QStringLiteral("{}")});
+        QCOMPARE(service->setHistoryInBackground({QStringLiteral("{}")}).result(), QString());
+        service->setWindowDimensions(QStringLiteral("{}"));
+        service->setPort(8080);
+        QCOMPARE(fileObject(store), QJsonObject());
+        QCOMPARE(service->port(), 41286);
+        QCOMPARE(log.messages(QStringLiteral("Persistence")).size(), 1);
+        QVERIFY(log.messages().first().contains(QStringLiteral("starts again")));
+        QVERIFY(!store.load()->awaitsRestart());
     }
 
     void defaultsOfListsAndTexts() {
