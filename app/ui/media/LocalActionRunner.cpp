@@ -2,6 +2,7 @@
 
 #include "core/history/HistoryNotifier.h"
 #include "core/history/HistoryRecordParts.h"
+#include "core/logging/Log.h"
 #include "core/media/MediaFileIndex.h"
 #include "core/notices/DeviceTypeLabel.h"
 #include "i18n/Translations.h"
@@ -32,7 +33,7 @@ QSet<QString> extensionsOf(const SettingsState& settings) {
 
 LocalActionRunner::LocalActionRunner(Parts parts) : parts_(std::move(parts)) {}
 
-void LocalActionRunner::record(MediaAction action, MediaHistoryResult result, HistoryDetails details) {
+QCoro::Task<> LocalActionRunner::record(MediaAction action, MediaHistoryResult result, HistoryDetails details) {
     const Device& local = parts_.localDevice.state();
     HistoryPeer peer{
         .alias = deviceTypeLabel(DeviceType::thisDevice),
@@ -40,9 +41,14 @@ void LocalActionRunner::record(MediaAction action, MediaHistoryResult result, Hi
         .deviceType = local.deviceType,
         .ip = local.ip,
     };
-    // The history shows the entry at once and stores it shortly after; a write that fails is
-    // the history's own warning, so the command's outcome stands either way.
-    parts_.history.add(action, MediaHistoryDirection::local, result, std::move(peer), std::move(details));
+    // The command's outcome stands whether or not the history could keep it.
+    try {
+        parts_.history.add(action, MediaHistoryDirection::local, result, std::move(peer), std::move(details));
+    } catch (const std::exception& error) {
+        Logger(QStringLiteral("MediaController"))
+            .warning(QStringLiteral("Recording a command run on this device failed"), QString::fromUtf8(error.what()));
+    }
+    co_return;
 }
 
 QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState,
@@ -55,11 +61,13 @@ QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<Med
         failure = std::current_exception();
     }
     if (failure) {
-        record(action, MediaHistoryResult::failed, {.reason = failureReason(failure)});
+        auto recording = record(action, MediaHistoryResult::failed, {.reason = failureReason(failure)});
+        co_await std::move(recording);
         std::rethrow_exception(failure);
     }
-    record(action, MediaHistoryResult::performed,
-           {.playbackState = playbackState, .systemMuted = systemMuted});
+    auto recording = record(action, MediaHistoryResult::performed,
+                            {.playbackState = playbackState, .systemMuted = systemMuted});
+    co_await std::move(recording);
 }
 
 QCoro::Task<> LocalActionRunner::recordRefused(MediaAction action, QString reason, HistoryDetails details) {
@@ -69,11 +77,13 @@ QCoro::Task<> LocalActionRunner::recordRefused(MediaAction action, QString reaso
 
 QCoro::Task<> LocalActionRunner::openUrl(QString url) {
     if (parts_.openUrlExternally(QUrl(url))) {
-        record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});
+        auto recording = record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});
+        co_await std::move(recording);
         co_return;
     }
-    record(MediaAction::openUrl, MediaHistoryResult::failed,
-           {.reason = QStringLiteral("server-error"), .url = url});
+    auto recording = record(MediaAction::openUrl, MediaHistoryResult::failed,
+                            {.reason = QStringLiteral("server-error"), .url = url});
+    co_await std::move(recording);
     throw RemoteCommandError(currentTranslations().errors().actionFailed());
 }
 
@@ -106,12 +116,14 @@ QCoro::Task<> LocalActionRunner::openFile(QString fileId, QString fileName) {
         failed.reason = failure ? failureReason(failure)
                         : path  ? QStringLiteral("server-error")
                                 : QStringLiteral("invalid-file");
-        record(MediaAction::openFile, MediaHistoryResult::failed, std::move(failed));
+        auto recording = record(MediaAction::openFile, MediaHistoryResult::failed, std::move(failed));
+        co_await std::move(recording);
         if (failure) std::rethrow_exception(failure);
         const auto& errors = currentTranslations().errors();
         throw RemoteCommandError(path ? errors.actionFailed() : errors.fileNotAvailable());
     }
-    record(MediaAction::openFile, MediaHistoryResult::performed, details);
+    auto recording = record(MediaAction::openFile, MediaHistoryResult::performed, details);
+    co_await std::move(recording);
 }
 
 QCoro::Task<MediaFileList> LocalActionRunner::listFiles() {

@@ -73,7 +73,7 @@ public:
     QCoro::Task<MediaState> readMediaState() override;
 
 private:
-    void record(MediaAction action, MediaHistoryResult result, HistoryDetails details);
+    QCoro::Task<> record(MediaAction action, MediaHistoryResult result, HistoryDetails details);
     QCoro::Task<std::optional<QString>> resolveFile(QString fileId);
 
     Parts parts_;
