@@ -135,8 +135,17 @@ def _matches(node, role, name, exact):
 
 
 def _find_all(role, name, exact, states=()):
-    found = [_describe(node, extents) for node, extents, _ in _visible_nodes() if _matches(node, role, name, exact)]
-    return [node for node in found if all(state in node["states"] for state in states)]
+    found = []
+    for node, extents, _ in _visible_nodes():
+        if not _matches(node, role, name, exact):
+            continue
+        try:
+            described = _describe(node, extents)
+        except Exception:  # gone while we looked
+            continue
+        if all(state in described["states"] for state in states):
+            found.append(described)
+    return found
 
 
 def _tree():
