@@ -45,9 +45,9 @@ class SmokeTest(unittest.TestCase):
             alpha.ui.wait_gone("heading", "Settings")
             alpha.ui.click("push button", "Menu")
             alpha.ui.click("push button", "About")
-            alpha.ui.find("heading", "About")
+            alpha.ui.find("push button", "Licenses")
             alpha.ui.press_key("Escape")
-            alpha.ui.wait_gone("heading", "About")
+            alpha.ui.wait_gone("push button", "Licenses")
             alpha.ui.find("heading", "Media")
             self.assertEqual(alpha.stop(), 0)
 
