@@ -21,7 +21,7 @@ def window(width, height):
 WELCOMED = {"prefs.version": 2, "prefs.welcome_completed": True}
 
 
-class SmokeTest(unittest.TestCase):
+class WideWindowTest(unittest.TestCase):
     def test_welcome_leads_home_and_the_side_panel_reaches_every_tab(self):
         with Lan(["Alpha"], prefs=window(820, 680)) as lan:
             alpha = lan[0]
@@ -48,6 +48,8 @@ class SmokeTest(unittest.TestCase):
             self.assertFalse(alpha.ui.exists("push button", "Next"), alpha.ui.tree())
             self.assertEqual(alpha.stop(), 0)
 
+
+class NarrowWindowTest(unittest.TestCase):
     def test_narrow_window_reaches_every_tab(self):
         with Lan(["Alpha"], prefs={**WELCOMED, **window(480, 700)}) as lan:
             alpha = lan[0]

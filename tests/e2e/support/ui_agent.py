@@ -91,9 +91,10 @@ def _describe(node, extents):
 
 
 def _windows():
-    """The top-level windows of every application on this instance's accessibility bus, read
-    afresh: libatspi's cache follows the program's change events only while a main loop runs,
-    and then only as far as the program reports its changes."""
+    """The top-level windows of every application on this instance's accessibility bus. What
+    changes (children, states, names) is read afresh: libatspi's cache follows the program's
+    change events only while a main loop runs, and then only as far as the program reports its
+    changes. What an object keeps for life (its role and interfaces) stays cached."""
     context = GLib.MainContext.default()
     while context.pending():  # drop the queued events
         context.iteration(False)
@@ -101,7 +102,7 @@ def _windows():
     for app in desktop:
         if app is None:
             continue
-        app.setCacheMask(pyatspi.cache.NONE)
+        app.setCacheMask(pyatspi.cache.ROLE | pyatspi.cache.INTERFACES)
         for window in app:
             if window is not None:
                 yield window
