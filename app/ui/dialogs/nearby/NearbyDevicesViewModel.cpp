@@ -33,7 +33,7 @@ QList<Device> NearbyDevicesViewModel::unpairedDevices() const {
     QList<Device> unpaired;
     for (const Device& device : services_.nearby.state().devices) {
         const bool isPaired = std::any_of(paired.begin(), paired.end(), [&](const PairedDevice& entry) {
-            return entry.fingerprint == device.fingerprint;
+            return entry.fingerprint.compare(device.fingerprint, Qt::CaseInsensitive) == 0;
         });
         if (!isPaired) unpaired.append(device);
     }

@@ -35,7 +35,8 @@ public:
     QString refreshTooltip() const;
     bool scanning() const { return services_.nearby.state().scanningNow; }
     QVariantList devices() const;
-    // Nearby devices without a paired entry of exactly their fingerprint, in the order found.
+    // Nearby devices without a paired entry of their fingerprint (in any letter case), in the
+    // order found.
     QList<Device> unpairedDevices() const;
 
     // The dialog's first frame is up: one smart scan per opening.

@@ -2,8 +2,7 @@
 
 #include "ui/dialogs/editDevice/EditDeviceFlow.h"
 #include "ui/navigation/Navigator.h"
-#include "ui/navigation/ModelRoute.h"
-#include "ui/navigation/SharedDialogs.h"
+#include "ui/screens/devices/ClosableModelRoute.h"
 #include "ui/screens/pairing/PairingRequestViewModel.h"
 
 #include <QPointer>
@@ -21,9 +20,8 @@ QCoro::Task<std::optional<PairingAnswer>> PairingPrompt::review(PairingRequest r
     model->setPermissionsEditor([&navigator, owner = model.data()](PairedDevice entry) {
         return editPairedDevice(navigator, std::move(entry), owner);
     });
-    ModelRoute route = openModelRoute(navigator, Route::Kind::Page, screenView(QStringLiteral("PairingRequestPage")),
-                                      model);
-    QObject::connect(model, &PairingRequestViewModel::closeRequested, model, [handle = route.handle] { handle.close(); });
+    ModelRoute route =
+        openClosableModelRoute(navigator, Route::Kind::Page, QStringLiteral("PairingRequestPage"), model.data());
     const std::optional<QVariant> closedWith = co_await route.result;  // named: see Navigator.h
     Q_UNUSED(closedWith)
     // Back, Escape, the window closing: whatever ended the page without an answer declines.

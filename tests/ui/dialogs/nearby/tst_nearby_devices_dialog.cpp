@@ -37,8 +37,9 @@ struct Rig {
     Rig() {
         pairedDevices.upsert(PairedDevice{.id = "1", .fingerprint = "aa", .ip = "10.0.0.3", .alias = "Office"});
         nearby.set(NearbyDevicesState{.devices = {nearbyDevice("10.0.0.3", "aa", "Office", DeviceType::windows),
-                                                  nearbyDevice("10.0.0.4", "AA", "Case twin", DeviceType::mac),
-                                                  nearbyDevice("10.0.0.5", "cc", "Pixel", DeviceType::android)}});
+                                                  nearbyDevice("10.0.0.4", "AA", "Office again", DeviceType::windows),
+                                                  nearbyDevice("10.0.0.5", "cc", "Pixel", DeviceType::android),
+                                                  nearbyDevice("10.0.0.6", "dd", "Studio", DeviceType::mac)}});
     }
 
     NearbyDevicesViewModel* open() {
@@ -60,10 +61,10 @@ private Q_SLOTS:
         Rig rig;
         NearbyDevicesViewModel* dialog = rig.open();
         QVERIFY(dialog);
-        // Paired means exactly that fingerprint; an Android device is listed here too.
+        // Paired means that fingerprint in any letter case; an Android device is listed here too.
         QStringList names;
         for (const QVariant& row : dialog->devices()) names.append(row.toMap().value("name").toString());
-        QCOMPARE(names, (QStringList{"Case twin", "Pixel"}));
+        QCOMPARE(names, (QStringList{"Pixel", "Studio"}));
 
         dialog->shown();
         dialog->shown();
