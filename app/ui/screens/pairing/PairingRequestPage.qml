@@ -99,8 +99,8 @@ FocusScope {
                 StyledText {
                     text: page.model.fingerprintText
                     textFormat: Text.PlainText
-                    textStyle: TextStyle.BodySmall
-                    color: Theme.colors.mutedText
+                    textStyle: TextStyle.BodyMedium
+                    color: Theme.colors.onSurfaceVariant
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
