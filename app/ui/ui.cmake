@@ -85,3 +85,4 @@ plovaxen_ui_registration_includes(plovaxen-ui-screens ${PLOVAXEN_UI_DIR}/screens
 # Whole: the shell also calls functions of the screens that no QML type references (the home
 # page's tab makers), and a static archive would otherwise drop them.
 target_link_libraries(${PLOVAXEN_LAYER_TARGET} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,plovaxen-ui-screens>")
+include(${PLOVAXEN_UI_DIR}/screens/about/about.cmake)

@@ -134,6 +134,8 @@ public:
     void setDevices(const QStringList& jsonTexts);
     QStringList history() const;
     void setHistory(const QStringList& jsonTexts);
+    // The file is written on a worker thread; see PreferencesStore::writeStringListInBackground.
+    QFuture<QString> setHistoryInBackground(const QStringList& jsonTexts);
 
     std::optional<QString> windowDimensions() const;
     void setWindowDimensions(const QString& jsonText);
@@ -142,8 +144,12 @@ public:
     };
     LegacyWindowBounds legacyWindowBounds() const;
 
-    // Removes every key, in memory and in the file. Running state is not touched.
+    // Removes every key, in memory and in the file, and refuses every later write until the
+    // program starts again (see PreferencesStore::refuseWritesUntilRestart). Running state is not
+    // touched.
     void reset();
+    // A reset happened in this run: the next start is a first start.
+    bool awaitsRestart() const { return store_.refusesWrites(); }
 
 private:
     bool boolOr(const QString& key, bool fallback) const;

@@ -16,4 +16,9 @@ void copyTextWithNotice(const QString& text, SnackbarNotifier& snackbars, Naviga
     navigator.closeDialog(routeId);
 }
 
+void copyTextWithNotice(const QString& text, SnackbarNotifier& snackbars) {
+    QGuiApplication::clipboard()->setText(text);
+    snackbars.showSnackbar(currentTranslations().common().copiedToClipboard());
+}
+
 }  // namespace plovaxen

@@ -11,4 +11,8 @@ class SnackbarNotifier;
 // is still open, says "Copied to clipboard" and closes that route (and no other).
 void copyTextWithNotice(const QString& text, SnackbarNotifier& snackbars, Navigator& navigator, int routeId);
 
+// Copies `text` to the clipboard as plain text and says "Copied to clipboard", for copies that
+// close nothing (a page's copy buttons).
+void copyTextWithNotice(const QString& text, SnackbarNotifier& snackbars);
+
 }  // namespace plovaxen

@@ -1,0 +1,137 @@
+#include "ui/dialogs/colors/ColorsViewModel.h"
+
+#include "core/settings/SettingsNotifier.h"
+#include "i18n/Translations.h"
+#include "ui/dialogs/colors/ColorCode.h"
+#include "ui/dialogs/colors/MaterialSwatches.h"
+#include "ui/navigation/SharedDialogs.h"
+#include "ui/navigation/ViewModelRoute.h"
+#include "ui/screens/settings/SettingsInput.h"
+#include "ui/toasts/CopyTextWithNotice.h"
+#include "ui/toasts/SnackbarNotifier.h"
+
+
+namespace plovaxen {
+namespace {
+
+const auto& colorTexts() { return currentTranslations().settings().colors(); }
+
+const QStringList kShadeLabels{QStringLiteral("50"),  QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
+                               QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("600"), QStringLiteral("700"),
+                               QStringLiteral("800"), QStringLiteral("900")};
+
+}  // namespace
+
+ColorsViewModel::ColorsViewModel(SettingsNotifier& settings, SnackbarNotifier& snackbars,
+                                 std::optional<QColor> desktopAccent, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      snackbars_(snackbars),
+      desktopAccent_(std::move(desktopAccent)),
+      colorAtOpen_(settings.state().primaryColor) {
+    bindings_.onChange(settings_, &SettingsState::primaryColor, this, &ColorsViewModel::colorChanged);
+    bindings_.onLanguageChange(this, &ColorsViewModel::textsChanged);
+    bindings_.onLanguageChange(this, &ColorsViewModel::codeErrorChanged);
+}
+
+QString ColorsViewModel::paletteText() const { return colorTexts().palette(); }
+QString ColorsViewModel::customText() const { return colorTexts().wheel(); }
+QString ColorsViewModel::dynamicText() const { return colorTexts().dynamicColor(); }
+QString ColorsViewModel::codeLabel() const { return colorTexts().colorCode(); }
+QString ColorsViewModel::copyText() const { return currentTranslations().common().copy(); }
+
+std::optional<QColor> ColorsViewModel::stored() const { return settings_.state().primaryColor; }
+
+QColor ColorsViewModel::shownColor() const {
+    return previewed_ ? *previewed_ : shownAccentColor(stored(), desktopAccent_);
+}
+QString ColorsViewModel::shownCode() const { return colorCode(shownColor()); }
+int ColorsViewModel::hue() const { return qMax(0, shownColor().hsvHue()); }
+int ColorsViewModel::saturation() const { return shownColor().hsvSaturation(); }
+int ColorsViewModel::value() const { return shownColor().value(); }
+bool ColorsViewModel::dynamic() const { return !stored(); }
+
+QVariantList ColorsViewModel::swatches() const {
+    const QRgb shown = shownColor().rgb();
+    QVariantList list;
+    for (const ColorSwatch& swatch : materialSwatches()) {
+        list.append(QVariantMap{{QStringLiteral("name"), swatch.name},
+                                {QStringLiteral("color"), QColor::fromRgb(swatch.main())},
+                                {QStringLiteral("selected"), swatch.shades.contains(shown)}});
+    }
+    return list;
+}
+
+QVariantList ColorsViewModel::shades() const {
+    const QRgb shown = shownColor().rgb();
+    for (const ColorSwatch& swatch : materialSwatches()) {
+        if (swatch.shades.size() < 2 || !swatch.shades.contains(shown)) continue;
+        QVariantList list;
+        for (qsizetype i = 0; i < swatch.shades.size(); ++i) {
+            list.append(QVariantMap{{QStringLiteral("label"), swatch.name + u' ' + kShadeLabels.at(i)},
+                                    {QStringLiteral("color"), QColor::fromRgb(swatch.shades.at(i))},
+                                    {QStringLiteral("selected"), swatch.shades.at(i) == shown}});
+        }
+        return list;
+    }
+    return {};
+}
+
+QString ColorsViewModel::codeError() const { return codeRejected_ ? colorTexts().invalidColorCode() : QString(); }
+
+void ColorsViewModel::store(const std::optional<QColor>& color) {
+    previewed_.reset();
+    try {
+        settings_.setPrimaryColor(color);
+    } catch (const std::exception& error) {
+        const QString text = QString::fromUtf8(error.what());
+        log_.warning(QStringLiteral("Storing the accent colour failed"), text);
+        snackbars_.showSnackbar(text, SnackbarPosition::bottom, SnackbarType::error);
+    }
+    // Whatever happened, the dialog shows what is stored now.
+    Q_EMIT colorChanged();
+}
+
+void ColorsViewModel::pick(const QColor& color) {
+    if (std::exchange(codeRejected_, false)) Q_EMIT codeErrorChanged();
+    store(QColor::fromRgb(color.rgb()));
+}
+
+void ColorsViewModel::preview(int hue, int saturation, int value) {
+    // In the 8-bit channels the store keeps, so the shown and the stored colour are one.
+    previewed_ = QColor::fromRgb(QColor::fromHsv(qBound(0, hue, 359), qBound(0, saturation, 255), qBound(0, value, 255)).rgb());
+    Q_EMIT colorChanged();
+}
+
+void ColorsViewModel::commitPreview() {
+    if (previewed_) store(*previewed_);
+}
+
+void ColorsViewModel::enterCode(const QString& text) {
+    const std::optional<QColor> color = colorFromCode(text);
+    if (codeRejected_ != !color) {
+        codeRejected_ = !color;
+        Q_EMIT codeErrorChanged();
+    }
+    if (color) store(*color);
+}
+
+void ColorsViewModel::copyCode() {
+    copyTextWithNotice(shownCode(), snackbars_);
+}
+
+void ColorsViewModel::toggleDynamic() {
+    store(dynamic() ? std::optional<QColor>(QColor::fromRgba(kDefaultAccentColor)) : std::nullopt);
+}
+
+void ColorsViewModel::accept() { commitPreview(); }
+
+void ColorsViewModel::cancel() { store(colorAtOpen_); }
+
+void editColors(Navigator& navigator, SettingsNotifier& settings, SnackbarNotifier& snackbars,
+                std::optional<QColor> desktopAccent, QObject* owner) {
+    openWithModel(navigator, Route::Kind::Dialog, screenView(QStringLiteral("ColorsDialog")),
+                  new ColorsViewModel(settings, snackbars, std::move(desktopAccent)), owner);
+}
+
+}  // namespace plovaxen

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "i18n/AppLocale.h"
+#include "ui/bridge/GuardedIntent.h"
+#include "ui/bridge/NotifierBindings.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace plovaxen {
+
+class Navigator;
+class SettingsNotifier;
+class SnackbarNotifier;
+class TranslationRegistry;
+
+// What the language dialog drives besides the settings.
+struct LanguageDialogParts {
+    SettingsNotifier& settings;
+    SnackbarNotifier& snackbars;
+    TranslationRegistry& registry;
+    // Where to save a language's text file; none when cancelled. Desktops only.
+    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)> pickSaveFile;
+    bool isDesktop = true;
+};
+
+// The language dialog: "System", then every language under its own name (filled in once every
+// table has loaded). A choice is stored and applied at once and closes the dialog; one that fails
+// shows an error toast and leaves the dialog open to choose again.
+class LanguageViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the settings page")
+
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString editTranslationText READ editTranslationText NOTIFY textsChanged)
+    Q_PROPERTY(bool canEditTranslation READ canEditTranslation CONSTANT)
+    // {title, selected} per row: "System", then the languages in their fixed order.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+
+public:
+    // Starts loading every language's table.
+    explicit LanguageViewModel(LanguageDialogParts parts, QObject* parent = nullptr);
+
+    QString title() const;
+    QString editTranslationText() const;
+    bool canEditTranslation() const { return parts_.isDesktop; }
+    QVariantList rows() const;
+
+    // The row's language (row 0: follow the system).
+    Q_INVOKABLE void choose(int row);
+    // Saves the stored language's text file (English while following the system) where the user
+    // picks.
+    Q_INVOKABLE void editTranslation();
+
+Q_SIGNALS:
+    void textsChanged();
+    void rowsChanged();
+    void closeRequested();
+
+private:
+    QCoro::Task<> loadNames();
+
+    LanguageDialogParts parts_;
+    GuardedIntent intents_;
+    NotifierBindings bindings_;
+};
+
+// Opens the dialog.
+void editLanguage(Navigator& navigator, LanguageDialogParts parts, QObject* owner);
+
+}  // namespace plovaxen

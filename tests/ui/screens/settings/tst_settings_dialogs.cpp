@@ -1,0 +1,228 @@
+#include "NavigatorTestSupport.h"
+#include "SettingsRig.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
+
+#include "i18n/TranslationRegistry.h"
+#include "i18n/Translations.h"
+#include "ui/dialogs/colors/ColorsViewModel.h"
+#include "ui/dialogs/language/LanguageViewModel.h"
+#include "ui/dialogs/network/FirewallRulesViewModel.h"
+#include "ui/dialogs/network/NetworkSettingsViewModel.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+
+// The network, colour and language dialogs of the settings page.
+class TestSettingsDialogs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void networkSave_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("storedPort");
+        QTest::addColumn<QString>("storedGroup");
+        QTest::addColumn<int>("storedMulticastPort");  // 0: none
+        QTest::addColumn<QString>("storedRange");      // empty: none
+        QTest::addColumn<bool>("rangeRefused");
+        QTest::newRow("group with port, short range")
+            << "41286" << "224.0.0.192:5000" << "192.168.0.10-20" << 41286 << "224.0.0.192" << 5000
+            << "192.168.0.10-20" << false;
+        QTest::newRow("bad port, group alone, long range")
+            << "65536" << "224.0.0.192" << "10.0.0.1-10.0.1.5" << 41286 << "224.0.0.192" << 0 << "10.0.0.1-10.0.1.5"
+            << false;
+        QTest::newRow("port zero in the group, empty range")
+            << "1" << "239.1.2.3:0" << "" << 1 << "239.1.2.3" << 0 << "" << false;
+        QTest::newRow("reversed range keeps the stored one")
+            << "8080" << "239.1.2.3:70000" << "192.168.0.20-10" << 8080 << "239.1.2.3" << 0 << "192.168.1.1-5" << true;
+    }
+    void networkSave() {
+        QFETCH(QString, port);
+        QFETCH(QString, group);
+        QFETCH(QString, range);
+        QFETCH(int, storedPort);
+        QFETCH(QString, storedGroup);
+        QFETCH(int, storedMulticastPort);
+        QFETCH(QString, storedRange);
+        QFETCH(bool, rangeRefused);
+        SettingsRig rig;
+        rig.settings.setScanIpRange(QString("192.168.1.1-5"));
+        NetworkSettingsViewModel dialog(rig.settings, rig.snackbars, rig.navigator);
+        QCOMPARE(dialog.property("rangeText").toString(), QString("192.168.1.1-5"));
+        QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
+        dialog.setProperty("portText", port);
+        dialog.setGroupText(group);
+        dialog.setProperty("rangeText", range);
+        dialog.setProperty("multicast", false);  // a switched-off field is still saved
+        dialog.save();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(closed.first().first().toInt(), storedPort);
+        const SettingsState& stored = rig.settings.state();
+        QCOMPARE(stored.port, storedPort);
+        QCOMPARE(stored.multicastGroup, storedGroup);
+        QCOMPARE(stored.multicastPort.value_or(0), storedMulticastPort);
+        QCOMPARE(stored.scanIpRange.value_or(QString()), storedRange);
+        QVERIFY(!stored.multicastScan);
+        QCOMPARE(rig.toastText() == "Invalid IP range", rangeRefused);
+        QCOMPARE(rig.persistence->port(), storedPort);
+    }
+
+    // A group outside 224.0.0.0/4 would only make the listener fail later: the field says so,
+    // nothing is stored and the dialog stays open until it is corrected.
+    void networkRefusesAGroupThatIsNoMulticastGroup() {
+        SettingsRig rig;
+        NetworkSettingsViewModel dialog(rig.settings, rig.snackbars, rig.navigator);
+        QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
+        dialog.setProperty("portText", "9000");
+        dialog.setGroupText("192.168.0.1:5000");
+        dialog.save();
+        QVERIFY(closed.isEmpty());
+        QCOMPARE(dialog.groupError(), QString("Enter a multicast address from 224.0.0.0 to 239.255.255.255"));
+        QCOMPARE(rig.settings.state().multicastGroup, QString("224.0.0.192"));
+        QCOMPARE(rig.settings.state().port, 41286);
+        dialog.setGroupText("239.0.0.1");
+        QVERIFY(dialog.groupError().isEmpty());
+        dialog.save();
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void networkStoreFailureIsToastedAndKeepsTheDialog() {
+        SettingsRig rig;
+        NetworkSettingsViewModel dialog(rig.settings, rig.snackbars, rig.navigator);
+        QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
+        rig.breakStore();
+        dialog.save();
+        QVERIFY(closed.isEmpty());
+        QVERIFY(rig.errorToastShown());
+    }
+
+    // The box shows what the fields say now, saved or not.
+    void firewallBoxFollowsTheFields() {
+        SettingsRig rig;
+        NetworkSettingsViewModel dialog(rig.settings, rig.snackbars, rig.navigator);
+        dialog.setProperty("portText", "9000");
+        dialog.setProperty("mdns", false);
+        dialog.showFirewallRules();
+        Route* box = topRoute(rig.navigator);
+        QVERIFY(box);
+        auto* rules = qobject_cast<FirewallRulesViewModel*>(box->properties().value("model").value<QObject*>());
+        QVERIFY(rules);
+        QCOMPARE(rules->ports(), QString("TCP 9000 · UDP 9000"));
+        QVERIFY(rules->firewalldCommands().contains("--add-port=9000/tcp"));
+        QCOMPARE(rig.settings.state().port, 41286);
+        rules->copy(rules->ufwCommands(), box->routeId());
+        QCOMPARE(rig.toastText(), QString("Copied to clipboard"));
+        QVERIFY(!rig.navigator.isOpen(box->routeId()));
+    }
+
+    // Dragging previews in the dialog only; the colour is stored once, when the drag ends.
+    void colorDragStoresOnceOnRelease() {
+        SettingsRig rig;
+        ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
+        int stores = 0;
+        const Subscription counting = rig.settings.listen([&](const SettingsState&, const SettingsState&) { ++stores; });
+        dialog.preview(120, 200, 200);
+        dialog.preview(130, 200, 200);
+        QCOMPARE(stores, 0);
+        QCOMPARE(dialog.shownColor(), QColor::fromRgb(QColor::fromHsv(130, 200, 200).rgb()));
+        dialog.commitPreview();
+        QCOMPARE(stores, 1);
+        QCOMPARE(rig.persistence->primaryColor(), QColor::fromRgb(QColor::fromHsv(130, 200, 200).rgb()));
+        dialog.commitPreview();
+        QCOMPARE(stores, 1);
+    }
+
+    void colorCancelRestoresTheOpeningColor() {
+        SettingsRig rig;
+        rig.settings.setPrimaryColor(std::nullopt);
+        ColorsViewModel dialog(rig.settings, rig.snackbars, QColor(Qt::red));
+        QCOMPARE(dialog.shownColor(), QColor(Qt::red));
+        QVERIFY(dialog.dynamic());
+        dialog.pick(QColor::fromRgb(0xF44336));
+        QVERIFY(!dialog.dynamic());
+        QCOMPARE(dialog.shownCode(), QString("#F44336"));
+        dialog.enterCode("#00ff7f");
+        QCOMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
+        dialog.cancel();
+        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        QCOMPARE(rig.persistence->primaryColor(), std::nullopt);
+    }
+
+    void colorToggleAndCodeErrors() {
+        SettingsRig rig;
+        rig.settings.setPrimaryColor(std::nullopt);
+        ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
+        QCOMPARE(dialog.shownCode(), QString("#1565C0"));
+        dialog.toggleDynamic();
+        QCOMPARE(rig.settings.state().primaryColor.value_or(QColor()).rgba(), 0xFF1565C0u);
+        dialog.toggleDynamic();
+        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        dialog.enterCode("#FFF");
+        QCOMPARE(dialog.codeError(), QString("Enter a color code such as #1565C0"));
+        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        dialog.enterCode("#FFFFFF");
+        QVERIFY(dialog.codeError().isEmpty());
+        QCOMPARE(dialog.shades().size(), 0);  // white has no shades
+        dialog.pick(QColor::fromRgb(0x1565C0));
+        QCOMPARE(dialog.shades().size(), 10);
+    }
+
+    // A colour that cannot be stored says why and the dialog shows the stored colour again.
+    void colorStoreErrorReloadsTheStoredColor() {
+        SettingsRig rig;
+        rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50));
+        ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
+        rig.breakStore();
+        dialog.preview(0, 255, 255);
+        QSignalSpy changed(&dialog, &ColorsViewModel::colorChanged);
+        dialog.commitPreview();
+        QVERIFY(rig.errorToastShown());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(dialog.shownCode(), QString("#4CAF50"));
+    }
+
+    void languageRowsAndChoice() {
+        SettingsRig rig;
+        LanguageViewModel dialog(
+            {.settings = rig.settings, .snackbars = rig.snackbars, .registry = translationRegistry(), .pickSaveFile = {}});
+        QSignalSpy closed(&dialog, &LanguageViewModel::closeRequested);
+        QCOMPARE(dialog.rows().size(), 23);
+        QVERIFY(runUntil([&] { return dialog.rows().at(11).toMap().value("title") == QString("日本語"); }));
+        QVERIFY(dialog.rows().first().toMap().value("selected").toBool());
+        dialog.choose(4);  // de
+        QVERIFY(runUntil([&] { return closed.size() == 1; }));
+        QCOMPARE(rig.settings.state().locale, AppLocale::de);
+        QVERIFY(dialog.rows().at(4).toMap().value("selected").toBool());
+        dialog.choose(0);
+        QVERIFY(runUntil([&] { return closed.size() == 2; }));
+        QCOMPARE(rig.settings.state().locale, std::nullopt);
+        QCOMPARE(rig.persistence->localeTag(), std::nullopt);
+    }
+
+    // A change that fails says so and leaves the dialog open to choose again.
+    void languageFailureKeepsTheDialogOpen() {
+        SettingsRig rig;
+        LanguageViewModel dialog(
+            {.settings = rig.settings, .snackbars = rig.snackbars, .registry = translationRegistry(), .pickSaveFile = {}});
+        QSignalSpy closed(&dialog, &LanguageViewModel::closeRequested);
+        rig.breakStore();
+        dialog.choose(7);  // fr
+        QVERIFY(runUntil([&] { return rig.errorToastShown(); }));
+        settle();
+        QCOMPARE(rig.toastText(), currentTranslations().settings().language().changeFailed());
+        QVERIFY(closed.isEmpty());
+    }
+
+    void cleanup() {
+        // The language tests may leave another language current.
+        waitForTask(followSystemLocale());
+    }
+};
+
+PLOVAXEN_GUI_TEST(TestSettingsDialogs)
+#include "tst_settings_dialogs.moc"

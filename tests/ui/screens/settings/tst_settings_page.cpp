@@ -1,0 +1,274 @@
+#include "NavigatorTestSupport.h"
+#include "PublishingNotifier.h"
+#include "SettingsRig.h"
+#include "TaskOutcome.h"
+#include "TestMain.h"
+
+#include "ui/screens/settings/ServerRestarts.h"
+#include "ui/screens/settings/SettingsViewModel.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+
+namespace settingspagetest {
+
+// The server, as the restarts drive it: each restart waits until the test lets it finish.
+struct FakeServer {
+    struct Start {
+        QString alias;
+        int port;
+        std::shared_ptr<CompletionSignal> release = std::make_shared<CompletionSignal>();
+    };
+    std::vector<Start> starts;
+    std::optional<int> runningPort;
+    int resets = 0;
+    int scans = 0;
+
+    ServerRestartSteps steps() {
+        return {
+            .restart = [this](QString alias, int port) -> QCoro::Task<std::optional<ServerState>> {
+                starts.push_back({alias.trimmed(), port});
+                const auto release = starts.back().release;
+                co_await *release;
+                runningPort = port;
+                co_return ServerState{nullptr, alias.trimmed(), port};
+            },
+            .resetDevices = [this] { ++resets; },
+            .restartMulticast = []() -> QCoro::Task<> { co_return; },
+            .startSmartScan = [this] { ++scans; },
+        };
+    }
+};
+
+}  // namespace settingspagetest
+
+using settingspagetest::FakeServer;
+
+class TestSettingsPage : public QObject {
+    Q_OBJECT
+
+    struct Page {
+        SettingsRig rig;
+        PublishingNotifier<std::optional<ServerState>> server{ServerState{nullptr, "Studio", 41286}};
+        PublishingNotifier<QList<MediaHistoryEntry>> history;
+        FakeServer fakeServer;
+        ServerRestarts restarts{fakeServer.steps(), rig.settings};
+        bool autostartApplies = true;
+        int clearsAsked = 0;
+        std::optional<int> networkDialogPort;
+        std::unique_ptr<SettingsViewModel> model;
+
+        Page() {
+            model = std::make_unique<SettingsViewModel>(
+                SettingsPageParts{
+                    .settings = rig.settings,
+                    .server = server,
+                    .history = history,
+                    .navigator = rig.navigator,
+                    .snackbars = rig.snackbars,
+                    .restarts = restarts,
+                    .desktopAccent = std::nullopt,
+                    .isDesktop = true,
+                    .openFolder = [](const QString&) {},
+                    .pickFolder = []() -> QCoro::Task<std::optional<QString>> { co_return QString("/srv/media"); },
+                    .applyAutostart = [this](bool) { return autostartApplies; },
+                    .clearHistory = [this]() -> QCoro::Task<> {
+                        ++clearsAsked;
+                        co_return;
+                    },
+                    .openNetworkLog = [] {},
+                    .showWelcome = [] {},
+                    .editNetworkSettings = [this](QObject*) -> QCoro::Task<std::optional<int>> {
+                        co_return networkDialogPort;
+                    },
+                    .editColors = [](QObject*) {},
+                    .editLanguage = [](QObject*) {},
+                },
+                false);
+        }
+
+        // Answers the text dialog the page opened.
+        void answer(const QVariant& text) {
+            QVERIFY(runUntil([&] { return topRoute(rig.navigator) != nullptr; }));
+            topRoute(rig.navigator)->close(text);
+            settle();
+        }
+        void releaseStarts() {
+            for (auto& start : fakeServer.starts) start.release->complete();
+            settle();
+        }
+    };
+
+private Q_SLOTS:
+    void depthDialog_data() {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("clamped up") << QVariant("5") << 10;
+        QTest::newRow("clamped down") << QVariant("5000") << 1000;
+        QTest::newRow("kept") << QVariant("350") << 350;
+        QTest::newRow("empty changes nothing") << QVariant("") << 200;
+    }
+    void depthDialog() {
+        QFETCH(QVariant, answer);
+        QFETCH(int, stored);
+        Page page;
+        page.model->editHistoryDepth();
+        QCOMPARE(topRoute(page.rig.navigator)->properties().value("initialText").toString(), QString("200"));
+        QVERIFY(topRoute(page.rig.navigator)->properties().value("digitsOnly").toBool());
+        page.answer(answer);
+        QCOMPARE(page.rig.settings.state().historyDepth, stored);
+        QCOMPARE(page.rig.persistence->historyDepth(), stored);
+        QCOMPARE(page.model->historyDepthSubtitle(), QString::number(stored));
+    }
+
+    void extensionsDialog() {
+        Page page;
+        QSignalSpy changed(page.model.get(), &SettingsViewModel::settingsChanged);
+        page.model->editExtensions();
+        page.answer(QString(" .MP4, mkv,, mp3 "));
+        QCOMPARE(page.rig.persistence->mediaFileExtensions(), (QStringList{"mp4", "mkv", "mp3"}));
+        QCOMPARE(page.model->extensionsSubtitle(), QString("mp4, mkv, mp3"));
+        QVERIFY(!changed.isEmpty());
+        page.model->editExtensions();
+        page.answer(QString(""));
+        QCOMPARE(page.model->extensionsSubtitle(), QString("None"));
+    }
+
+    // Every switch stores at once; one that cannot be written says why, and the page keeps
+    // showing what is stored.
+    void switchesStoreAtOnceOrToastWhy() {
+        Page page;
+        page.model->setHideUnpaired(true);
+        QVERIFY(page.rig.persistence->hideUnpaired());
+        QVERIFY(page.model->hideUnpaired());
+        page.rig.breakStore();
+        page.model->setBlockUnpaired(true);
+        QVERIFY(page.rig.errorToastShown());
+        QVERIFY(page.rig.toastText().contains("shared_preferences.json.tmp"));
+        QVERIFY(!page.model->blockUnpaired());
+    }
+
+    void addFolder() {
+        Page page;
+        page.model->addFolder();
+        settle();
+        QCOMPARE(page.model->mediaFolders().last().toMap().value("title").toString(), QString("media"));
+        QVERIFY(page.rig.persistence->mediaFolders().contains("/srv/media"));
+    }
+
+    void renameRestartsServer() {
+        Page page;
+        page.model->editDeviceName();
+        page.answer(QString("Living room"));
+        QCOMPARE(page.fakeServer.starts.size(), size_t(1));
+        QCOMPARE(page.fakeServer.starts.at(0).alias, QString("Living room"));
+        QCOMPARE(page.fakeServer.starts.at(0).port, 41286);
+        page.releaseStarts();
+        QCOMPARE(page.fakeServer.resets, 1);
+        QCOMPARE(page.fakeServer.scans, 1);
+        QCOMPARE(page.rig.persistence->deviceName(), QString("Living room"));
+    }
+
+    void renameToTheSameNameWhileRunningDoesNothing() {
+        Page page;
+        page.rig.settings.setDeviceName("Studio");
+        page.model->editDeviceName();
+        page.answer(QString("Studio"));
+        QVERIFY(page.fakeServer.starts.empty());
+        page.server.publish(std::nullopt);
+        page.model->editDeviceName();
+        page.answer(QString("Studio"));
+        QCOMPARE(page.fakeServer.starts.size(), size_t(1));
+    }
+
+    // Two restarts that overlap used to leave the server on the old port while the new one was
+    // stored. Now they run one after the other, and of those waiting only the latest runs.
+    void overlappingRestartsEndOnTheLatestSettings() {
+        Page page;
+        page.networkDialogPort = 5000;
+        page.model->editNetworkSettings();
+        settle();
+        page.networkDialogPort = 6000;
+        page.model->editNetworkSettings();
+        page.networkDialogPort = 7000;
+        page.model->editNetworkSettings();
+        settle();
+        QCOMPARE(page.fakeServer.starts.size(), size_t(1));  // the others wait
+        page.releaseStarts();
+        page.releaseStarts();
+        QCOMPARE(page.fakeServer.starts.size(), size_t(2));  // 6000 was overtaken by 7000
+        QCOMPARE(page.fakeServer.starts.at(1).port, 7000);
+        QCOMPARE(page.fakeServer.runningPort, 7000);
+        QCOMPARE(page.rig.persistence->port(), 7000);
+    }
+
+    void networkDialogCancelledDoesNothing() {
+        Page page;
+        page.model->editNetworkSettings();
+        settle();
+        QVERIFY(page.fakeServer.starts.empty());
+    }
+
+    void restartFailureIsToasted() {
+        Page page;
+        ServerRestarts failing(
+            {.restart = [](QString, int) -> QCoro::Task<std::optional<ServerState>> {
+                 throw std::runtime_error("Port 80 cannot be bound: permission denied");
+                 co_return std::nullopt;
+             },
+             .resetDevices = [] {},
+             .restartMulticast = []() -> QCoro::Task<> { co_return; },
+             .startSmartScan = [] {}},
+            page.rig.settings);
+        const auto outcome = finishTask(failing.restartWithSettings(std::nullopt, 80));
+        QCOMPARE(outcome.errorText(), QString("Port 80 cannot be bound: permission denied"));
+    }
+
+    void themeModeIsStored() {
+        Page page;
+        page.model->chooseThemeMode("dark");
+        QCOMPARE(page.rig.persistence->themeMode(), ThemeMode::dark);
+        QCOMPARE(page.model->themeMode(), QString("dark"));
+        page.model->chooseThemeMode("sepia");
+        QCOMPARE(page.model->themeMode(), QString("dark"));
+    }
+
+    void autostartFailureKeepsTheSetting() {
+        Page page;
+        page.autostartApplies = false;
+        page.model->setAutostart(false);
+        QVERIFY(!page.rig.persistence->autostart());
+        QCOMPARE(page.rig.toastText(), QString("Failed to change startup setting"));
+        QVERIFY(page.rig.errorToastShown());
+    }
+
+    void clearRowDoesNothingOnAnEmptyHistory() {
+        Page page;
+        page.model->clearHistory();
+        QCOMPARE(page.clearsAsked, 0);
+        QVERIFY(page.model->historyEmpty());
+        QSignalSpy changed(page.model.get(), &SettingsViewModel::historyChanged);
+        page.history.publish({MediaHistoryEntry{}});
+        QCOMPARE(changed.size(), 1);
+        page.model->clearHistory();
+        settle();
+        QCOMPARE(page.clearsAsked, 1);
+    }
+
+    void languageAndAccentRows() {
+        Page page;
+        QCOMPARE(page.model->languageSubtitle(), QString("System"));
+        page.rig.settings.setPrimaryColor(std::nullopt);
+        QCOMPARE(page.model->accentSubtitle(), QString("Dynamic"));
+        QCOMPARE(page.model->swatchColor().rgba(), 0xFF1565C0u);
+        page.rig.settings.setPrimaryColor(QColor::fromRgba(0xFF1565C0));
+        QCOMPARE(page.model->accentSubtitle(), QString("Default"));
+        QCOMPARE(page.model->title(), QString("Settings"));
+    }
+};
+
+PLOVAXEN_TEST(TestSettingsPage)
+#include "tst_settings_page.moc"
