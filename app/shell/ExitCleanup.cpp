@@ -1,5 +1,6 @@
 #include "shell/ExitCleanup.h"
 
+#include "core/history/HistoryProvider.h"
 #include "core/logging/Log.h"
 #include "core/providers/CoreProviders.h"
 #include "core/tasks/CompletionSignal.h"
@@ -29,6 +30,8 @@ QCoro::Task<> announceExit(NearbyDevicesNotifier& nearby, std::shared_ptr<Cleanu
 }  // namespace
 
 QCoro::Task<> runExitCleanup(AppContainer& container) {
+    // A history that was never read has nothing to store.
+    if (container.has<HistoryProvider>()) container.read<HistoryProvider>().flush();
     const auto cleanup = std::make_shared<Cleanup>();
     const std::unique_ptr<ClockTimer> limit = container.read<ClockProvider>().createTimer();
     limit->setCallback([cleanup] { cleanup->ended.complete(); });

@@ -2,7 +2,6 @@
 
 #include "core/persistence/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
-#include "i18n/Translations.h"
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/server/PeerServer.h"
 #include "ui/screens/home/HomeTabSlot.h"
@@ -53,7 +52,6 @@ FrameModels makeFrameModels(AppContainer& container, Navigator& navigator, std::
                     .settings = settings,
                     .setLocale = [&settings](std::optional<AppLocale> locale) { return settings.setLocale(locale); },
                     .setUpTray = setUpTray,
-                    .preloadAllTables = [] { return preloadAllTables(); },
                 };
             },
     });

@@ -2,6 +2,7 @@
 // prints requests per second and latency percentiles. Client and server share this process and
 // its event loop, so the figures cover both sides of each request.
 
+#include "LatencyFigures.h"
 #include "TlsTestClient.h"
 #include "core/time/Clock.h"
 #include "net/http/server/HttpsServer.h"
@@ -22,13 +23,9 @@ using namespace plovaxen;
 namespace {
 
 constexpr int kWarmUpRequests = 50;
+constexpr int kHandshakes = 50;
 constexpr int kMaxRequests = 1'000'000;
 
-double percentile(const std::vector<qint64>& sortedNanos, double fraction) {
-    if (sortedNanos.empty()) return 0;
-    const auto index = size_t(fraction * double(sortedNanos.size() - 1) + 0.5);
-    return double(sortedNanos[index]) / 1e6;
-}
 
 int fail(const QString& message) {
     std::fprintf(stderr, "bench_http_server: %s\n", qPrintable(message));
@@ -66,38 +63,41 @@ int main(int argc, char** argv) {
         return fail(startError.message());
     }
 
+    // New connections, each with its full handshake (client certificate included).
+    bench::LatencyFigures handshakes;
+    for (int i = 0; i < kHandshakes; ++i) {
+        testing::TlsTestClient fresh(clientIdentity);
+        QElapsedTimer handshake;
+        handshake.start();
+        if (!fresh.connectTo(server.port())) return fail("TLS connection failed");
+        handshakes.add(handshake.nsecsElapsed());
+    }
     testing::TlsTestClient client(clientIdentity);
-    QElapsedTimer handshake;
-    handshake.start();
     if (!client.connectTo(server.port())) return fail("TLS connection failed");
-    const double handshakeMs = double(handshake.nsecsElapsed()) / 1e6;
 
     const QByteArray request = "GET /velmor/remote/info?deviceId=bench HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (int i = 0; i < kWarmUpRequests; ++i) {
         if (!client.request(request)) return fail("warm-up request failed");
     }
 
-    std::vector<qint64> latencies;
-    latencies.reserve(size_t(requests));
+    bench::LatencyFigures latencies;
     QElapsedTimer total;
     total.start();
-    while (int(latencies.size()) < requests && total.elapsed() < timeLimitMs) {
+    while (latencies.count() < requests && total.elapsed() < timeLimitMs) {
         QElapsedTimer one;
         one.start();
         const auto reply = client.request(request);
         if (!reply || reply->status != 200) return fail("request failed");
-        latencies.push_back(one.nsecsElapsed());
+        latencies.add(one.nsecsElapsed());
     }
     const double seconds = double(total.nsecsElapsed()) / 1e9;
-    std::sort(latencies.begin(), latencies.end());
 
-    std::printf("requests       %zu over one kept-alive TLS connection%s\n", latencies.size(),
-                int(latencies.size()) < requests ? " (time limit reached)" : "");
-    std::printf("handshake      %.2f ms\n", handshakeMs);
-    std::printf("throughput     %.0f requests/s\n", double(latencies.size()) / seconds);
-    std::printf("latency p50    %.3f ms\n", percentile(latencies, 0.50));
-    std::printf("latency p99    %.3f ms\n", percentile(latencies, 0.99));
-    std::printf("latency max    %.3f ms\n", percentile(latencies, 1.0));
+    std::printf("requests     %d over one kept-alive TLS connection%s\n", latencies.count(),
+                latencies.count() < requests ? " (time limit reached)" : "");
+    std::printf("handshake    p50 %.2f ms, p99 %.2f ms of %d (both sides of a TLS handshake)\n",
+                handshakes.percentileMs(0.5), handshakes.percentileMs(0.99), handshakes.count());
+    std::printf("throughput   %.0f requests/s\n", double(latencies.count()) / seconds);
+    latencies.print("");
     server.stop();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "NearbyRig.h"
+#include "TempStore.h"
 #include "TestMain.h"
+#include "core/history/HistoryProvider.h"
 #include "core/logging/Log.h"
 #include "core/providers/CoreProviders.h"
 #include "net/client/ClientProviders.h"
@@ -49,6 +51,27 @@ private Q_SLOTS:
         QVERIFY(cleanup->done);
         QCOMPARE(rig.multicast->calls, QStringList{"exit"});
         QCOMPARE(warnings, warned ? QStringList{"Exit cleanup did not complete"} : QStringList{});
+    }
+
+    // Commands answered just before quitting are in the store when the process ends, even
+    // though the history's own write was not due yet.
+    void storesThePendingHistory() {
+        NearbyRig rig;
+        rig.multicast->clock = &rig.clock;
+        rig.nearby.scans().setMulticast(rig.multicast);
+        TempStore store;
+        AppContainer container;
+        container.inject<ClockProvider>(unowned<Clock>(rig.clock));
+        container.inject<NearbyDevicesProvider>(unowned(rig.nearby));
+        container.inject<PersistenceProvider>(store.load());
+        HistoryNotifier& history = container.read<HistoryProvider>();
+        history.add(MediaAction::volumeUp, MediaHistoryDirection::incoming, MediaHistoryResult::performed, {}, {});
+        QVERIFY(store.load()->history().isEmpty());
+
+        auto cleanup = startTask(runExitCleanup(container));
+        QCOMPARE(store.load()->history().size(), 1);
+        QVERIFY(!history.hasUnstoredChanges());
+        QVERIFY(cleanup->done);
     }
 };
 

@@ -9,6 +9,8 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/time/Clock.h"
 
+#include <QCoro/QCoroFuture>
+
 #include <algorithm>
 #include <exception>
 
@@ -21,8 +23,6 @@ const Logger& historyLog() {
     return log;
 }
 
-QCoro::Task<void> nothingToDo() { co_return; }
-
 }  // namespace
 
 HistoryNotifier::HistoryNotifier(std::shared_ptr<PersistenceService> persistence,
@@ -30,13 +30,19 @@ HistoryNotifier::HistoryNotifier(std::shared_ptr<PersistenceService> persistence
     : Notifier(decodeStoredRecords<MediaHistoryEntry>(persistence->history(), historyLog(), QStringLiteral("history"))),
       persistence_(std::move(persistence)),
       settings_(std::move(settings)),
-      clock_(clock) {}
+      clock_(clock),
+      writeTimer_(clock.createTimer()) {
+    // The stored texts stand for the list as they are, unless some of them could not be read.
+    const QStringList stored = persistence_->history();
+    texts_ = stored.size() == state().size() ? stored : encodeStoredRecords(state());
+    writeTimer_->setCallback([this] { writeInBackground(); });
+}
 
-// add() and the other operations hand their queued task back instead of awaiting it: GCC 12
-// destroys a lambda temporary inside a co_await expression before the awaited work has used it.
-QCoro::Task<void> HistoryNotifier::add(MediaAction command, MediaHistoryDirection direction,
-                                       MediaHistoryResult result, HistoryPeer peer, HistoryDetails details) {
-    if (!settings_->state().saveHistory) return nothingToDo();
+HistoryNotifier::~HistoryNotifier() { flush(); }
+
+void HistoryNotifier::add(MediaAction command, MediaHistoryDirection direction, MediaHistoryResult result,
+                          HistoryPeer peer, HistoryDetails details) {
+    if (!settings_->state().saveHistory) return;
     MediaHistoryEntry entry{
         .id = newRandomId(),
         .command = command,
@@ -55,81 +61,127 @@ QCoro::Task<void> HistoryNotifier::add(MediaAction command, MediaHistoryDirectio
         .systemMuted = details.systemMuted,
         .count = 1,
     };
-    return enqueueChange([this, entry = std::move(entry)] { return inserted(entry); });
+    insert(std::move(entry));
 }
 
-QCoro::Task<void> HistoryNotifier::recordIncoming(MediaAction command, QString peerAddress,
-                                                  MediaHistoryResult result, std::optional<PairedDevice> sender,
-                                                  HistoryDetails details) {
+void HistoryNotifier::recordIncoming(MediaAction command, QString peerAddress, MediaHistoryResult result,
+                                     std::optional<PairedDevice> sender, HistoryDetails details) {
     HistoryPeer peer{.ip = std::move(peerAddress)};
     if (sender) {
         peer.alias = displayName(*sender);
         peer.fingerprint = sender->fingerprint;
         peer.deviceType = sender->deviceType;
     }
-    return add(command, MediaHistoryDirection::incoming, result, std::move(peer), std::move(details));
+    add(command, MediaHistoryDirection::incoming, result, std::move(peer), std::move(details));
 }
 
-QCoro::Task<void> HistoryNotifier::recordOutgoing(PairedDevice device, MediaAction command, QString ip,
-                                                  MediaHistoryResult result, HistoryDetails details) {
+void HistoryNotifier::recordOutgoing(PairedDevice device, MediaAction command, QString ip, MediaHistoryResult result,
+                                     HistoryDetails details) {
     HistoryPeer peer{.alias = displayName(device),
                      .fingerprint = device.fingerprint,
                      .deviceType = device.deviceType,
                      .ip = std::move(ip)};
-    return add(command, MediaHistoryDirection::outgoing, result, std::move(peer), std::move(details));
+    add(command, MediaHistoryDirection::outgoing, result, std::move(peer), std::move(details));
 }
 
-QCoro::Task<void> HistoryNotifier::removeWhere(std::function<bool(const MediaHistoryEntry&)> predicate) {
-    return enqueueChange([this, predicate = std::move(predicate)] {
-        QList<MediaHistoryEntry> next = state();
-        next.removeIf(predicate);
-        return next;
-    });
-}
-
-QCoro::Task<void> HistoryNotifier::removeEntry(QString id) {
-    return removeWhere([id = std::move(id)](const MediaHistoryEntry& entry) { return entry.id == id; });
-}
-
-QCoro::Task<void> HistoryNotifier::clearAll() {
-    return enqueueChange([] { return QList<MediaHistoryEntry>{}; });
-}
-
-QCoro::Task<void> HistoryNotifier::enqueueChange(std::function<QList<MediaHistoryEntry>()> change) {
-    return enqueue([this, change = std::move(change)]() -> QCoro::Task<void> {
-        persistAndPublish(change());
-        co_return;
-    });
-}
-
-QList<MediaHistoryEntry> HistoryNotifier::inserted(MediaHistoryEntry entry) const {
-    const int depth = std::clamp(settings_->state().historyDepth, minDepth, maxDepth);
+void HistoryNotifier::removeWhere(const std::function<bool(const MediaHistoryEntry&)>& predicate) {
     const QList<MediaHistoryEntry>& current = state();
     QList<MediaHistoryEntry> next;
-    next.reserve(std::min<qsizetype>(current.size() + 1, depth));
-    if (!current.isEmpty() && mergesWith(current.first(), entry)) {
+    QStringList texts;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        if (predicate(current[i])) continue;
+        next.append(current[i]);
+        texts.append(texts_[i]);
+    }
+    change(std::move(next), std::move(texts));
+}
+
+void HistoryNotifier::removeEntry(const QString& id) {
+    removeWhere([&id](const MediaHistoryEntry& entry) { return entry.id == id; });
+}
+
+void HistoryNotifier::clearAll() { change({}, {}); }
+
+void HistoryNotifier::insert(MediaHistoryEntry entry) {
+    const int depth = std::clamp(settings_->state().historyDepth, minDepth, maxDepth);
+    const QList<MediaHistoryEntry>& current = state();
+    const bool folds = !current.isEmpty() && mergesWith(current.first(), entry);
+    if (folds) {
         MediaHistoryEntry folded = current.first();
         folded.timestamp = entry.timestamp;
         folded.count += entry.count;
         folded.ip = std::move(entry.ip);
-        next.append(std::move(folded));
-        next.append(current.mid(1, depth - 1));
-    } else {
-        next.append(std::move(entry));
-        next.append(current.mid(0, depth - 1));
+        entry = std::move(folded);
     }
-    return next;
+    // The entries of the old list that stay, copied once each straight into the new list: with a
+    // full history this copy is most of what a command costs.
+    const qsizetype first = folds ? 1 : 0;
+    const qsizetype end = std::min<qsizetype>(current.size(), first + depth - 1);
+    QList<MediaHistoryEntry> next;
+    next.reserve(1 + end - first);
+    QStringList texts;
+    texts.reserve(next.capacity());
+    texts.append(toJsonText(entry));
+    next.append(std::move(entry));
+    next.append(current.constBegin() + first, current.constBegin() + end);
+    texts.append(texts_.constBegin() + first, texts_.constBegin() + end);
+    change(std::move(next), std::move(texts));
 }
 
-void HistoryNotifier::persistAndPublish(QList<MediaHistoryEntry> next) {
-    try {
-        persistence_->setHistory(encodeStoredRecords(next));
-    } catch (const std::exception& error) {
-        historyLog().warning(QStringLiteral("Could not store the command history; the change is kept in memory "
-                                            "and stored with the next change that can be written"),
-                             QString::fromUtf8(error.what()));
-    }
+void HistoryNotifier::change(QList<MediaHistoryEntry> next, QStringList texts) {
+    texts_ = std::move(texts);
     setState(std::move(next));
+    unstored_ = true;
+    // The delay runs from the first change after a write, so a steady stream of commands still
+    // gets stored every kWriteDelay.
+    if (!writeTimer_->isActive()) writeTimer_->start(kWriteDelay, false);
+}
+
+void HistoryNotifier::writeInBackground() {
+    // Changes due while a write runs follow as soon as it ends.
+    if (writing_) {
+        writeAgain_ = true;
+        return;
+    }
+    unstored_ = false;
+    writing_ = true;
+    write_ = persistence_->setHistoryInBackground(texts_);
+    awaitWrite(write_, ++writeNumber_);
+}
+
+QCoro::Task<> HistoryNotifier::awaitWrite(QFuture<QString> writing, quint64 number) {
+    const std::weak_ptr<bool> alive = alive_;
+    const QString failure = co_await writing;
+    // A flush may have waited for this write and taken care of its outcome already.
+    if (alive.expired() || !writing_ || number != writeNumber_) co_return;
+    writeEnded(failure);
+    if (std::exchange(writeAgain_, false) && failure.isEmpty() && unstored_) writeInBackground();
+}
+
+void HistoryNotifier::writeEnded(const QString& failure) {
+    writing_ = false;
+    if (failure.isEmpty()) return;
+    unstored_ = true;
+    historyLog().warning(QStringLiteral("Could not store the command history; it is kept in memory and stored "
+                                        "with the next change that can be written"),
+                         failure);
+}
+
+bool HistoryNotifier::flush() {
+    writeTimer_->stop();
+    writeAgain_ = false;
+    if (writing_) {
+        write_.waitForFinished();
+        writeEnded(write_.result());
+    }
+    if (!unstored_) return true;
+    try {
+        persistence_->setHistory(texts_);
+        unstored_ = false;
+    } catch (const std::exception& error) {
+        writeEnded(QString::fromUtf8(error.what()));
+    }
+    return !unstored_;
 }
 
 }  // namespace plovaxen

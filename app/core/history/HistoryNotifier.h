@@ -5,10 +5,12 @@
 #include "core/records/MediaHistoryEntry.h"
 #include "core/records/PairedDevice.h"
 #include "core/state/Notifier.h"
-#include "core/tasks/SerialQueue.h"
+#include "core/time/Clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -16,62 +18,75 @@
 
 namespace plovaxen {
 
-class Clock;
 class PersistenceService;
 struct SettingsState;
 
 // The command history, newest first, kept in the store under "history". Repeats of the newest
 // entry fold into it with a count; the list is cut to the history depth of the settings.
 //
-// Every change runs through one serial queue, so changes are applied and stored in call order
-// and none is lost to another. A change that cannot be stored is logged at WARNING and still
-// published: the history in memory stays complete, and the next stored change writes it all.
+// Every change is applied and published at once, in call order, so whoever reads the list (a
+// route's reply, the history screen) sees it. The store is written off that path: the first
+// change after a write waits kWriteDelay for the ones that follow (a held volume key), then one
+// write on a worker thread stores them all, while the event loop goes on. flush() writes at
+// once and waits for it; the exit clean-up calls it, and destroying the notifier does too, so
+// nothing recorded is lost on a clean exit. A change that cannot be stored is logged at WARNING
+// and stays in memory; the next write stores it with the rest.
 class HistoryNotifier : public Notifier<QList<MediaHistoryEntry>> {
 public:
     static constexpr int minDepth = 10;
     static constexpr int maxDepth = 1000;
+    static constexpr Millis kWriteDelay{250};
 
     // Loads the stored history. A stored item that does not decode is left out with a warning;
     // the store keeps it until the history next changes.
     HistoryNotifier(std::shared_ptr<PersistenceService> persistence,
                     std::shared_ptr<const Notifier<SettingsState>> settings, Clock& clock);
+    ~HistoryNotifier() override;
 
-    // Records a command unless the settings say not to save history (checked now; the depth is
-    // read when the entry is inserted). Completes once the entry is published and, where the
-    // store can be written, stored.
-    QCoro::Task<void> add(MediaAction command, MediaHistoryDirection direction, MediaHistoryResult result,
-                          HistoryPeer peer, HistoryDetails details);
+    // Records a command unless the settings say not to save history.
+    void add(MediaAction command, MediaHistoryDirection direction, MediaHistoryResult result, HistoryPeer peer,
+             HistoryDetails details);
 
     // A command received from `peerAddress`; the sender names the entry when it is a known
     // paired device.
-    QCoro::Task<void> recordIncoming(MediaAction command, QString peerAddress, MediaHistoryResult result,
-                                     std::optional<PairedDevice> sender,
-                                     HistoryDetails details);
+    void recordIncoming(MediaAction command, QString peerAddress, MediaHistoryResult result,
+                        std::optional<PairedDevice> sender, HistoryDetails details);
 
     // A command sent to `device` at `ip`.
-    QCoro::Task<void> recordOutgoing(PairedDevice device, MediaAction command, QString ip,
-                                     MediaHistoryResult result, HistoryDetails details);
+    void recordOutgoing(PairedDevice device, MediaAction command, QString ip, MediaHistoryResult result,
+                        HistoryDetails details);
 
-    QCoro::Task<void> removeWhere(std::function<bool(const MediaHistoryEntry&)> predicate);
-    QCoro::Task<void> removeEntry(QString id);
-    QCoro::Task<void> clearAll();
+    void removeWhere(const std::function<bool(const MediaHistoryEntry&)>& predicate);
+    void removeEntry(const QString& id);
+    void clearAll();
 
-    // Runs `operation` after every operation queued before it has ended (failed ones too);
-    // the caller gets the operation's own result or failure.
-    template <SerialStep Step>
-    auto enqueue(Step operation) {
-        return queue_.runSerialized(std::move(operation));
-    }
+    // Writes the changes not yet stored, now, after any write in progress. Whether the store
+    // holds the published list.
+    bool flush();
+    // Changes are waiting for their write, or being written.
+    bool hasUnstoredChanges() const { return unstored_ || writing_; }
+    bool isWriting() const { return writing_; }
 
 private:
-    QCoro::Task<void> enqueueChange(std::function<QList<MediaHistoryEntry>()> change);
-    QList<MediaHistoryEntry> inserted(MediaHistoryEntry entry) const;
-    void persistAndPublish(QList<MediaHistoryEntry> next);
+    void insert(MediaHistoryEntry entry);
+    void change(QList<MediaHistoryEntry> next, QStringList texts);
+    void writeInBackground();
+    QCoro::Task<> awaitWrite(QFuture<QString> writing, quint64 number);
+    void writeEnded(const QString& failure);
 
     std::shared_ptr<PersistenceService> persistence_;
     std::shared_ptr<const Notifier<SettingsState>> settings_;
     Clock& clock_;
-    SerialQueue queue_;
+    std::unique_ptr<ClockTimer> writeTimer_;
+    // The list as the store keeps it, one JSON text per entry, changed along with the list so
+    // that a write encodes only what changed.
+    QStringList texts_;
+    bool unstored_ = false;
+    bool writing_ = false;
+    bool writeAgain_ = false;  // changes fell due while a write ran
+    QFuture<QString> write_;
+    quint64 writeNumber_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace plovaxen

@@ -1,5 +1,7 @@
 #include "core/logging/Log.h"
 
+#include "core/logging/LogText.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -87,8 +89,9 @@ QString formatLogRecord(const LogRecord& record) {
     if (micros % 1000 != 0) line += QStringLiteral("%1").arg(micros % 1000, 3, 10, QLatin1Char('0'));
     line += QLatin1Char(' ');
     line += QStringLiteral("[%1]").arg(logLevelName(record.level)).rightJustified(9, QLatin1Char(' '));
-    line += QStringLiteral(" [%1] %2").arg(record.loggerName, record.message);
-    if (!record.error.isEmpty()) line += QLatin1Char('\n') + record.error;
+    // Whatever slipped into a message or an error from outside, each stays on its one line.
+    line += QStringLiteral(" [%1] %2").arg(record.loggerName, escapeForLog(record.message, kWholeLogText));
+    if (!record.error.isEmpty()) line += QLatin1Char('\n') + escapeForLog(record.error, kWholeLogText);
     if (!record.stackTrace.isEmpty()) line += QLatin1Char('\n') + record.stackTrace;
     return line;
 }

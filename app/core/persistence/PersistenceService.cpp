@@ -164,6 +164,9 @@ QStringList PersistenceService::devices() const { return store_.readStringList(p
 void PersistenceService::setDevices(const QStringList& jsonTexts) { store_.writeStringList(prefkey::devices, jsonTexts); }
 QStringList PersistenceService::history() const { return store_.readStringList(prefkey::history).value_or(QStringList{}); }
 void PersistenceService::setHistory(const QStringList& jsonTexts) { store_.writeStringList(prefkey::history, jsonTexts); }
+QFuture<QString> PersistenceService::setHistoryInBackground(const QStringList& jsonTexts) {
+    return store_.writeStringListInBackground(prefkey::history, jsonTexts);
+}
 
 std::optional<QString> PersistenceService::windowDimensions() const { return store_.readString(prefkey::windowDimensions); }
 void PersistenceService::setWindowDimensions(const QString& jsonText) { store_.writeString(prefkey::windowDimensions, jsonText); }

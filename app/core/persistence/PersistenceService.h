@@ -134,6 +134,8 @@ public:
     void setDevices(const QStringList& jsonTexts);
     QStringList history() const;
     void setHistory(const QStringList& jsonTexts);
+    // The file is written on a worker thread; see PreferencesStore::writeStringListInBackground.
+    QFuture<QString> setHistoryInBackground(const QStringList& jsonTexts);
 
     std::optional<QString> windowDimensions() const;
     void setWindowDimensions(const QString& jsonText);

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/json.hpp>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,69 @@ QString systemError(const QString& what, const QString& path) {
 }
 
 }  // namespace
+
+// The file on disk, written from the event loop and from worker threads one write at a time, in
+// the order the writes were made.
+class PreferencesStore::File {
+public:
+    File(QString directory, QString path) : directory_(std::move(directory)), path_(std::move(path)) {}
+
+    // Writes `text` as the file's content unless a write made after it (a higher version) is
+    // already there. Throws PreferencesWriteError.
+    void write(const std::string& text, quint64 version);
+
+private:
+    void replaceFile(const std::string& text) const;
+
+    const QString directory_;
+    const QString path_;
+    std::mutex mutex_;
+    quint64 written_ = 0;
+};
+
+void PreferencesStore::File::write(const std::string& text, quint64 version) {
+    const std::lock_guard lock(mutex_);
+    if (version <= written_) return;
+    replaceFile(text);
+    written_ = version;
+}
+
+void PreferencesStore::File::replaceFile(const std::string& text) const {
+    if (!QDir().mkpath(directory_))
+        throw PreferencesWriteError(QStringLiteral("Cannot create the folder %1").arg(directory_).toStdString());
+    ::chmod(QFile::encodeName(directory_).constData(), 0700);
+
+    const QByteArray target = QFile::encodeName(path_);
+    const QByteArray temporary = target + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw PreferencesWriteError(systemError("Cannot create", QFile::decodeName(temporary)).toStdString());
+    size_t written = 0;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    while (ok && written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const QString failure = ok ? QString() : systemError("Cannot write", QFile::decodeName(temporary));
+    ::close(fd);
+    if (!ok) {
+        ::unlink(temporary.constData());
+        throw PreferencesWriteError(failure.toStdString());
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const QString renameFailure = systemError("Cannot replace", QFile::decodeName(target));
+        ::unlink(temporary.constData());
+        throw PreferencesWriteError(renameFailure.toStdString());
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
 
 const Logger& persistenceLog() {
     static const Logger logger("Persistence");
@@ -55,7 +120,8 @@ PreferencesStore PreferencesStore::open(const QString& directory) {
 }
 
 PreferencesStore::PreferencesStore(QString directory, boost::json::object values)
-    : directory_(std::move(directory)), values_(std::move(values)) {}
+    : directory_(std::move(directory)), values_(std::move(values)),
+      file_(std::make_shared<File>(directory_, filePath())) {}
 
 QString PreferencesStore::filePath() const { return directory_ + QLatin1Char('/') + QLatin1String(kFileName); }
 
@@ -128,12 +194,34 @@ void PreferencesStore::writeDouble(const QString& key, double value) { replace(k
 void PreferencesStore::writeString(const QString& key, const QString& value) {
     replace(key, boost::json::value(value.toStdString()));
 }
-void PreferencesStore::writeStringList(const QString& key, const QStringList& value) {
+namespace {
+
+boost::json::value jsonStringList(const QStringList& value) {
     boost::json::array array;
     array.reserve(size_t(value.size()));
     for (const auto& item : value) array.emplace_back(item.toStdString());
-    replace(key, boost::json::value(std::move(array)));
+    return boost::json::value(std::move(array));
 }
+
+}  // namespace
+
+void PreferencesStore::writeStringList(const QString& key, const QStringList& value) {
+    replace(key, jsonStringList(value));
+}
+
+QFuture<QString> PreferencesStore::writeStringListInBackground(const QString& key, const QStringList& value) {
+    if (refuses(key)) return QtFuture::makeReadyFuture(QString());
+    values_[memberName(key)] = jsonStringList(value);
+    return QtConcurrent::run([file = file_, text = boost::json::serialize(values_), version = ++version_] {
+        try {
+            file->write(text, version);
+        } catch (const PreferencesWriteError& error) {
+            return QString::fromStdString(error.what());
+        }
+        return QString();
+    });
+}
+
 void PreferencesStore::remove(const QString& key) { replace(key, std::nullopt); }
 
 void PreferencesStore::clear() {
@@ -142,14 +230,17 @@ void PreferencesStore::clear() {
     values_ = std::move(empty);
 }
 
+bool PreferencesStore::refuses(const QString& key) {
+    if (!refusingWrites_) return false;
+    if (!std::exchange(warnedRefusal_, true))
+        persistenceLog().warning(QStringLiteral("The settings were reset: nothing more is stored until Plovaxen "
+                                                "starts again (first refused key: %1)")
+                                     .arg(key));
+    return true;
+}
+
 void PreferencesStore::replace(const QString& key, std::optional<boost::json::value> value) {
-    if (refusingWrites_) {
-        if (!std::exchange(warnedRefusal_, true))
-            persistenceLog().warning(QStringLiteral("The settings were reset: nothing more is stored until Plovaxen "
-                                                    "starts again (first refused key: %1)")
-                                         .arg(key));
-        return;
-    }
+    if (refuses(key)) return;
     boost::json::object next = values_;
     if (value)
         next[memberName(key)] = std::move(*value);
@@ -159,43 +250,8 @@ void PreferencesStore::replace(const QString& key, std::optional<boost::json::va
     values_ = std::move(next);
 }
 
-void PreferencesStore::writeFile(const boost::json::object& values) const {
-    if (!QDir().mkpath(directory_))
-        throw PreferencesWriteError(QStringLiteral("Cannot create the folder %1").arg(directory_).toStdString());
-    ::chmod(QFile::encodeName(directory_).constData(), 0700);
-
-    const QByteArray target = QFile::encodeName(filePath());
-    const QByteArray temporary = target + ".tmp";
-    const std::string text = boost::json::serialize(values);
-
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw PreferencesWriteError(systemError("Cannot create", QFile::decodeName(temporary)).toStdString());
-    size_t written = 0;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const QString failure = ok ? QString() : systemError("Cannot write", QFile::decodeName(temporary));
-    ::close(fd);
-    if (!ok) {
-        ::unlink(temporary.constData());
-        throw PreferencesWriteError(failure.toStdString());
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const QString renameFailure = systemError("Cannot replace", QFile::decodeName(target));
-        ::unlink(temporary.constData());
-        throw PreferencesWriteError(renameFailure.toStdString());
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+void PreferencesStore::writeFile(const boost::json::object& values) {
+    file_->write(boost::json::serialize(values), ++version_);
 }
 
 }  // namespace plovaxen

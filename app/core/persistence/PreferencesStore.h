@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
 #include <boost/json/object.hpp>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -31,6 +33,9 @@ public:
 // <data folder>/shared_preferences.json, member names "prefs.<key>". The whole object lives in
 // memory; every write replaces the file atomically (temporary file, flush, rename), so a crash
 // never leaves half a file. The folder is private (0700) and the file 0600: it holds the key.
+//
+// Writes go to the file in the order they were made: a background write that a later write has
+// overtaken is not written at all, since the later one holds everything it held.
 class PreferencesStore {
 public:
     static constexpr const char* kFileName = "shared_preferences.json";
@@ -71,16 +76,28 @@ public:
     void refuseWritesUntilRestart() { refusingWrites_ = true; }
     bool refusesWrites() const { return refusingWrites_; }
 
+    // writeStringList for lists that are written often (the history): memory changes at once,
+    // and the file is written on a worker thread, so the caller never waits for the disk. The
+    // future gives the reason the file could not be written, or an empty text. Memory keeps the
+    // value either way, so the next write of any key stores it.
+    QFuture<QString> writeStringListInBackground(const QString& key, const QStringList& value);
+
 private:
+    class File;
+
     PreferencesStore(QString directory, boost::json::object values);
 
     const boost::json::value* find(const QString& key) const;
+    // True (with one warning for the first key) once writes are refused.
+    bool refuses(const QString& key);
     void warnWrongType(const QString& key, const char* expected) const;
     void replace(const QString& key, std::optional<boost::json::value> value);
-    void writeFile(const boost::json::object& values) const;
+    void writeFile(const boost::json::object& values);
 
     QString directory_;
     boost::json::object values_;
+    std::shared_ptr<File> file_;
+    quint64 version_ = 0;  // of the last write handed to the file
     bool refusingWrites_ = false;
     bool warnedRefusal_ = false;
 };

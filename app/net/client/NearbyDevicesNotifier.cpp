@@ -1,6 +1,7 @@
 #include "net/client/NearbyDevicesNotifier.h"
 
 #include "core/devices/PairedDevicesNotifier.h"
+#include "core/logging/LogText.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "net/client/PeerClient.h"
 
@@ -69,14 +70,14 @@ void NearbyDevicesNotifier::upsertDevice(const Device& device) {
         tcpSightings_.remove(oldIp);
         setState(state().withoutAddresses({oldIp}).withDevice(device));
         refreshPaired(device);
-        log(QStringLiteral("[TCP] Updated %1, %2 => %3").arg(device.alias, oldIp, device.ip));
+        log(QStringLiteral("[TCP] Updated %1, %2 => %3").arg(escapeForLog(device.alias), oldIp, device.ip));
         return;
     }
     const bool wasKnown = known != devices.end();
     setState(state().withDevice(device));
     refreshPaired(device);
     log((wasKnown ? QStringLiteral("[TCP] Updated %1, %2") : QStringLiteral("[TCP] Discovered %1, %2"))
-            .arg(device.alias, device.ip));
+            .arg(escapeForLog(device.alias), device.ip));
 }
 
 bool NearbyDevicesNotifier::removeDevice(const QString& ip, const std::optional<QString>& expectedFingerprint) {
@@ -254,7 +255,9 @@ void NearbyDevicesNotifier::missedHeartbeat(const Device& device) {
     const auto now = clock_.now();
     const int tolerated = record.isRecent(now) ? 2 : 1;
     if (failures < tolerated && !isStale(device, now)) return;
-    log(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks").arg(device.alias, device.ip).arg(failures));
+    log(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks")
+            .arg(escapeForLog(device.alias), device.ip)
+            .arg(failures));
     removeDevice(device.ip);
 }
 
@@ -319,7 +322,7 @@ std::optional<Device> NearbyDevicesNotifier::cachedCheck(const std::optional<Dev
                                                          const std::optional<QString>& expected) const {
     if (!device || !expected || device->fingerprint.toLower() == expected->toLower()) return device;
     log(QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from %1: expected %2, got %3")
-            .arg(device->ip, *expected, device->fingerprint));
+            .arg(device->ip, escapeForLog(*expected), escapeForLog(device->fingerprint)));
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "net/client/PairingRequester.h"
 
 #include "core/devices/PairedDevicesNotifier.h"
+#include "core/logging/LogText.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RandomId.h"
 #include "core/records/RecordJson.h"
@@ -91,7 +92,7 @@ QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, Canc
     const PairDto body{std::move(info), pending.id};
 
     cache_.expect(device.fingerprint, device.ip, device.port);
-    log(QStringLiteral("[TCP] Sending /PAIR to %1, %2").arg(device.alias, device.ip));
+    log(QStringLiteral("[TCP] Sending /PAIR to %1, %2").arg(escapeForLog(device.alias), device.ip));
     toast(currentTranslations().pairingStatus().requestSent(name), false);
 
     auto request = PeerRequest::post(deviceUrl(QString(apiRoutePath(ApiRoute::pair)), device), toJson(body));
@@ -112,11 +113,12 @@ QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, Canc
         co_return;
     }
     if (otherError) {
-        log(QStringLiteral("[TCP] Error while pairing with %1: %2").arg(device.alias, *otherError));
+        log(QStringLiteral("[TCP] Error while pairing with %1: %2")
+                .arg(escapeForLog(device.alias), escapeForLog(*otherError)));
         toast(*otherError, true);
         co_return;
     }
-    log(QStringLiteral("[TCP] Pairing response from %1: %2").arg(device.alias).arg(response->status));
+    log(QStringLiteral("[TCP] Pairing response from %1: %2").arg(escapeForLog(device.alias)).arg(response->status));
     if (response->status != 200) {
         toast(currentTranslations().pairingStatus().failedWithError(response->status, name), true);
         co_return;
@@ -128,7 +130,8 @@ QCoro::Task<> PairingRequester::handleFailure(const Device& device, const QStrin
                                               const PeerRequestFailure& failure, const CancelToken& cancel) {
     const auto& texts = currentTranslations();
     const QString description = describeRequestError(failure);
-    log(QStringLiteral("[TCP] Error while pairing with %1: %2").arg(device.alias, description));
+    log(QStringLiteral("[TCP] Error while pairing with %1: %2")
+            .arg(escapeForLog(device.alias), escapeForLog(description)));
     // The user gave up waiting; telling them so adds nothing.
     if (cancel.isCancelled()) co_return;
     const auto status = failure.status();
@@ -165,7 +168,7 @@ QCoro::Task<> PairingRequester::handleReply(const Device& device, PairedDevice p
         reply = fromJson<PairDto>(response.json());
     } catch (const RecordDecodeError& error) {
         log(QStringLiteral("[TCP] Invalid pairing response from %1: %2")
-                .arg(device.alias, QString::fromUtf8(error.what())));
+                .arg(escapeForLog(device.alias), escapeForLog(QString::fromUtf8(error.what()))));
     }
     if (!reply || reply->pairId.isEmpty()) {
         toast(invalid, true);
@@ -173,7 +176,7 @@ QCoro::Task<> PairingRequester::handleReply(const Device& device, PairedDevice p
     }
     if (reply->info.fingerprint.toLower() != device.fingerprint.toLower()) {
         log(QStringLiteral("[TCP] Pairing fingerprint mismatch from %1: expected %2, got %3")
-                .arg(device.alias, device.fingerprint, reply->info.fingerprint));
+                .arg(escapeForLog(device.alias), device.fingerprint, escapeForLog(reply->info.fingerprint)));
         toast(invalid, true);
         co_return;
     }
@@ -184,8 +187,8 @@ QCoro::Task<> PairingRequester::handleReply(const Device& device, PairedDevice p
     const auto& info = reply->info;
     log(QStringLiteral("[TCP] Pairing permissions from %1: playback %2, volume %3, open-url %4, open-file %5, "
                        "full-screen %6")
-            .arg(device.alias, flagText(info.allowPlayback), flagText(info.allowVolume), flagText(info.allowOpenUrl),
-                 flagText(info.allowOpenFile), flagText(info.allowFullScreen)));
+            .arg(escapeForLog(device.alias), flagText(info.allowPlayback), flagText(info.allowVolume),
+                 flagText(info.allowOpenUrl), flagText(info.allowOpenFile), flagText(info.allowFullScreen)));
     pending.pairId = reply->pairId;
     pending.remoteAllowPlayback = info.allowPlayback;
     pending.remoteAllowVolume = info.allowVolume;

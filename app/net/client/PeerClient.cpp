@@ -1,5 +1,6 @@
 #include "net/client/PeerClient.h"
 
+#include "core/logging/LogText.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "net/client/PairedDevices.h"
@@ -69,7 +70,7 @@ QCoro::Task<std::optional<Device>> PeerClient::hello(std::optional<QString> expe
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (*alive) log(QStringLiteral("[TCP] Failed /HELLO to ") + endpoint + QStringLiteral(": ") + failure);
+    if (*alive) log(QStringLiteral("[TCP] Failed /HELLO to ") + endpoint + QStringLiteral(": ") + escapeForLog(failure));
     co_return std::nullopt;
 }
 
@@ -78,7 +79,7 @@ std::optional<Device> PeerClient::deviceFromReply(const PeerResponse& response, 
     const auto dto = fromJson<RegisterDto>(response.json());
     if (expectedFingerprint && expectedFingerprint->toLower() != dto.fingerprint.toLower()) {
         log(QStringLiteral("[TCP] Device fingerprint mismatch from %1: expected %2, got %3")
-                .arg(ip, *expectedFingerprint, dto.fingerprint));
+                .arg(ip, escapeForLog(*expectedFingerprint), escapeForLog(dto.fingerprint)));
         return std::nullopt;
     }
     if (!checkPresentedFingerprint(ip, dto.fingerprint, response.peerFingerprint)) return std::nullopt;
@@ -91,7 +92,7 @@ std::optional<Device> PeerClient::deviceFromReply(const PeerResponse& response, 
 bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const {
     if (!presented.isEmpty() && presented.toLower() == claimed.toLower()) return true;
     log(QStringLiteral("[TCP] Certificate fingerprint mismatch from %1: expected DTO %2, observed TLS %3")
-            .arg(ip, claimed, presented.isEmpty() ? QStringLiteral("none") : presented));
+            .arg(ip, escapeForLog(claimed), presented.isEmpty() ? QStringLiteral("none") : presented));
     return false;
 }
 

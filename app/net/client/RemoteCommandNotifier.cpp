@@ -3,6 +3,7 @@
 #include "core/devices/PairedDevicesNotifier.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/records/RecordJson.h"
 #include "i18n/Translations.h"
@@ -130,7 +131,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     if (!*alive || !entry) co_return false;
 
     expectFingerprintOf(device);
-    const QString target = device.alias + QStringLiteral(", ") + device.ip;
+    const QString target = escapeForLog(device.alias) + QStringLiteral(", ") + device.ip;
     log(QStringLiteral("[TCP] Sending /%1 to %2").arg(command.logName, target));
     auto request = PeerRequest::post(command.url, command.body(*entry->pairId, clock_.wallNow().toMSecsSinceEpoch()));
     request.receiveTimeout = kCommandReplyTimeout;
@@ -151,9 +152,7 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     if (!failure && !otherError) {
         details.playbackState = command.playbackState;
         details.systemMuted = command.systemMuted;
-        auto recording = record(*entry, command.action, device.ip, MediaHistoryResult::performed, std::move(details));
-        co_await std::move(recording);
-        if (!*alive) co_return true;
+        history_.recordOutgoing(*entry, command.action, device.ip, MediaHistoryResult::performed, std::move(details));
         log(QStringLiteral("[TCP] Dispatched /%1 to %2").arg(command.logName, target));
         co_return true;
     }
@@ -163,22 +162,9 @@ QCoro::Task<bool> RemoteCommandNotifier::sendCommand(Device device, Command comm
     } else {
         details.reason = QStringLiteral("request-failed");
     }
-    auto recording = record(*entry, command.action, device.ip, MediaHistoryResult::failed, std::move(details));
-    co_await std::move(recording);
+    history_.recordOutgoing(*entry, command.action, device.ip, MediaHistoryResult::failed, std::move(details));
     if (failure && failure->status() == 401) throw UnpairedPeerError();
     throw RemoteCommandError(failure ? describeRequestError(*failure) : *otherError);
-}
-
-QCoro::Task<> RemoteCommandNotifier::record(PairedDevice entry, MediaAction action, QString ip,
-                                            MediaHistoryResult result, HistoryDetails details) {
-    // The command's outcome stands whether or not the history could keep it.
-    try {
-        auto recording = history_.recordOutgoing(std::move(entry), action, std::move(ip), result, std::move(details));
-        co_await std::move(recording);
-    } catch (const std::exception& error) {
-        Logger(QStringLiteral("Network")).warning(QStringLiteral("Recording a sent command failed"),
-                                                  QString::fromUtf8(error.what()));
-    }
 }
 
 QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device device) {
@@ -186,7 +172,7 @@ QCoro::Task<RemoteMediaFileList> RemoteCommandNotifier::fetchMediaFiles(Device d
     if (!entry) throw RemoteCommandError(currentTranslations().errors().notPaired());
     const BusyScope busy(*this);
     expectFingerprintOf(device);
-    log(QStringLiteral("[TCP] Sending /MEDIA:files to %1, %2").arg(device.alias, device.ip));
+    log(QStringLiteral("[TCP] Sending /MEDIA:files to %1, %2").arg(escapeForLog(device.alias), device.ip));
     const QueryParameters query{{QStringLiteral("pairId"), *entry->pairId}};
     auto request = PeerRequest::get(deviceUrl(QString(apiRoutePath(ApiRoute::mediaFiles)), device, query));
     request.receiveTimeout = kMediaFilesReplyTimeout;

@@ -101,8 +101,6 @@ private:
     };
 
     QCoro::Task<bool> sendCommand(Device device, Command command);
-    QCoro::Task<> record(PairedDevice entry, MediaAction action, QString ip, MediaHistoryResult result,
-                         HistoryDetails details);
     void log(const QString& line) const;
 
     // Counts one operation in flight into the busy flag while alive.

@@ -1,5 +1,6 @@
 #include "net/mdns/MdnsService.h"
 
+#include "core/logging/LogText.h"
 #include "net/mdns/MdnsCandidates.h"
 
 #include <exception>
@@ -102,8 +103,8 @@ void MdnsService::onBrowseFailed(const QString& error) {
 }
 
 void MdnsService::onResolveFailed(const QString& name, const QString& error) {
-    logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + name, error);
-    log(QStringLiteral("[mDNS] Resolve failed for %1: %2").arg(name, error));
+    logger_.warning(QStringLiteral("Failed to resolve mDNS service ") + escapeForLog(name), error);
+    log(QStringLiteral("[mDNS] Resolve failed for %1: %2").arg(escapeForLog(name), error));
 }
 
 void MdnsService::onServiceResolved(const MdnsResolvedService& service) {
@@ -137,7 +138,7 @@ QCoro::Task<> MdnsService::verifyService(MdnsResolvedService service, QString fi
     }
     if (alive.expired()) co_return;
     if (!failure.isEmpty())
-        logger_.warning(QStringLiteral("Unexpected mDNS verify %1 failure").arg(service.name), failure);
+        logger_.warning(QStringLiteral("Unexpected mDNS verify %1 failure").arg(escapeForLog(service.name)), failure);
     const auto it = verifying_.find(key);
     if (it != verifying_.end() && it->second == token) verifying_.erase(it);
 }
@@ -150,7 +151,7 @@ QCoro::Task<> MdnsService::verifyCandidates(const MdnsResolvedService& service, 
         rankCandidates(service, environment_.localIps(), known ? std::optional<QString>(known->ip) : std::nullopt,
                        environment_.allowLoopbackHints);
     if (candidates.isEmpty()) {
-        log(QStringLiteral("[mDNS] No usable address for ") + service.name);
+        log(QStringLiteral("[mDNS] No usable address for ") + escapeForLog(service.name));
         co_return;
     }
     if (const auto device = knownAt(fingerprint, service.port, candidates)) {
@@ -174,7 +175,7 @@ QCoro::Task<> MdnsService::verifyCandidates(const MdnsResolvedService& service, 
         }
     }
     log(QStringLiteral("[mDNS] Could not verify any endpoint for %1 in %2")
-            .arg(service.name, candidates.join(QLatin1Char(','))));
+            .arg(escapeForLog(service.name), candidates.join(QLatin1Char(','))));
 }
 
 std::optional<Device> MdnsService::knownAt(const QString& fingerprint, int port, const QStringList& candidates) const {
@@ -192,14 +193,14 @@ void MdnsService::acceptEndpoint(const MdnsResolvedService& service, const Devic
     if (!present_.count(service.name)) return;
     if (service.port != device.port) {
         log(QStringLiteral("[mDNS] %1 advertised port %2, but reported %3")
-                .arg(service.name, QString::number(service.port), QString::number(device.port)));
+                .arg(escapeForLog(service.name), QString::number(service.port), QString::number(device.port)));
     }
     const MdnsEndpoint endpoint{device.ip, device.port,
                                 (fingerprint.isEmpty() ? device.fingerprint : fingerprint).toLower()};
     endpoints_[service.name] = endpoint;
     log(QStringLiteral("[mDNS] %1 %2 at %3:%4")
-            .arg(knownEndpoint ? QStringLiteral("Using known endpoint") : QStringLiteral("Verified"), service.name,
-                 endpoint.ip, QString::number(endpoint.port)));
+            .arg(knownEndpoint ? QStringLiteral("Using known endpoint") : QStringLiteral("Verified"),
+                 escapeForLog(service.name), endpoint.ip, QString::number(endpoint.port)));
     hooks_.endpointVerified(endpoint);
 }
 
@@ -210,7 +211,7 @@ void MdnsService::onServiceLost(const QString& name) {
     if (it == endpoints_.end()) return;
     const MdnsEndpoint endpoint = it->second;
     endpoints_.erase(it);
-    log(QStringLiteral("[mDNS] Lost %1 at %2").arg(name, endpoint.ip));
+    log(QStringLiteral("[mDNS] Lost %1 at %2").arg(escapeForLog(name), endpoint.ip));
     hooks_.endpointLost(endpoint);
 }
 

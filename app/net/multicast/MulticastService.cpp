@@ -1,5 +1,6 @@
 #include "net/multicast/MulticastService.h"
 
+#include "core/logging/LogText.h"
 #include "net/multicast/AnnouncementPayload.h"
 #include "net/multicast/MulticastSocketOptions.h"
 #include "net/network/Ipv4Address.h"
@@ -39,12 +40,18 @@ quint32 parseMulticastGroup(const QString& group) {
 }
 
 MulticastService::MulticastService(Clock& clock, MulticastHooks hooks, MulticastPlatform platform, QObject* parent)
-    : QObject(parent), clock_(clock), hooks_(std::move(hooks)), platform_(std::move(platform)) {}
+    : QObject(parent), clock_(clock), hooks_(std::move(hooks)), platform_(std::move(platform)),
+      ignoredLines_(clock, [this](const QString& summary) { log_.fine(summary); }),
+      datagramLines_(clock, [this](const QString& summary) { log(QStringLiteral("[UDP] ") + summary); }) {}
 
 MulticastService::~MulticastService() = default;
 
 void MulticastService::log(const QString& line) const {
     if (hooks_.appendNetworkLog) hooks_.appendNetworkLog(line);
+}
+
+void MulticastService::logDatagram(const QString& sender, const QString& line) {
+    if (datagramLines_.admit(sender)) log(line);
 }
 
 int MulticastService::tcpPort() const { return hooks_.serverPort().value_or(hooks_.settings().port); }
@@ -106,7 +113,7 @@ QCoro::Task<> MulticastService::send(bool exit, bool force, bool burst) {
             log(QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
                     .arg(target, QString::number(endpointPort), routeList(routes)));
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = QString::fromUtf8(error.what());
     }
     if (!failure.isNull() && self) {
         log_.warning(QStringLiteral("Failed to send multicast announcement"), failure);
@@ -155,8 +162,8 @@ QCoro::Task<> MulticastService::restartListener() {
                      routeList(joined->joinedNames)));
     } catch (const std::exception& error) {
         if (socket) socket->close();
-        log_.warning(QStringLiteral("Failed to start multicast listener"), errorText(error));
-        log(QStringLiteral("[UDP] Listener startup failed: ") + errorText(error));
+        log_.warning(QStringLiteral("Failed to start multicast listener"), QString::fromUtf8(error.what()));
+        log(QStringLiteral("[UDP] Listener startup failed: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -185,7 +192,7 @@ std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& 
         try {
             groupAddress = parseMulticastGroup(group);
         } catch (const std::invalid_argument& error) {
-            groupError = errorText(error);
+            groupError = QString::fromUtf8(error.what());
         }
         for (const MulticastInterface& interface : usable) {
             try {
@@ -194,7 +201,7 @@ std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& 
                 ++result.joinedCount;
                 result.joinedNames << interface.name;
             } catch (const std::exception& error) {
-                log_.warning(QStringLiteral("Failed to join multicast on ") + interface.name, errorText(error));
+                log_.warning(QStringLiteral("Failed to join multicast on ") + interface.name, QString::fromUtf8(error.what()));
             }
         }
         if (result.joinedCount == 0)
@@ -204,7 +211,7 @@ std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& 
         return result;
     } catch (const std::exception& error) {
         socket->close();
-        log_.warning(QStringLiteral("Failed to bind socket"), errorText(error));
+        log_.warning(QStringLiteral("Failed to bind socket"), QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 }
@@ -252,13 +259,14 @@ bool MulticastService::acceptsSender(quint32 sender, uint interfaceIndex) {
 QCoro::Task<> MulticastService::handleDatagram(QNetworkDatagram datagram) {
     const QPointer<MulticastService> self(this);
     const auto verifyEndpoint = hooks_.verifyEndpoint;  // kept alive across the check below
+    const QString from = datagram.senderAddress().toString();
     QString failure;
     try {
         bool isIpv4 = false;
         const quint32 sender = datagram.senderAddress().toIPv4Address(&isIpv4);
         if (!isIpv4 || !acceptsSender(sender, datagram.interfaceIndex())) {
-            log_.fine(QStringLiteral("Ignored a datagram from %1 outside this machine's local subnets")
-                          .arg(datagram.senderAddress().toString()));
+            if (ignoredLines_.admit(from))
+                log_.fine(QStringLiteral("Ignored a datagram from %1 outside this machine's local subnets").arg(from));
             co_return;
         }
         if (!throttle_.admit(sender, datagram.data(), clock_.now())) co_return;
@@ -269,28 +277,28 @@ QCoro::Task<> MulticastService::handleDatagram(QNetworkDatagram datagram) {
             co_return;
         if (!hooks_.isDiscoverable() || !hooks_.serverPort()) co_return;
 
-        const QString address = intToIpv4(sender);
         if (announcement->isExit()) {
-            if (hooks_.removeDevice(address, announcement->fingerprint))
-                log(QStringLiteral("[UDP] Exit announcement from ") + address);
+            if (hooks_.removeDevice(from, announcement->fingerprint))
+                logDatagram(from, QStringLiteral("[UDP] Exit announcement from ") + from);
             co_return;
         }
         const std::optional<int> port = announcement->tcpPort();
         if (!port) {
-            log(QStringLiteral("[UDP] Announcement from %1 with invalid TCP port %2").arg(address, announcement->endpoint));
+            logDatagram(from, QStringLiteral("[UDP] Announcement from %1 with invalid TCP port %2")
+                                  .arg(from, escapeForLog(announcement->endpoint)));
             co_return;
         }
-        log(QStringLiteral("[UDP] Announcement from %1; TCP endpoint %1:%2").arg(address, QString::number(*port)));
+        logDatagram(from, QStringLiteral("[UDP] Announcement from %1; TCP endpoint %1:%2").arg(from, QString::number(*port)));
         hooks_.markSeenUdp(announcement->fingerprint);
         if (verifyEndpoint) {
             // Named first: g++ 12 mishandles temporaries inside a co_await expression.
-            auto verifying = verifyEndpoint(address, *port, announcement->fingerprint);
+            auto verifying = verifyEndpoint(from, *port, announcement->fingerprint);
             co_await std::move(verifying);
         }
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = QString::fromUtf8(error.what());
     }
-    if (!failure.isNull() && self) log(QStringLiteral("[UDP] ") + failure);
+    if (!failure.isNull() && self) logDatagram(from, QStringLiteral("[UDP] ") + escapeForLog(failure));
 }
 
 }  // namespace plovaxen

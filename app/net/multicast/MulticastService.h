@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logging/Log.h"
+#include "core/logging/SourceLogLimiter.h"
 #include "core/settings/SettingsState.h"
 #include "core/time/Clock.h"
 #include "net/multicast/AnnouncementSocket.h"
@@ -61,7 +62,8 @@ struct MulticastJoinResult {
 // group, turning announcements of others into endpoint checks and removals.
 //
 // A received announcement counts only when its sender is a private or link-local IPv4 address
-// inside a subnet of the interface it arrived on; each sender is throttled (SourceThrottle).
+// inside a subnet of the interface it arrived on; each sender is throttled (SourceThrottle), and
+// so are the log lines its datagrams cause (SourceLogLimiter).
 class MulticastService final : public QObject, public MulticastDiscovery {
     Q_OBJECT
 
@@ -109,6 +111,8 @@ private:
     void onSocketEvent();
     void onListenerError();
     void log(const QString& line) const;
+    // A network-log line about a datagram from `sender`, within that sender's allowance.
+    void logDatagram(const QString& sender, const QString& line);
 
     Clock& clock_;
     MulticastHooks hooks_;
@@ -120,6 +124,8 @@ private:
     std::optional<MonotonicTime> cachedAt_;
     std::optional<MonotonicTime> lastAnnouncement_;
     SourceThrottle throttle_;
+    SourceLogLimiter ignoredLines_;
+    SourceLogLimiter datagramLines_;
 };
 
 // The UDP port of the multicast group: its own setting, else the TCP port.

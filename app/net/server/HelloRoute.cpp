@@ -1,5 +1,6 @@
 #include "net/server/CoreRouteHandler.h"
 
+#include "core/logging/LogText.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/protocol/WireMapping.h"
@@ -24,11 +25,14 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handleHello(ServerIdentity identity,
 
     const QString address = remoteAddressOf(request);
     const Device device = deviceFromRegisterDto(sender, address, *sender.port);
-    context_.networkLog(QStringLiteral("[TCP] Received /HELLO from ") + sender.alias + QStringLiteral(", ") + address +
-                        QStringLiteral(": playback ") + flagText(sender.allowPlayback) + QStringLiteral(", volume ") +
-                        flagText(sender.allowVolume) + QStringLiteral(", open-url ") + flagText(sender.allowOpenUrl) +
-                        QStringLiteral(", open-file ") + flagText(sender.allowOpenFile) +
-                        QStringLiteral(", full-screen ") + flagText(sender.allowFullScreen));
+    // Any instance may say hello, paired or not: its lines are held to the strangers' allowance.
+    context_.strangerLog(address, QStringLiteral("[TCP] Received /HELLO from ") + escapeForLog(sender.alias) +
+                                      QStringLiteral(", ") + address + QStringLiteral(": playback ") +
+                                      flagText(sender.allowPlayback) + QStringLiteral(", volume ") +
+                                      flagText(sender.allowVolume) + QStringLiteral(", open-url ") +
+                                      flagText(sender.allowOpenUrl) + QStringLiteral(", open-file ") +
+                                      flagText(sender.allowOpenFile) + QStringLiteral(", full-screen ") +
+                                      flagText(sender.allowFullScreen));
     if (context_.nearby.upsertDevice) context_.nearby.upsertDevice(device);
     context_.refreshPeer(device);
     co_return jsonReply(200, {.body = toJson(ownRegisterDto(identity, grantsFor(sender.fingerprint)))});

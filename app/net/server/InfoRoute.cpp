@@ -30,8 +30,8 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handleInfo(ServerIdentity identity, 
 
     if (request.query(u"announce")) {
         const auto port = announcedPort(request, identity.port);
-        context_.networkLog(QStringLiteral("[TCP] Received /INFO from ") + address + u':' +
-                            (port ? QString::number(*port) : QStringLiteral("invalid")));
+        context_.strangerLog(address, QStringLiteral("[TCP] Received /INFO from ") + address + u':' +
+                                          (port ? QString::number(*port) : QStringLiteral("invalid")));
         if (port && *port >= 1 && *port <= 65535 && context_.nearby.probeAnnouncer)
             context_.nearby.probeAnnouncer(address, int(*port), deviceId);
     }

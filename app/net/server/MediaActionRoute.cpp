@@ -1,6 +1,7 @@
 #include "net/server/MediaRouteHandler.h"
 
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/protocol/ApiRoute.h"
@@ -67,9 +68,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
         if (!rejectedLimiter_.tryAcquire(address)) co_return messageReply(429, QStringLiteral("Too many requests"));
         IncomingCommand entry{
             .command = *action, .result = MediaHistoryResult::ignored, .statusCode = 400, .reason = refusal->first};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(400, refusal->second);
     }
 
@@ -79,7 +78,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
         logUnpaired(QStringLiteral("/MEDIA:") + segment, request);
         co_return messageReply(401, QStringLiteral("Unpaired devices"));
     }
-    const QString name = displayName(*device);
+    const QString name = escapeForLog(displayName(*device));
     if (!allows(*device, *action)) {
         context_.networkLog(QStringLiteral("[TCP] Rejected /MEDIA:") + segment + QStringLiteral(" from ") + name +
                             QStringLiteral(": no permission"));
@@ -89,9 +88,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaAction(const HttpRequest
                               .device = device,
                               .statusCode = 403,
                               .reason = QStringLiteral("no-permission")};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(403, QStringLiteral("No permission for ") + segment);
     }
     context_.networkLog(QStringLiteral("[TCP] Allowed /MEDIA:") + segment + QStringLiteral(" from ") + name +
@@ -123,11 +120,9 @@ QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& re
                               .result = MediaHistoryResult::performed,
                               .device = device,
                               .predicted = predicted};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         context_.networkLog(QStringLiteral("[MEDIA] Dispatched ") + segment + QStringLiteral(" from ") +
-                            displayName(device));
+                            escapeForLog(displayName(device)));
         context_.notifyIncoming(device, action, predicted);
         co_return performedReply();
     }
@@ -138,9 +133,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::performAction(const HttpRequest& re
                           .device = device,
                           .statusCode = outcome.historyStatus,
                           .reason = outcome.historyReason};
-    auto recording = context_.recordIncoming(request, std::move(entry));
-    co_await std::move(recording);
-    lifetime.check();
+    context_.recordIncoming(request, std::move(entry));
     notifyFailure(device, action, outcome.noticeReason, outcome.noticeCode);
     co_return std::move(outcome.reply);
 }

@@ -1,6 +1,7 @@
 #include "net/server/MediaRouteHandler.h"
 
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "core/media/MediaFileIndex.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
@@ -19,7 +20,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaFiles(const HttpRequest&
         logUnpaired(QStringLiteral("/MEDIA:files"), request);
         co_return messageReply(401, QStringLiteral("Unpaired devices"));
     }
-    const QString name = displayName(*device);
+    const QString name = escapeForLog(displayName(*device));
     if (!allows(*device, MediaPermission::openFile)) {
         context_.networkLog(QStringLiteral("[TCP] Rejected /MEDIA:files from ") + name + QStringLiteral(": no permission"));
         co_return messageReply(403, QStringLiteral("No permission for open-file"));

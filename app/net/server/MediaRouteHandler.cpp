@@ -41,8 +41,9 @@ std::optional<PairedDevice> MediaRouteHandler::pairedDeviceFor(const QString& pa
 }
 
 void MediaRouteHandler::logUnpaired(const QString& label, const HttpRequest& request) const {
-    context_.networkLog(QStringLiteral("[TCP] Rejected ") + label + QStringLiteral(" from ") +
-                        remoteAddressOf(request) + QStringLiteral(": unpaired"));
+    const QString address = remoteAddressOf(request);
+    context_.strangerLog(address, QStringLiteral("[TCP] Rejected ") + label + QStringLiteral(" from ") + address +
+                                      QStringLiteral(": unpaired"));
 }
 
 void MediaRouteHandler::notifyFailure(const PairedDevice& device, MediaAction action, const QString& reason,

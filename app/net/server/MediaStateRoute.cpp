@@ -1,6 +1,7 @@
 #include "net/server/MediaRouteHandler.h"
 
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "net/http/server/JsonReply.h"
 #include "net/server/MediaFailure.h"
 #include "net/server/RouteSupport.h"
@@ -16,7 +17,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleMediaState(const HttpRequest&
         co_return messageReply(401, QStringLiteral("Unpaired devices"));
     }
     if (!allows(*device, MediaPermission::playback) && !allows(*device, MediaPermission::volume)) {
-        context_.networkLog(QStringLiteral("[TCP] Rejected /MEDIA:state from ") + displayName(*device) +
+        context_.networkLog(QStringLiteral("[TCP] Rejected /MEDIA:state from ") + escapeForLog(displayName(*device)) +
                             QStringLiteral(": no permission"));
         co_return messageReply(403, QStringLiteral("No permission for media state"));
     }

@@ -2,6 +2,7 @@
 
 #include "core/channel/ChannelErrors.h"
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "core/media/MediaFileIndex.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/MediaRouteTexts.h"
@@ -21,7 +22,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         logUnpaired(QStringLiteral("/OPEN-FILE"), request);
         co_return messageReply(401, QStringLiteral("Unpaired devices"));
     }
-    const QString name = displayName(*device);
+    const QString name = escapeForLog(displayName(*device));
     IncomingCommand entry{.command = MediaAction::openFile, .device = device, .fileId = body.fileId};
     if (!allows(*device, MediaAction::openFile)) {
         context_.networkLog(QStringLiteral("[TCP] Rejected /OPEN-FILE from ") + name + QStringLiteral(": no permission"));
@@ -29,9 +30,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         entry.result = MediaHistoryResult::ignored;
         entry.statusCode = 403;
         entry.reason = QStringLiteral("no-permission");
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(403, QStringLiteral("No permission for open-file"));
     }
     const QString address = remoteAddressOf(request);
@@ -46,15 +45,13 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         entry.result = MediaHistoryResult::ignored;
         entry.statusCode = 404;
         entry.reason = QStringLiteral("invalid-file");
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(404, QStringLiteral("File not available"));
     }
 
     const QString fileName = QFileInfo(*path).fileName();
     entry.url = fileName;
-    context_.networkLog(QStringLiteral("[OPEN-FILE] ") + fileName + QStringLiteral(" from ") + name);
+    context_.networkLog(QStringLiteral("[OPEN-FILE] ") + escapeForLog(fileName) + QStringLiteral(" from ") + name);
     std::optional<bool> opened;
     try {
         auto opening = openFileOnHost(context_.hostMessenger(), context_.clock(), *path);
@@ -72,9 +69,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenFile(const HttpRequest& r
         entry.result = *opened ? MediaHistoryResult::performed : MediaHistoryResult::failed;
         if (!*opened) entry.reason = QStringLiteral("server-error");
     }
-    auto recording = context_.recordIncoming(request, std::move(entry));
-    co_await std::move(recording);
-    lifetime.check();
+    context_.recordIncoming(request, std::move(entry));
     if (!opened) {
         notifyFailure(*device, MediaAction::openFile, unsupportedReason());
         co_return messageReply(501, QStringLiteral("Open file is not supported on this platform"));

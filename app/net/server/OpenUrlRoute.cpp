@@ -1,5 +1,6 @@
 #include "net/server/MediaRouteHandler.h"
 
+#include "core/logging/LogText.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/OpenUrlCheck.h"
@@ -17,7 +18,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenUrl(const HttpRequest& re
         logUnpaired(QStringLiteral("/OPEN-URL"), request);
         co_return messageReply(401, QStringLiteral("Unpaired devices"));
     }
-    const QString name = displayName(*device);
+    const QString name = escapeForLog(displayName(*device));
     if (!allows(*device, MediaAction::openUrl)) {
         context_.networkLog(QStringLiteral("[TCP] Rejected /OPEN-URL from ") + name + QStringLiteral(": no permission"));
         notifyFailure(*device, MediaAction::openUrl, noPermissionReason());
@@ -27,9 +28,7 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenUrl(const HttpRequest& re
                               .statusCode = 403,
                               .reason = QStringLiteral("no-permission"),
                               .url = body.url};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(403, QStringLiteral("No permission for open-url"));
     }
     if (!openLimiter_.tryAcquire(remoteAddressOf(request))) {
@@ -44,22 +43,18 @@ QCoro::Task<HttpResponse> MediaRouteHandler::handleOpenUrl(const HttpRequest& re
                               .statusCode = 400,
                               .reason = QStringLiteral("invalid-url"),
                               .url = body.url};
-        auto recording = context_.recordIncoming(request, std::move(entry));
-        co_await std::move(recording);
-        lifetime.check();
+        context_.recordIncoming(request, std::move(entry));
         co_return messageReply(400, QStringLiteral("Only http/https URLs are allowed"));
     }
 
-    context_.networkLog(QStringLiteral("[OPEN-URL] ") + url->host() + QStringLiteral(" from ") + name);
+    context_.networkLog(QStringLiteral("[OPEN-URL] ") + escapeForLog(url->host()) + QStringLiteral(" from ") + name);
     const bool opened = openUrlExternally(*url);
     IncomingCommand entry{.command = MediaAction::openUrl,
                           .result = opened ? MediaHistoryResult::performed : MediaHistoryResult::failed,
                           .device = device,
                           .reason = opened ? std::nullopt : std::optional<QString>(QStringLiteral("server-error")),
                           .url = url->toString()};
-    auto recording = context_.recordIncoming(request, std::move(entry));
-    co_await std::move(recording);
-    lifetime.check();
+    context_.recordIncoming(request, std::move(entry));
     if (!opened) {
         notifyFailure(*device, MediaAction::openUrl, openFailedReason());
         co_return messageReply(500, QStringLiteral("Open URL failed"));

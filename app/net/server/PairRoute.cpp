@@ -1,6 +1,7 @@
 #include "net/server/CoreRouteHandler.h"
 
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "core/records/RandomId.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
@@ -87,7 +88,7 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
     if (context_.settings().blockUnpaired && (!existing || !existing->pairId))
         co_return messageReply(404, QStringLiteral("Not available"));
 
-    const QString peer = info.alias + QStringLiteral(", ") + address;
+    const QString peer = escapeForLog(info.alias) + QStringLiteral(", ") + address;
     context_.networkLog(QStringLiteral("[TCP] Received /PAIR from ") + peer + QStringLiteral(": playback ") +
                         flagText(info.allowPlayback) + QStringLiteral(", volume ") + flagText(info.allowVolume) +
                         QStringLiteral(", open-url ") + flagText(info.allowOpenUrl) + QStringLiteral(", open-file ") +
@@ -149,7 +150,7 @@ QCoro::Task<PairingAnswer> CoreRouteHandler::awaitPairingAnswer(const PairedDevi
         if (decision) channel->answer(*decision);
     } else {
         serverLog().info(QStringLiteral("No pairing prompt is installed: declining the pairing request from ") +
-                         pending.alias);
+                         escapeForLog(pending.alias));
         channel->answer(PairingAnswer{false, std::nullopt});
     }
     // A prompt that closed without an answer leaves a while for one to come in.

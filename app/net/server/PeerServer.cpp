@@ -64,6 +64,12 @@ QCoro::Task<std::optional<ServerState>> PeerServer::start(QString alias, int por
     Clock& clock = context_.clock();
     const std::shared_ptr<HttpsServer> server =
         shareServer(serveHttps(clock, quint16(port), std::move(router), tls.certificate, tls.privateKey, bindAddress_));
+    // A paired peer's connection is never closed to make room for a stranger's.
+    server->setKnownClients([this, alive = std::weak_ptr<bool>(alive_)](const QString& fingerprint) {
+        if (alive.expired()) return false;
+        const auto paired = context_.pairedByFingerprint(fingerprint);
+        return paired && paired->pairId.has_value();
+    });
     // Known to stop() from here on, so that a stop (or a restart) while this start waits closes
     // the port at once.
     startingServer_ = server;

@@ -17,6 +17,8 @@ namespace plovaxen {
 ServerContext::ServerContext(AppContainer& container, PeerServer& notifier)
     : container_(container), notifier_(notifier) {}
 
+ServerContext::~ServerContext() = default;
+
 Clock& ServerContext::clock() const { return container_.read<ClockProvider>(); }
 
 BinaryMessenger& ServerContext::hostMessenger() const { return container_.read<HostMessengerProvider>(); }
@@ -58,7 +60,15 @@ void ServerContext::refreshPeer(const Device& device) { container_.read<PairedDe
 
 void ServerContext::networkLog(const QString& line) const { container_.read<NetworkLogProvider>().append(line); }
 
-QCoro::Task<> ServerContext::recordIncoming(const HttpRequest& request, IncomingCommand command) {
+void ServerContext::strangerLog(const QString& address, const QString& line) {
+    if (!strangerLines_) {
+        strangerLines_ = std::make_unique<SourceLogLimiter>(
+            clock(), [this](const QString& summary) { networkLog(QStringLiteral("[TCP] ") + summary); });
+    }
+    if (strangerLines_->admit(address)) networkLog(line);
+}
+
+void ServerContext::recordIncoming(const HttpRequest& request, IncomingCommand command) {
     HistoryDetails details;
     details.statusCode = command.statusCode;
     details.reason = std::move(command.reason);
@@ -66,10 +76,8 @@ QCoro::Task<> ServerContext::recordIncoming(const HttpRequest& request, Incoming
     details.fileId = std::move(command.fileId);
     details.playbackState = command.predicted.playbackState;
     details.systemMuted = command.predicted.systemMuted;
-    auto recording = container_.read<HistoryProvider>().recordIncoming(command.command, remoteAddressOf(request),
-                                                                     command.result, std::move(command.device),
-                                                                     std::move(details));
-    co_await std::move(recording);
+    container_.read<HistoryProvider>().recordIncoming(command.command, remoteAddressOf(request), command.result,
+                                                      std::move(command.device), std::move(details));
 }
 
 void ServerContext::notifyIncoming(const PairedDevice& sender, MediaAction action,

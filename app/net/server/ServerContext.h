@@ -4,6 +4,7 @@
 #include "core/records/DeviceInfo.h"
 #include "core/records/MediaAction.h"
 #include "core/records/MediaHistoryEnums.h"
+#include "core/logging/SourceLogLimiter.h"
 #include "core/records/PairedDevice.h"
 #include "core/settings/SettingsState.h"
 #include "core/time/Clock.h"
@@ -66,6 +67,7 @@ private:
 class ServerContext {
 public:
     ServerContext(AppContainer& container, PeerServer& notifier);
+    ~ServerContext();
     ServerContext(const ServerContext&) = delete;
     ServerContext& operator=(const ServerContext&) = delete;
 
@@ -96,8 +98,12 @@ public:
     void refreshPeer(const Device& device);
 
     void networkLog(const QString& line) const;
-    // An incoming history entry; `request` gives the sender's address.
-    QCoro::Task<> recordIncoming(const HttpRequest& request, IncomingCommand command);
+    // A network-log line caused by a client at `address` that has not shown itself to be a paired
+    // peer: a few a minute per address reach the log, then one summary line for the rest.
+    void strangerLog(const QString& address, const QString& line);
+    // An incoming history entry; `request` gives the sender's address. The history shows it at
+    // once and stores it shortly after, so a reply need not wait for the disk.
+    void recordIncoming(const HttpRequest& request, IncomingCommand command);
     // Toasts about commands of paired peers.
     void notifyIncoming(const PairedDevice& sender, MediaAction action, const PredictedMediaState& predicted);
     void notifyFailure(const PairedDevice& sender, MediaAction action, const QString& reason,
@@ -113,6 +119,7 @@ public:
 private:
     AppContainer& container_;
     PeerServer& notifier_;
+    std::unique_ptr<SourceLogLimiter> strangerLines_;  // made on first use, on the container's clock
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -70,6 +70,11 @@ QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<Med
     co_await std::move(recording);
 }
 
+QCoro::Task<> LocalActionRunner::recordRefused(MediaAction action, QString reason, HistoryDetails details) {
+    details.reason = std::move(reason);
+    return record(action, MediaHistoryResult::failed, std::move(details));
+}
+
 QCoro::Task<> LocalActionRunner::openUrl(QString url) {
     if (parts_.openUrlExternally(QUrl(url))) {
         auto recording = record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});

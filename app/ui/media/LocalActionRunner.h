@@ -7,6 +7,7 @@
 #include "core/records/MediaHistoryEnums.h"
 #include "core/settings/SettingsState.h"
 #include "core/state/Notifier.h"
+#include "ui/media/LocalActions.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -35,7 +36,7 @@ struct HistoryDetails;
 //
 // One runner serves the whole process (a repeat may outlive the page that started it); the
 // parts must outlive it. Everything runs on the event loop.
-class LocalActionRunner {
+class LocalActionRunner final : public LocalActions {
 public:
     struct Parts {
         MediaController& mediaController;
@@ -50,22 +51,26 @@ public:
 
     explicit LocalActionRunner(Parts parts);
 
+    // Records a command refused before it reached the host (a repeat without the URL or file it
+    // needs), as failed with `reason`.
+    QCoro::Task<> recordRefused(MediaAction action, QString reason, HistoryDetails details);
+
     // A media key or the volume (not open-url or open-file, which have their own calls). The
     // predicted states are the ones the action is expected to leave, for the history.
     QCoro::Task<> runAction(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState = std::nullopt,
-                            std::optional<bool> systemMuted = std::nullopt);
+                            std::optional<bool> systemMuted = std::nullopt) override;
     // Opens an http or https URL in the desktop's browser.
-    QCoro::Task<> openUrl(QString url);
+    QCoro::Task<> openUrl(QString url) override;
     // Opens a media file of this machine by the id a listing gave it, with its default
     // application. An id that this process has not listed (a repeat after a restart) is looked
     // up by listing the media folders once more.
-    QCoro::Task<> openFile(QString fileId, QString fileName);
+    QCoro::Task<> openFile(QString fileId, QString fileName) override;
 
     // The media files of this machine's folders, with the extensions of the settings; the folder
     // walk runs on a worker.
-    QCoro::Task<MediaFileList> listFiles();
+    QCoro::Task<MediaFileList> listFiles() override;
     // The machine's playback state; unknown when the host does not answer in time.
-    QCoro::Task<MediaState> readMediaState();
+    QCoro::Task<MediaState> readMediaState() override;
 
 private:
     QCoro::Task<> record(MediaAction action, MediaHistoryResult result, HistoryDetails details);

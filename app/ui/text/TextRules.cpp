@@ -21,6 +21,10 @@ QString keepDigits(const QString& text) {
     return digits;
 }
 
+qreal languageBadgeFontSize(const QString& label) {
+    return label.toUcs4().size() == 1 ? 17.92 : 12.8;
+}
+
 QString leadingSpanMarkup(const QString& lead, const QString& text) {
     const QString body = escapedLines(text);
     return lead.isEmpty() ? body : QStringLiteral("<b>%1</b>%2").arg(escapedLines(lead), body);

@@ -13,6 +13,9 @@ QString keepDigits(const QString& text);
 // so that names and addresses from peers stay text, and line breaks stay.
 QString leadingSpanMarkup(const QString& lead, const QString& text);
 
+// The font size of a language badge's label: larger for a single character.
+qreal languageBadgeFontSize(const QString& label);
+
 // The text rules of the shared components as QML reads them: the singleton `TextRules`.
 class TextRules : public QObject {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     Q_INVOKABLE QString submitted(const QString& text) const { return text.trimmed(); }
     // A device name as chips show it (shortenText).
     Q_INVOKABLE QString shortenText(const QString& text) const;
+    Q_INVOKABLE qreal languageBadgeFontSize(const QString& label) const {
+        return plovaxen::languageBadgeFontSize(label);
+    }
     Q_INVOKABLE QString leadingSpanMarkup(const QString& lead, const QString& text) const {
         return plovaxen::leadingSpanMarkup(lead, text);
     }

@@ -10,7 +10,6 @@
 #include "FakeClock.h"
 #include "TempStore.h"
 
-#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QtTest>
 
@@ -43,26 +42,6 @@ MediaHistoryEntry storedEntry(int n) {
                              .ip = QStringLiteral("10.0.0.%1").arg(n)};
 }
 
-// A step that holds the history queue until the fake clock passes `ms`.
-QCoro::Task<void> holdQueue(HistoryNotifier& history, testing::FakeClock& clock, int ms) {
-    return history.enqueue([&clock, ms]() -> QCoro::Task<void> { co_await clock.sleep(Millis(ms)); });
-}
-
-// Awaits `task` and notes its end in `done`, so a test can drive it with the fake clock.
-QCoro::Task<void> track(QCoro::Task<void> task, bool& done) {
-    co_await std::move(task);
-    done = true;
-}
-
-// Awaits `task` and keeps the message of its failure.
-QCoro::Task<void> catchFailure(QCoro::Task<int> task, QString& failure) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-}
-
 struct Fixture {
     explicit Fixture(const QList<MediaHistoryEntry>& seeded = {}, int depth = 200) {
         persistence = store.load();
@@ -81,13 +60,22 @@ struct Fixture {
         settings->set(next);
     }
 
-    // Records a command sent to a peer and waits for it.
+    // Records a command sent to a peer.
     void send(MediaAction command, const QString& fingerprint = QStringLiteral("f0"),
               const QString& ip = QStringLiteral("192.168.1.20"), HistoryDetails details = {}) {
         PairedDevice device = office();
         device.fingerprint = fingerprint;
-        QCoro::waitFor(history->recordOutgoing(device, command, ip, MediaHistoryResult::performed, details));
+        history->recordOutgoing(device, command, ip, MediaHistoryResult::performed, details);
     }
+
+    // What the store holds once the pending write is due and done.
+    QList<MediaHistoryEntry> written() {
+        clock.advance(HistoryNotifier::kWriteDelay);
+        waitForWrite();
+        return stored();
+    }
+    // The write runs on a worker; its end reaches the notifier through the event loop.
+    void waitForWrite() { QVERIFY(QTest::qWaitFor([this] { return !history->isWriting(); })); }
 
     QList<MediaHistoryEntry> stored() {
         QList<MediaHistoryEntry> entries;
@@ -145,12 +133,13 @@ private Q_SLOTS:
                                             .ip = QStringLiteral("192.168.1.20"),
                                             .systemMuted = true}));
         QCOMPARE(list[1].command, MediaAction::volumeUp);
-        QCOMPARE(f.stored(), list);
+        QCOMPARE(f.written(), list);
     }
 
     void storesEverySixteenMembers() {
         Fixture f;
         f.send(MediaAction::next);
+        f.history->flush();
         const QStringList texts = f.store.load()->history();
         QCOMPARE(texts.size(), 1);
         const auto object = boost::json::parse(texts.first().toStdString()).as_object();
@@ -168,10 +157,10 @@ private Q_SLOTS:
     void recordsIncomingCommands() {
         QFETCH(bool, known);
         Fixture f;
-        QCoro::waitFor(f.history->recordIncoming(
+        f.history->recordIncoming(
             MediaAction::openUrl, QStringLiteral("192.168.1.99"), MediaHistoryResult::ignored,
             known ? std::optional(office()) : std::nullopt,
-            {.statusCode = 403, .reason = QStringLiteral("no-permission"), .url = QStringLiteral("https://a.example/")}));
+            {.statusCode = 403, .reason = QStringLiteral("no-permission"), .url = QStringLiteral("https://a.example/")});
         const MediaHistoryEntry entry = f.history->state().value(0);
         QCOMPARE(entry.direction, MediaHistoryDirection::incoming);
         QCOMPARE(entry.result, MediaHistoryResult::ignored);
@@ -198,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(folded.count, 3);
         QCOMPARE(folded.id, firstId);
         QCOMPARE(folded.timestamp, QDateTime(QDate(2025, 3, 1), QTime(10, 0, 2), Qt::UTC));
-        QCOMPARE(f.stored(), f.history->state());
+        QCOMPARE(f.written(), f.history->state());
     }
 
     void onlyTheNewestEntryFolds_data() {
@@ -253,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(f.history->state().size(), expected);
         QCOMPARE(f.history->state().first().command, MediaAction::volumeUp);
         QCOMPARE(f.history->state().value(1), storedEntry(seeded));
-        QCOMPARE(f.stored().size(), expected);
+        QCOMPARE(f.written().size(), expected);
     }
 
     void twelveInsertsWithDepthTenKeepTheTenNewest() {
@@ -273,61 +262,100 @@ private Q_SLOTS:
         int published = 0;
         auto sub = f.history->listen([&](const auto&, const auto&) { ++published; });
         f.send(MediaAction::volumeUp);
+        f.clock.advance(1s);
         QCOMPARE(published, 0);
         QVERIFY(!f.fileRewritten());
         QCOMPARE(f.history->state(), seededEntries(3));
 
-        QCoro::waitFor(f.history->removeEntry(storedEntry(2).id));  // removing still works
+        f.history->removeEntry(storedEntry(2).id);  // removing still works
         QCOMPARE(f.history->state(), (QList<MediaHistoryEntry>{storedEntry(3), storedEntry(1)}));
-        QCOMPARE(f.stored(), f.history->state());
+        QCOMPARE(f.written(), f.history->state());
     }
 
     void removesAndClears() {
         Fixture f(seededEntries(5));
-        QCoro::waitFor(f.history->removeWhere([](const MediaHistoryEntry& e) { return e.ip->endsWith(u'2') || e.ip->endsWith(u'4'); }));
+        f.history->removeWhere([](const MediaHistoryEntry& e) { return e.ip->endsWith(u'2') || e.ip->endsWith(u'4'); });
         QCOMPARE(f.history->state(), (QList<MediaHistoryEntry>{storedEntry(5), storedEntry(3), storedEntry(1)}));
-        QCoro::waitFor(f.history->removeEntry(QStringLiteral("no such id")));
+        f.history->removeEntry(QStringLiteral("no such id"));
         QCOMPARE(f.history->state().size(), 3);
-        QCOMPARE(f.stored(), f.history->state());
-        QCoro::waitFor(f.history->clearAll());
+        QCOMPARE(f.written(), f.history->state());
+        f.history->clearAll();
         QVERIFY(f.history->state().isEmpty());
-        QVERIFY(f.stored().isEmpty());
+        QVERIFY(f.written().isEmpty());
     }
 
-    // Changes wait for the ones queued before them and each reads the list as it is then.
-    void changesRunInCallOrder() {
-        Fixture f;
+    // Changes are published at once, in call order, and stored together kWriteDelay after the
+    // first of them: a reply that records a command does not wait for the disk.
+    void changesArePublishedAtOnceAndStoredTogether() {
+        Fixture f(seededEntries(2));
+        f.markFile();
         QList<int> sizes;
         auto sub = f.history->listen([&](const auto&, const QList<MediaHistoryEntry>& next) { sizes.append(int(next.size())); });
-        auto hold = holdQueue(*f.history, f.clock, 100);
-        bool inserted = false, cleared = false, insertedAgain = false;
-        auto insert = track(f.history->add(MediaAction::next, MediaHistoryDirection::local, MediaHistoryResult::performed, HistoryPeer(), HistoryDetails()), inserted);
-        auto clear = track(f.history->clearAll(), cleared);
-        auto insertAgain = track(f.history->add(MediaAction::previous, MediaHistoryDirection::local,
-                                                MediaHistoryResult::performed, HistoryPeer(), HistoryDetails()),
-                                 insertedAgain);
-        QVERIFY(!inserted && !cleared && !insertedAgain);
-        f.clock.advance(100ms);
-        QVERIFY(inserted && cleared && insertedAgain);
-        QCOMPARE(sizes, (QList<int>{1, 0, 1}));
+        f.history->add(MediaAction::next, MediaHistoryDirection::local, MediaHistoryResult::performed, {}, {});
+        f.history->clearAll();
+        f.history->add(MediaAction::previous, MediaHistoryDirection::local, MediaHistoryResult::performed, {}, {});
+        QCOMPARE(sizes, (QList<int>{3, 0, 1}));
         QCOMPARE(f.history->state().first().command, MediaAction::previous);
+        QVERIFY(f.history->hasUnstoredChanges());
+
+        f.clock.advance(HistoryNotifier::kWriteDelay - 1ms);
+        QVERIFY(!f.history->isWriting());
+        QVERIFY(!f.fileRewritten());
+        f.clock.advance(1ms);
+        QVERIFY(f.history->isWriting());
+        f.waitForWrite();
+        QVERIFY(f.fileRewritten());
+        QCOMPARE(f.stored(), f.history->state());
+        QVERIFY(!f.history->hasUnstoredChanges());
+    }
+
+    // A held volume key: fifty commands 10 ms apart take two writes, and the last one stored is
+    // the whole burst.
+    void aBurstIsStoredInFewWrites() {
+        Fixture f(seededEntries(1000), 1000);
+        f.markFile();
+        int writes = 0;
+        const auto countWrite = [&] {
+            f.waitForWrite();
+            if (!f.fileRewritten()) return;
+            ++writes;
+            f.markFile();
+        };
+        for (int i = 0; i < 50; ++i) {
+            if (i > 0) f.clock.advance(10ms);
+            countWrite();
+            f.send(MediaAction::volumeUp);
+        }
+        f.clock.advance(1s);
+        countWrite();
+        QCOMPARE(writes, 2);
+        QCOMPARE(f.history->state().first().count, 50);
         QCOMPARE(f.stored(), f.history->state());
     }
 
-    void aFailedOperationDoesNotStopTheQueue() {
+    // flush() writes at once, after a write in progress; destroying the notifier (the end of the
+    // process) does as well.
+    void pendingChangesAreStoredOnFlushAndOnDestruction() {
         Fixture f;
-        QString failure;
-        auto failing = catchFailure(f.history->enqueue([]() -> QCoro::Task<int> {
-                                        throw std::runtime_error("step failed");
-                                        co_return 0;
-                                    }),
-                                    failure);
-        QCOMPARE(failure, QStringLiteral("step failed"));
         f.send(MediaAction::next);
-        QCOMPARE(f.history->state().size(), 1);
+        QVERIFY(f.stored().isEmpty());
+        QVERIFY(f.history->flush());
+        QCOMPARE(f.stored(), f.history->state());
+
+        f.send(MediaAction::previous);
+        f.clock.advance(HistoryNotifier::kWriteDelay);
+        f.send(MediaAction::playPause);  // while the write of the previous one runs
+        QVERIFY(f.history->flush());
+        QCOMPARE(f.stored(), f.history->state());
+        QVERIFY(!f.history->hasUnstoredChanges());
+
+        f.send(MediaAction::mute, QStringLiteral("f0"), QStringLiteral("192.168.1.20"), {.systemMuted = true});
+        const QList<MediaHistoryEntry> published = f.history->state();
+        f.history.reset();
+        QCOMPARE(f.stored(), published);
     }
 
-    // A change that cannot be stored stays in memory and reaches the file with the next change.
+    // A change that cannot be stored stays in memory and reaches the file with the next write.
     void aFailedWriteKeepsTheHistoryInMemory() {
         Fixture f;
         QList<LogRecord> warnings;
@@ -336,16 +364,18 @@ private Q_SLOTS:
         });
         QVERIFY(QDir().mkpath(f.brokenPath()));
         f.send(MediaAction::volumeUp);
+        QVERIFY(f.written().isEmpty());
         QCOMPARE(f.history->state().size(), 1);
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(warnings.first().loggerName, QStringLiteral("History"));
         QVERIFY(!warnings.first().error.isEmpty());
-        QVERIFY(f.stored().isEmpty());
+        QVERIFY(f.history->hasUnstoredChanges());
+        QVERIFY(!f.history->flush());
 
         QVERIFY(QDir(f.brokenPath()).removeRecursively());
         f.send(MediaAction::next);
         QCOMPARE(f.history->state().size(), 2);
-        QCOMPARE(f.stored(), f.history->state());
+        QCOMPARE(f.written(), f.history->state());
     }
 
     void undecodableStoredEntriesAreSkippedWithAWarning() {
@@ -374,7 +404,7 @@ private Q_SLOTS:
         container.inject<ClockProvider>(unowned<Clock>(f.clock));
         HistoryNotifier& history = container.read<HistoryProvider>();
         QCOMPARE(history.state(), seededEntries(2));
-        QCoro::waitFor(history.add(MediaAction::mute, MediaHistoryDirection::local, MediaHistoryResult::failed, HistoryPeer(), HistoryDetails()));
+        history.add(MediaAction::mute, MediaHistoryDirection::local, MediaHistoryResult::failed, {}, {});
         QCOMPARE(history.state().first().timestamp, f.clock.wallNow());
     }
 };

@@ -39,6 +39,9 @@ private Q_SLOTS:
         QTest::newRow("warning with error and stack")
             << int(LogLevel::Warning) << 5 << "boom" << "#0 main"
             << "2025-03-01 09:05:07.000005 [WARNING] [Init] hello\nboom\n#0 main";
+        QTest::newRow("an error quoting a forged line stays on its line")
+            << int(LogLevel::Warning) << 0 << "bad\n2025-03-01 09:05:07.000    [INFO] [Server] x" << QString()
+            << "2025-03-01 09:05:07.000 [WARNING] [Init] hello\nbad\\n2025-03-01 09:05:07.000    [INFO] [Server] x";
     }
     void formatsLines() {
         QFETCH(int, level);
@@ -48,6 +51,13 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const LogRecord record{LogLevel(level), "Init", "hello", localTime(micros), error, stack};
         QCOMPARE(formatLogRecord(record), expected);
+    }
+
+    // A message that carries a peer's line break or terminal escape is still one line.
+    void aMessageIsOneLine() {
+        const LogRecord record{LogLevel::Info, "Network", "[TCP] Received /HELLO from a\n\x1b[2Jb\r", localTime(0), {}, {}};
+        QCOMPARE(formatLogRecord(record),
+                 QStringLiteral("2025-03-01 09:05:07.000    [INFO] [Network] [TCP] Received /HELLO from a\\n\\x1b[2Jb\\r"));
     }
 
     void argumentsSetTheLevel_data() {

@@ -84,6 +84,20 @@ private Q_SLOTS:
         QCOMPARE(records.last().message, QStringLiteral("line 301"));
     }
 
+    // A line that carries a peer's line break is one entry, and one record of the logger.
+    void aForgedLineStaysInItsEntry() {
+        testing::FakeClock clock;
+        NetworkLogNotifier log(clock);
+        QList<LogRecord> records;
+        auto token = LogRoot::addListener([&](const LogRecord& record) { records.append(record); });
+        log.append(QStringLiteral("[UDP] Announcement from 10.0.0.9 with invalid TCP port 1\n[TCP] Approved pairing"));
+        QCOMPARE(log.state().size(), 1);
+        const QString escaped = QStringLiteral("[UDP] Announcement from 10.0.0.9 with invalid TCP port 1\\n[TCP] Approved pairing");
+        QCOMPARE(log.state().first().log, escaped);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().message, escaped);
+    }
+
     void providerStartsEmptyOnTheContainersClock() {
         testing::FakeClock clock;
         AppContainer container;

@@ -2,6 +2,7 @@
 #include "TempStore.h"
 #include "TestMain.h"
 #include "core/logging/Log.h"
+#include "core/persistence/PersistenceService.h"
 #include "core/settings/SettingsState.h"
 
 #include <QDir>
@@ -188,6 +189,37 @@ private Q_SLOTS:
         QCOMPARE(store.readRaw(), before);
     }
 
+    // A background write changes memory at once and the file shortly after; a write made after
+    // it holds its value too, so the file never goes back to an older state.
+    void backgroundWritesKeepTheOrderOfWrites() {
+        TempStore store;
+        const auto service = store.load();
+        QFuture<QString> writing = service->setHistoryInBackground({"{\"a\":1}", "{\"b\":2}"});
+        QCOMPARE(service->history(), (QStringList{"{\"a\":1}", "{\"b\":2}"}));
+        service->setPort(8080);
+        writing.waitForFinished();
+        QCOMPARE(writing.result(), QString());
+        const auto reloaded = store.load();
+        QCOMPARE(reloaded->port(), 8080);
+        QCOMPARE(reloaded->history(), service->history());
+    }
+
+    // A failed background write is reported and leaves memory as written: the next write of any
+    // key stores it.
+    void failedBackgroundWriteIsReported() {
+        TempStore store;
+        const auto service = store.load();
+        QVERIFY(QDir(store.directory()).mkdir("shared_preferences.json.tmp"));
+        QFuture<QString> writing = service->setHistoryInBackground({"{\"a\":1}"});
+        writing.waitForFinished();
+        QVERIFY2(writing.result().contains("shared_preferences.json.tmp"), qPrintable(writing.result()));
+        QVERIFY(store.load()->history().isEmpty());
+
+        QVERIFY(QDir(store.directory()).rmdir("shared_preferences.json.tmp"));
+        service->setPort(8080);
+        QCOMPARE(store.load()->history(), QStringList{"{\"a\":1}"});
+    }
+
     void resetEmptiesStore() {
         TempStore store;
         auto service = store.load();
@@ -208,6 +240,7 @@ private Q_SLOTS:
         QVERIFY(service->awaitsRestart());
         plovaxen::testing::LogCapture log;
         service->setHistory({QStringLiteral("{}")});
+        QCOMPARE(service->setHistoryInBackground({QStringLiteral("{}")}).result(), QString());
         service->setWindowDimensions(QStringLiteral("{}"));
         service->setPort(8080);
         QCOMPARE(fileObject(store), QJsonObject());

@@ -11,10 +11,40 @@ from .processes import Spawned
 
 START_TIMEOUT_S = 15
 SCREEN = "1280x800x24"
+# Above the numbers desktops and xvfb-run take first.
+FIRST_DISPLAY = 50
+DISPLAY_TRIES = 200
 
 
 class DesktopError(RuntimeError):
     pass
+
+
+def _lock_file(number):
+    return f"/tmp/.X{number}-lock"
+
+
+def _display_ready(xvfb, number):
+    """Whether Xvfb `xvfb` holds display `number` and listens on it in its host (clients there
+    connect to the abstract socket, which is the host's own); False once it has ended."""
+    socket = f"@/tmp/.X11-unix/X{number}"
+    deadline = time.monotonic() + START_TIMEOUT_S
+    while xvfb.running():
+        try:
+            with open(_lock_file(number), encoding="ascii") as lock:
+                owner = int(lock.read().strip() or 0)
+            with open(f"/proc/{xvfb.process.pid}/net/unix", encoding="ascii") as sockets:
+                # Num RefCount Protocol Flags Type St Inode Path; flag 0x10000 marks a listener.
+                listening = any(line.split()[3] == "00010000" and line.split()[-1] == socket for line in sockets
+                                if len(line.split()) == 8)
+        except (OSError, ValueError):
+            owner, listening = 0, False
+        if owner == xvfb.process.pid and listening:
+            return True
+        if time.monotonic() > deadline:
+            raise DesktopError(f"Xvfb :{number} did not come up within {START_TIMEOUT_S} s:\n{xvfb.output()}")
+        time.sleep(0.02)
+    return False
 
 
 class PrivateDesktop:
@@ -47,12 +77,22 @@ class PrivateDesktop:
         return line.strip()
 
     def _start_display(self):
-        # -displayfd picks a display number nobody on this machine uses and prints it.
-        xvfb = self._spawn("xvfb", ["Xvfb", "-displayfd", "1", "-screen", "0", SCREEN, "-nolisten", "tcp"])
-        number = self._first_line(xvfb, "display number")
-        if not number.isdigit():
-            raise DesktopError(f"Xvfb printed {number!r} where its display number belongs:\n{xvfb.output()}")
-        self._env["DISPLAY"] = f":{number}"
+        # Xvfb's lock file in the shared /tmp keeps two servers off one number. (-displayfd would
+        # skip the lock and judge by sockets, and every network namespace has sockets apart.)
+        for number in range(FIRST_DISPLAY, FIRST_DISPLAY + DISPLAY_TRIES):
+            if os.path.exists(_lock_file(number)):
+                continue
+            # -noreset: a reset when the last client leaves would refuse a client arriving meanwhile.
+            xvfb = self._spawn("xvfb", ["Xvfb", f":{number}", "-screen", "0", SCREEN, "-nolisten", "tcp",
+                                        "-noreset"])
+            if _display_ready(xvfb, number):
+                self._env["DISPLAY"] = f":{number}"
+                return
+            self._servers.remove(xvfb)
+            xvfb.stop()
+            if "already active" not in xvfb.output():
+                raise DesktopError(f"Xvfb :{number} did not start:\n{xvfb.output()}")
+        raise DesktopError(f"no free display from :{FIRST_DISPLAY} to :{FIRST_DISPLAY + DISPLAY_TRIES - 1}")
 
     def _start_session_bus(self):
         bus = self._spawn("session-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",

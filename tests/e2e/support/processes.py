@@ -7,23 +7,27 @@ import time
 
 
 class Spawned:
-    def __init__(self, label, command, env, log_path, stdin=None):
+    def __init__(self, label, command, env, log_path):
         self.label = label
         self._lines = []
         self._changed = threading.Condition()
         self._log = open(log_path, "w", encoding="utf-8", errors="replace")
-        self.process = subprocess.Popen(command, env=env, stdin=stdin, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True, errors="replace")
         self._reader = threading.Thread(target=self._read, name=f"{label} output", daemon=True)
         self._reader.start()
 
     def _read(self):
+        # The pipe ends when the last process holding it does, which may be a child the process
+        # left behind (a bus's activated services); the network's teardown ends those.
         for line in self.process.stdout:
             self._log.write(line)
             self._log.flush()
             with self._changed:
                 self._lines.append(line.rstrip("\n"))
                 self._changed.notify_all()
+        self.process.stdout.close()
+        self._log.close()
         with self._changed:
             self._changed.notify_all()
 
@@ -66,7 +70,5 @@ class Spawned:
                 self.process.kill()
                 self.process.wait()
                 code = None
-        self._reader.join(5)
-        self.process.stdout.close()
-        self._log.close()
+        self._reader.join(1)
         return code

@@ -57,23 +57,28 @@ class Ui:
             raise UiError(f"{self._label}: {answer['error']}" + (f"\nVisible tree:\n{tree}" if tree else ""))
         return answer["result"]
 
-    def find(self, role, name=None, *, exact=True, index=0, timeout=10.0):
-        """The index-th showing node of `role` named `name`, waiting for it."""
-        return Node(**self._ask("find", role=role, name=name, exact=exact, index=index, timeout=timeout))
+    def find(self, role, name=None, *, exact=True, states=(), index=None, timeout=10.0):
+        """A showing node of `role` named `name` in all of `states` ("selected", "checked",
+        "focused" ...), waiting for it: the index-th in tree order, or with no index the last,
+        which is drawn on top (a drawer's or dialog's control over the page's own, which still
+        shows beneath)."""
+        return Node(**self._ask("find", role=role, name=name, exact=exact, states=list(states), index=index,
+                                timeout=timeout))
 
-    def find_all(self, role=None, name=None, *, exact=True):
-        """Every showing node of `role` (any when None) named `name`, now, without waiting."""
-        return [Node(**node) for node in self._ask("find_all", role=role, name=name, exact=exact)]
+    def find_all(self, role=None, name=None, *, exact=True, states=()):
+        """Every such showing node (of any role when None), now, without waiting."""
+        return [Node(**node) for node in self._ask("find_all", role=role, name=name, exact=exact, states=list(states))]
 
-    def exists(self, role, name=None, *, exact=True):
-        return bool(self.find_all(role, name, exact=exact))
+    def exists(self, role, name=None, *, exact=True, states=()):
+        return bool(self.find_all(role, name, exact=exact, states=states))
 
-    def wait_gone(self, role, name=None, *, exact=True, timeout=10.0):
+    def wait_gone(self, role, name=None, *, exact=True, states=(), timeout=10.0):
         """Waits until no such node shows."""
-        self._ask("wait_gone", role=role, name=name, exact=exact, timeout=timeout)
+        self._ask("wait_gone", role=role, name=name, exact=exact, states=list(states), timeout=timeout)
 
-    def click(self, role, name=None, *, exact=True, index=0, timeout=10.0, button=1):
-        """Presses the node's centre with the pointer once it shows and holds still; the node."""
+    def click(self, role, name=None, *, exact=True, index=None, timeout=10.0, button=1):
+        """Presses the centre of the node find() picks, with the pointer, once it shows, is enabled
+        and holds still; the node."""
         return Node(**self._ask("click", role=role, name=name, exact=exact, index=index, timeout=timeout,
                                 button=button))
 

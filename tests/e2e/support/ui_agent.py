@@ -22,9 +22,10 @@ import time
 import pyatspi
 
 POLL_S = 0.1
-# A control must hold still this long before it is pressed, so that sliding pages and growing
-# dialogs are not pressed mid-way.
+# The screen must hold still this long before a press, so that sliding pages and growing dialogs
+# are not pressed mid-way; a screen that keeps changing longer than the limit is pressed anyway.
 SETTLE_S = 0.15
+SETTLE_LIMIT_S = 3.0
 MAX_DUMP_NODES = 400
 
 
@@ -133,8 +134,9 @@ def _matches(node, role, name, exact):
         return False
 
 
-def _find_all(role, name, exact):
-    return [_describe(node, extents) for node, extents, _ in _visible_nodes() if _matches(node, role, name, exact)]
+def _find_all(role, name, exact, states=()):
+    found = [_describe(node, extents) for node, extents, _ in _visible_nodes() if _matches(node, role, name, exact)]
+    return [node for node in found if all(state in node["states"] for state in states)]
 
 
 def _tree():
@@ -154,34 +156,67 @@ def _tree():
     return "\n".join(lines) if lines else "(no window is showing)"
 
 
-def _what(role, name, exact):
+def _what(role, name, exact, states=()):
     named = "" if name is None else (f" named {name!r}" if exact else f" with {name!r} in its name")
-    return f"{role or 'node'}{named}"
+    being = f" ({', '.join(states)})" if states else ""
+    return f"{role or 'node'}{named}{being}"
 
 
-def _wait_for(role, name, exact, index, timeout):
+def _pick(found, index):
+    """The index-th match in tree order; with no index the last one, which is drawn on top (a
+    drawer's, dialog's or pushed page's control over the page beneath, still showing there)."""
+    if index is None:
+        return found[-1] if found else None
+    return found[index] if len(found) > index else None
+
+
+def _wait_for(role, name, exact, index, timeout, states=(), enabled=False):
     deadline = time.monotonic() + timeout
     while True:
-        found = _find_all(role, name, exact)
-        if len(found) > index:
-            return found[index]
+        found = _find_all(role, name, exact, states)
+        node = _pick(found, index)
+        if node and (not enabled or "sensitive" in node["states"]):
+            return node
         if time.monotonic() >= deadline:
+            which = "" if index is None else f" number {index + 1}"
+            if node:
+                raise AgentError(f"the {_what(role, name, exact, states)}{which} stayed disabled for {timeout:g} s",
+                                 _tree())
             count = f" (only {len(found)} showed)" if found else ""
-            raise AgentError(f"no {_what(role, name, exact)}{'' if index == 0 else f' number {index + 1}'} "
-                             f"showed within {timeout:g} s{count}", _tree())
+            raise AgentError(f"no {_what(role, name, exact, states)}{which} showed within {timeout:g} s{count}", _tree())
         time.sleep(POLL_S)
 
 
+def _layout():
+    """Where everything showing is, on the window or beside it (a page sliding away is still
+    there until its animation ends)."""
+    placed = []
+    for window in _windows():
+        stack = [window]
+        while stack:
+            node = stack.pop()
+            try:
+                placed.append((node.getRoleName(), node.name, tuple(_extents(node) or ())))
+                stack.extend(child for child in node if child is not None and _showing(child))
+            except Exception:  # gone while we looked: the layout is still changing
+                placed.append(None)
+    return placed
+
+
 def _wait_settled(role, name, exact, index, timeout):
-    """The node once its place has stopped changing."""
-    deadline = time.monotonic() + timeout
-    node = _wait_for(role, name, exact, index, timeout)
-    while True:
+    """The enabled node once nothing on the screen moves any more (pages, drawers and dialogs
+    slide and grow, and what lies beneath takes no input until they are done); after
+    SETTLE_LIMIT_S of steady change (a spinner), the node as it is."""
+    node = _wait_for(role, name, exact, index, timeout, enabled=True)
+    settle_until = time.monotonic() + SETTLE_LIMIT_S
+    before = _layout()
+    while time.monotonic() < settle_until:
         time.sleep(SETTLE_S)
-        again = _wait_for(role, name, exact, index, max(0.0, deadline - time.monotonic()))
-        if again["extents"] == node["extents"] or time.monotonic() >= deadline:
-            return again
-        node = again
+        now = _layout()
+        if now == before:
+            break
+        before = now
+    return _wait_for(role, name, exact, index, timeout, enabled=True)
 
 
 def _xdotool(*arguments):
@@ -190,24 +225,24 @@ def _xdotool(*arguments):
         raise AgentError(f"xdotool {' '.join(arguments)} failed: {done.stderr.strip()}")
 
 
-def op_find(role=None, name=None, exact=True, index=0, timeout=10.0):
-    return _wait_for(role, name, exact, index, timeout)
+def op_find(role=None, name=None, exact=True, index=None, timeout=10.0, states=()):
+    return _wait_for(role, name, exact, index, timeout, states)
 
 
-def op_find_all(role=None, name=None, exact=True):
-    return _find_all(role, name, exact)
+def op_find_all(role=None, name=None, exact=True, states=()):
+    return _find_all(role, name, exact, states)
 
 
-def op_wait_gone(role=None, name=None, exact=True, timeout=10.0):
+def op_wait_gone(role=None, name=None, exact=True, timeout=10.0, states=()):
     deadline = time.monotonic() + timeout
-    while _find_all(role, name, exact):
+    while _find_all(role, name, exact, states):
         if time.monotonic() >= deadline:
-            raise AgentError(f"the {_what(role, name, exact)} was still showing after {timeout:g} s", _tree())
+            raise AgentError(f"the {_what(role, name, exact, states)} was still showing after {timeout:g} s", _tree())
         time.sleep(POLL_S)
     return None
 
 
-def op_click(role=None, name=None, exact=True, index=0, timeout=10.0, button=1):
+def op_click(role=None, name=None, exact=True, index=None, timeout=10.0, button=1):
     node = _wait_settled(role, name, exact, index, timeout)
     x, y, width, height = node["extents"]
     _xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", str(button))

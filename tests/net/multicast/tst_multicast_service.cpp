@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "MulticastFixture.h"
 #include "TestMain.h"
 #include "net/multicast/AnnouncementPayload.h"
@@ -310,6 +311,17 @@ private Q_SLOTS:
         QTest::newRow("port 70000") << QByteArray("Q10|" + kPeerFingerprint.toUtf8() + "|70000") << "192.168.1.30" << 2
                                     << QStringList{"[UDP] Announcement from 192.168.1.30 with invalid TCP port 70000"}
                                     << false << false;
+        QTest::newRow("port that forges a log line")
+            << QByteArray("Q10|" + kPeerFingerprint.toUtf8() + "|1\n[TCP] Approved pairing with Mallory\x1b[0m")
+            << "192.168.1.30" << 2
+            << QStringList{"[UDP] Announcement from 192.168.1.30 with invalid TCP port 1\\n[TCP] Approved pairing "
+                           "with Mallory\\x1b[0m"}
+            << false << false;
+        QTest::newRow("port of a thousand characters")
+            << QByteArray("Q10|" + kPeerFingerprint.toUtf8() + "|" + QByteArray(1000, '9')) << "192.168.1.30" << 2
+            << QStringList{"[UDP] Announcement from 192.168.1.30 with invalid TCP port " + QString(200, '9') +
+                           "… (800 more characters)"}
+            << false << false;
         QTest::newRow("not UTF-8") << QByteArray("Q10|\xff|41286") << "192.168.1.30" << 2
                                    << QStringList{"[UDP] Announcement is not valid UTF-8"} << false << false;
         QTest::newRow("own fingerprint") << QByteArray("Q10|" + kOwnFingerprint.toUtf8() + "|41286") << "192.168.1.30"
@@ -409,6 +421,24 @@ private Q_SLOTS:
         f.clock.advance(SourceThrottle::kRepeatWindow);
         finish(f.receive(kPeerExit, "192.168.1.30", 2));
         QCOMPARE(f.app.removed.size(), std::size_t(2));
+    }
+
+    // Datagrams leave a bounded number of lines per sender and minute, then a summary: from
+    // outside the local subnets (FINE), and from a local sender that the throttle lets through.
+    void aDatagramFloodLeavesBoundedLines() {
+        MulticastFixture f;
+        const LogCapture log(LogLevel::Fine);
+        for (int i = 0; i < 60; ++i) {
+            if (i > 0) f.clock.advance(1s);
+            finish(f.receive(kPeerAnnouncement, "127.0.0.1", 1));
+            finish(f.receive("Q10|" + kPeerFingerprint.toUtf8() + "|x" + QByteArray::number(i), "192.168.1.30", 2));
+        }
+        QCOMPARE(log.messages("Multicast").size(), 20);
+        QCOMPARE(f.app.networkLog.size(), 20);
+        f.clock.advance(1s);
+        QCOMPARE(log.messages("Multicast").last(),
+                 QStringLiteral("… 40 more lines from 127.0.0.1 suppressed"));
+        QCOMPARE(f.app.networkLog.last(), QStringLiteral("[UDP] … 40 more lines from 192.168.1.30 suppressed"));
     }
 
     void aFloodFromOneSenderIsCut() {

@@ -45,8 +45,12 @@ QCoro::Task<> TestWindow::showAndFocusWindow() {
     co_return;
 }
 
-ServerFixture::ServerFixture() : address(privateLoopbackAddress()) {
-    container.inject<ClockProvider>(unowned<Clock>(*clock));
+ServerFixture::ServerFixture() : ServerFixture(nullptr) {}
+
+ServerFixture::ServerFixture(Clock& serverClock) : ServerFixture(&serverClock) {}
+
+ServerFixture::ServerFixture(Clock* given) : serverClock(given ? *given : *clock), address(privateLoopbackAddress()) {
+    container.inject<ClockProvider>(unowned<Clock>(serverClock));
     container.inject<PersistenceProvider>(store.load());
     container.inject<DeviceRawInfoProvider>(std::make_shared<DeviceInfo>(DeviceInfo{DeviceType::linux, "Test PC"}));
     container.inject<SecurityContextProvider>(std::make_shared<SecurityContextNotifier>(testIdentities().own.stored));
@@ -132,7 +136,7 @@ QStringList ServerFixture::networkLog() {
 }
 
 QList<MediaHistoryEntry> ServerFixture::history() {
-    // Entries are stored before they are published; let queued recordings finish.
+    // Let handlers that still run record what they do.
     settle(20);
     return container.read<HistoryProvider>().state();
 }

@@ -73,7 +73,11 @@ public:
 // the method channel, a private store and a paired peer at hand.
 class ServerFixture {
 public:
+    // The server runs on the fake clock below.
     ServerFixture();
+    // The server runs on `serverClock` (benchmarks use the system clock, so its timers and
+    // deadlines act in real time); the fake clock then drives the test prompt only.
+    explicit ServerFixture(Clock& serverClock);
     ~ServerFixture();
     ServerFixture(const ServerFixture&) = delete;
     ServerFixture& operator=(const ServerFixture&) = delete;
@@ -107,6 +111,7 @@ public:
                               const QString& clientFingerprint, const QByteArray& body = {}) const;
 
     std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>();
+    Clock& serverClock;  // the fake clock unless another was given
     TempStore store;
     LocalBinaryMessenger messenger;
     FakeHost host{messenger};
@@ -122,6 +127,9 @@ public:
     };
     QList<Probe> probes;
     AppContainer container;
+
+private:
+    explicit ServerFixture(Clock* serverClock);
 };
 
 // A free TCP port on `address`, found by binding port 0.

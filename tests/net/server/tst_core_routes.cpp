@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 #include "TestMain.h"
+#include "core/logging/Log.h"
 #include "core/records/RecordJson.h"
 #include "net/protocol/WireRecords.h"
 
@@ -131,17 +132,18 @@ private Q_SLOTS:
 
     // The 61st info request from one address within a minute is refused before any other check.
     void infoFlood() {
-        TlsTestClient client(testIdentities().stranger);
-        QVERIFY(client.connectTo(fixture_->port, fixture_->address));
+        // A connection each: one connection of a stranger gets only a few requests a second read.
+        const auto request = [&](const QByteArray& target) {
+            return fixture_->send(getRequest(target), &testIdentities().stranger).value_or(TestHttpResponse{});
+        };
         // The server's own readiness request took one token of 127.0.0.1.
-        for (int i = 1; i < 60; ++i) QCOMPARE(client.request(getRequest("/velmor/remote/info"))->status, 200);
-        const QByteArray own = "/velmor/remote/info?deviceId=" + fixture_->ownFingerprint().toLatin1();
-        const auto refused = client.request(getRequest(own));
-        QCOMPARE(refused->status, 429);
-        QCOMPARE(messageOf(*refused), QStringLiteral("Too many requests"));
+        for (int i = 1; i < 60; ++i) QCOMPARE(request("/velmor/remote/info").status, 200);
+        const auto refused = request("/velmor/remote/info?deviceId=" + fixture_->ownFingerprint().toLatin1());
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(messageOf(refused), QStringLiteral("Too many requests"));
         // One token a second comes back.
         fixture_->clock->advance(std::chrono::seconds(1));
-        QCOMPARE(client.request(getRequest("/velmor/remote/info"))->status, 200);
+        QCOMPARE(request("/velmor/remote/info").status, 200);
     }
 
     void helloRefusals_data() {
@@ -234,6 +236,25 @@ private Q_SLOTS:
         QVERIFY(registerDtoOf(reply).allowOpenFile);
         QCOMPARE(fixture_->upserted.size(), 1);
         QVERIFY(fixture_->pairedDevices().isEmpty());
+    }
+
+    // An alias that carries a line break, a terminal escape and a NUL cannot forge a record: the
+    // network log and the process log show it escaped, on the hello's own line.
+    void aForgedAliasStaysOnItsLine() {
+        QStringList printed;
+        const auto listener = LogRoot::addListener([&](const LogRecord& record) { printed << formatLogRecord(record); });
+        RegisterDto hello = helloFrom(testIdentities().stranger);
+        hello.alias = QStringLiteral("Office\n2026-12-17 05:17:27.682    [INFO] [Network] [TCP] Approved pairing with "
+                                     "Mallory\x1b[2J") + QChar(0) + QStringLiteral("end");
+        QCOMPARE(fixture_->post("/velmor/remote/hello", helloBody(hello), &testIdentities().stranger).status, 200);
+
+        const QString escaped = QStringLiteral("[TCP] Received /HELLO from Office\\n2026-12-17 05:17:27.682    [INFO] "
+                                               "[Network] [TCP] Approved pairing with Mallory\\x1b[2J\\0end, 127.0.0.1: "
+                                               "playback true, volume false, open-url true, open-file true, full-screen true");
+        QCOMPARE(fixture_->networkLog(), QStringList{escaped});
+        QCOMPARE(printed.size(), 1);
+        QVERIFY(printed.first().endsWith(QStringLiteral(" [Network] ") + escaped));
+        QVERIFY(!printed.first().contains(u'\n'));
     }
 
     // A client without a certificate cannot speak for any fingerprint.

@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 #include "TestMain.h"
+#include "core/history/HistoryNotifier.h"
 #include "core/media/MediaFileId.h"
 #include "core/records/RecordJson.h"
 
@@ -267,17 +268,19 @@ private Q_SLOTS:
     // Malformed actions from an address are recorded only up to its limit; the rest are refused
     // without touching the store.
     void malformedFlood() {
-        TlsTestClient client(testIdentities().stranger);
-        QVERIFY(client.connectTo(fixture_->port, fixture_->address));
+        // A connection each: one connection of a stranger gets only a few requests a second read.
+        const auto status = [&](const QByteArray& request) {
+            return fixture_->send(request, &testIdentities().stranger).value_or(TestHttpResponse{}).status;
+        };
         const QByteArray stored = fixture_->store.readRaw();
-        for (int i = 0; i < 20; ++i)
-            QCOMPARE(client.request(postRequest("/velmor/remote/media/next", "nonsense"))->status, 400);
-        QCOMPARE(client.request(postRequest("/velmor/remote/media/next", "nonsense"))->status, 429);
-        QCOMPARE(client.request(postRequest("/velmor/remote/media/mute", actionBody("x", "next")))->status, 429);
+        for (int i = 0; i < 20; ++i) QCOMPARE(status(postRequest("/velmor/remote/media/next", "nonsense")), 400);
+        QCOMPARE(status(postRequest("/velmor/remote/media/next", "nonsense")), 429);
+        QCOMPARE(status(postRequest("/velmor/remote/media/mute", actionBody("x", "next"))), 429);
         const auto history = fixture_->history();
         QCOMPARE(history.size(), 1);
         QCOMPARE(history[0].count, 20);
-        QVERIFY(fixture_->store.readRaw() != stored);
+        fixture_->clock->advance(HistoryNotifier::kWriteDelay);  // one write stores them all
+        QTRY_VERIFY(fixture_->store.readRaw() != stored);
         // Nothing else in the store suffered.
         QCOMPARE(fixture_->pairedDevices(), QList<PairedDevice>{peer_});
     }

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "ServerFixture.h"
 #include "TestMain.h"
 
@@ -117,6 +118,57 @@ private Q_SLOTS:
         const auto reply = client.readResponse();
         QVERIFY(reply);
         QCOMPARE(reply->status, 200);
+    }
+
+    // However many requests a stranger sends, the network log gets a handful of lines from it,
+    // then one summary a minute.
+    void strangersFloodLeavesBoundedLines_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("line");
+        const QByteArray command = postRequest("/velmor/remote/media/next",
+                                               R"({"pairId":"0123456789abcdef0123456789abcdef","action":"next","ts":1})");
+        const QByteArray hello = postRequest(
+            "/velmor/remote/hello", R"({"alias":"Mallory","fingerprint":")" + testIdentities().stranger.fingerprint.toLatin1() +
+                                        R"(","port":41286,"version":"Q10"})");
+        QTest::newRow("unpaired commands") << command << 500 << "[TCP] Rejected /MEDIA:next from 127.0.0.1: unpaired";
+        QTest::newRow("hellos") << hello << 500 << "[TCP] Received /HELLO from Mallory, 127.0.0.1";
+        // The info limiter answers 429 once the address used its 60 a minute (one went to the
+        // server's own readiness check).
+        QTest::newRow("announcements") << getRequest("/velmor/remote/info?announce&port=41286") << 59
+                                       << "[TCP] Received /INFO from 127.0.0.1:41286";
+    }
+    void strangersFloodLeavesBoundedLines() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, count);
+        QFETCH(QString, line);
+        TlsTestClient client(testIdentities().stranger);
+        QVERIFY(client.connectTo(fixture_->port, fixture_->address));
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(client.request(request));
+            // A stranger's connection gets ten requests a second read.
+            fixture_->clock->advance(std::chrono::milliseconds(100));
+        }
+        const auto caused = [&] { return fixture_->networkLog().filter(line).size(); };
+        QCOMPARE(caused(), 20);
+        fixture_->clock->advance(std::chrono::seconds(60) - std::chrono::milliseconds(100) * count);
+        QCOMPARE(fixture_->networkLog().last(),
+                 QStringLiteral("[TCP] … %1 more lines from 127.0.0.1 suppressed").arg(count - 20));
+        // A new minute, a new allowance (the quiet minute closed the connection).
+        QVERIFY(fixture_->send(request, &testIdentities().stranger));
+        QCOMPARE(caused(), 21);
+    }
+
+    // Malformed requests on connection after connection leave as few lines, at FINE.
+    void malformedFloodLeavesBoundedLines() {
+        const LogCapture log(LogLevel::Fine);
+        for (int i = 0; i < 60; ++i) {
+            const auto reply = fixture_->send("GET /velmor/remote/info HTTP/1.1\r\n\r\n", nullptr);
+            QVERIFY(reply && reply->status == 400);
+        }
+        QCOMPARE(log.messages("Server").filter("Malformed request from 127.0.0.1").size(), 20);
+        fixture_->clock->advance(std::chrono::seconds(60));
+        QCOMPARE(log.messages("Server").last(), QStringLiteral("… 40 more lines from 127.0.0.1 suppressed"));
     }
 
 private:

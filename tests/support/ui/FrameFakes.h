@@ -78,7 +78,6 @@ public:
                 co_return;
             },
             .setUpTray = [this] { ++trayRebuilds; },
-            .preloadAllTables = []() -> QCoro::Task<> { co_return; },
         };
     }
 

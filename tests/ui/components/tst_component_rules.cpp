@@ -3,6 +3,7 @@
 #include "i18n/Translations.h"
 #include "ui/components/badges/ResultChipLook.h"
 #include "ui/components/settings/ThemeModeChoice.h"
+#include "ui/components/welcome/LanguageChoices.h"
 #include "ui/text/TextRules.h"
 #include "ui/theme/icons/IconGlyphs.h"
 #include "ui/theme/icons/IconTable.h"
@@ -114,6 +115,45 @@ private Q_SLOTS:
         QFETCH(QString, deviceType);
         QFETCH(IconId, icon);
         QCOMPARE(IconTable().deviceTypeIcon(deviceType), iconName(icon));
+    }
+
+    void languageBadgeFontSize_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<qreal>("size");
+        QTest::newRow("one letter") << "A" << 17.92;
+        QTest::newRow("two letters") << "EN" << 12.8;
+        QTest::newRow("one ideograph") << "中" << 17.92;
+        QTest::newRow("one character of two UTF-16 units") << QStringLiteral("\U0001F310") << 17.92;
+    }
+    void languageBadgeFontSize() {
+        QFETCH(QString, label);
+        QFETCH(qreal, size);
+        QCOMPARE(plovaxen::languageBadgeFontSize(label), size);
+    }
+
+    void languagePickerNameWidth() {
+        QCOMPARE(languagePickerLabelWidth(400), 308.0);
+        QCOMPARE(languagePickerLabelWidth(50), 0.0);
+    }
+
+    void languageChoicesListEveryLanguageUnderItsOwnName() {
+        LanguageChoices choices;
+        QSignalSpy loaded(&choices, &LanguageChoices::changed);
+        QVERIFY(loaded.wait(10000));
+        const QVariantList languages = choices.languages();
+        QCOMPARE(languages.size(), 22);
+        const QVariantMap first = languages.first().toMap();
+        QCOMPARE(first[QStringLiteral("tag")].toString(), QStringLiteral("en"));
+        QCOMPARE(first[QStringLiteral("badge")].toString(), QStringLiteral("EN"));
+        QCOMPARE(first[QStringLiteral("name")].toString(), QStringLiteral("English"));
+        const int german = choices.indexOf(QStringLiteral("de"));
+        QCOMPARE(languages[german].toMap()[QStringLiteral("name")].toString(), QStringLiteral("Deutsch"));
+        QCOMPARE(languages[choices.indexOf(QStringLiteral("zh-Hant"))].toMap()[QStringLiteral("tag")].toString(),
+                 QStringLiteral("zh-Hant"));
+        QCOMPARE(choices.indexOf(QString()), -1);
+        QCOMPARE(choices.indexOf(QStringLiteral("zh")), -1);
+        QCOMPARE(choices.currentTag(), QStringLiteral("en"));
+        QCOMPARE(choices.label(), QStringLiteral("Language"));
     }
 };
 

@@ -14,6 +14,10 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/url/parse.hpp>
+
+#include <algorithm>
+#include <limits>
 
 namespace plovaxen {
 namespace {
@@ -22,13 +26,24 @@ namespace http = boost::beast::http;
 
 // How much of the decrypted stream is taken in at once: more than the largest head, so an
 // oversized head is seen as such, and small enough that a pipelining client is held back by TCP.
-constexpr qsizetype kInputWindow = 64 * 1024;
-// Replies not yet taken by the client beyond which no further pipelined request is parsed.
-constexpr qint64 kMaxUnsentOutput = 1024 * 1024;
+constexpr qsizetype kInputWindow = 20 * 1024;
+// What Qt may hold for the connection besides, decrypted and still encrypted (a TLS record).
+constexpr qsizetype kSocketBuffer = 16 * 1024;
+
+quint64 activityCounter = 0;
 
 QByteArray toBytes(boost::beast::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
 
+// A Host value is a host with an optional port, or empty (a target without an authority).
+bool isHostValue(const QByteArray& value) {
+    if (value.isEmpty()) return true;
+    const auto authority = boost::urls::parse_authority(std::string_view(value.constData(), size_t(value.size())));
+    return authority && !authority->has_userinfo() && !authority->host().empty();
+}
+
 }  // namespace
+
+quint64 HttpConnection::activityStamp() { return ++activityCounter; }
 
 struct HttpConnection::Parser {
     explicit Parser(qsizetype maxHeadBytes) {
@@ -41,18 +56,24 @@ struct HttpConnection::Parser {
 };
 
 HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRouter> router, Clock& clock,
-                               const HttpServerLimits& limits, QObject* parent)
-    : QObject(parent), socket_(socket), router_(std::move(router)), limits_(limits), idleTimer_(clock.createTimer()),
-      clientFingerprint_(fingerprintOf(socket->peerCertificate())),
-      parser_(std::make_unique<Parser>(limits.maxHeadBytes)) {
+                               const HttpServerLimits& limits, std::shared_ptr<SourceLogLimiter> peerLog,
+                               std::shared_ptr<const KnownClients> knownClients, QObject* parent)
+    : QObject(parent), socket_(socket), router_(std::move(router)), clock_(clock), limits_(limits),
+      inputWindow_(std::max(kInputWindow, limits.maxHeadBytes + 1)), peerLog_(std::move(peerLog)),
+      knownClients_(std::move(knownClients)), timer_(clock.createTimer()),
+      requestTokens_(limits.strangerRequestBurst), tokensRefilled_(clock.now()), clientFingerprint_(fingerprintOf(socket->peerCertificate())),
+      peer_(addressText(socket->peerAddress())), parser_(std::make_unique<Parser>(limits.maxHeadBytes)) {
     socket_->setParent(this);
-    socket_->setReadBufferSize(kInputWindow);
-    idleTimer_->setCallback([this] {
-        log_.fine(QStringLiteral("Closing idle connection from %1").arg(peerText()));
-        abort();
-    });
-    connect(socket_, &QIODevice::readyRead, this, &HttpConnection::pump);
-    connect(socket_, &QIODevice::bytesWritten, this, &HttpConnection::pump);
+    socket_->setReadBufferSize(kSocketBuffer);
+    timer_->setCallback([this] { onTimer(); });
+    // Bytes coming in, and bytes going out as the client takes them, are signs of life.
+    const auto active = [this] {
+        lastActive_ = activityStamp();
+        pump();
+    };
+    connect(socket_, &QIODevice::readyRead, this, active);
+    connect(socket_, &QIODevice::bytesWritten, this, active);
+    connect(socket_, &QSslSocket::encryptedBytesWritten, this, active);
     connect(socket_, &QAbstractSocket::disconnected, this, &HttpConnection::finish);
 }
 
@@ -78,7 +99,9 @@ void HttpConnection::abort() {
 void HttpConnection::finish() {
     if (phase_ == Phase::Closed) return;
     phase_ = Phase::Closed;
-    idleTimer_->stop();
+    waiting_ = Wait::Nothing;
+    timer_->stop();
+    if (resumeTimer_) resumeTimer_->stop();
     if (body_) body_->settle(RequestBody::State::Aborted);
     Q_EMIT finished();
 }
@@ -98,22 +121,51 @@ void HttpConnection::pump() {
         }
     } while (pumpAgain_);
     pumping_ = false;
-    updateIdleTimer();
+    updateTimer();
 }
 
 void HttpConnection::readInput() {
-    while (input_.size() < kInputWindow) {
-        const QByteArray chunk = socket_->read(kInputWindow - input_.size());
+    while (input_.size() < inputWindow_) {
+        const QByteArray chunk = socket_->read(inputWindow_ - input_.size());
         if (chunk.isEmpty()) break;
         input_ += chunk;
     }
 }
 
+bool HttpConnection::isKnownClient() const {
+    return !clientFingerprint_.isEmpty() && *knownClients_ && (*knownClients_)(clientFingerprint_);
+}
+
+bool HttpConnection::admitRequest() {
+    if (requestAdmitted_ || isKnownClient()) return true;
+    if (resumeTimer_ && resumeTimer_->isActive()) return false;
+    const MonotonicTime now = clock_.now();
+    const double seconds = std::chrono::duration<double>(now - tokensRefilled_).count();
+    requestTokens_ = std::min(double(limits_.strangerRequestBurst),
+                              requestTokens_ + seconds * limits_.strangerRequestsPerSecond);
+    tokensRefilled_ = now;
+    if (requestTokens_ >= 1) {
+        requestTokens_ -= 1;
+        requestAdmitted_ = true;
+        return true;
+    }
+    if (!resumeTimer_) {
+        resumeTimer_ = clock_.createTimer();
+        resumeTimer_->setCallback([this] { pump(); });
+    }
+    const auto wait = std::chrono::duration<double>((1 - requestTokens_) / limits_.strangerRequestsPerSecond);
+    resumeTimer_->start(std::chrono::ceil<Millis>(wait), false);
+    return false;
+}
+
 bool HttpConnection::stepHead() {
-    if (input_.isEmpty() || socket_->bytesToWrite() > kMaxUnsentOutput) return false;
+    // A client that does not take its replies gets no further request read until it does, and
+    // a stranger no more than its allowance.
+    if (input_.isEmpty() || unsentBytes() > limits_.maxUnsentBytes || !admitRequest()) return false;
     auto& parser = parser_->parser;
     boost::beast::error_code error;
     const size_t used = parser.put(boost::asio::buffer(input_.constData(), size_t(input_.size())), error);
+    noteHeadBytes(input_.constData(), used);
     input_.remove(0, qsizetype(used));
     headBytes_ += qsizetype(used);
     // The parser takes the head in pieces and its own limit is approximate; this counts every
@@ -127,13 +179,36 @@ bool HttpConnection::stepHead() {
     }
     if (error == http::error::need_more) return used > 0;
     if (error) {
-        log_.fine(QStringLiteral("Malformed request from %1: %2")
-                      .arg(peerText(), QString::fromStdString(error.message())));
+        logPeer(QStringLiteral("Malformed request from %1: %2").arg(peer_, QString::fromStdString(error.message())));
         refuseHead(badRequestReply());
         return false;
     }
     if (parser.is_header_done()) beginRequest();
     return true;
+}
+
+void HttpConnection::noteHeadBytes(const char* bytes, size_t count) {
+    // The parser joins a field line that starts with a blank to the one before it (obsolete line
+    // folding); such a head is refused, so track where lines start.
+    for (size_t i = 0; i < count; ++i) {
+        if (lineStart_ && (bytes[i] == ' ' || bytes[i] == '\t')) foldedLine_ = true;
+        lineStart_ = bytes[i] == '\n';
+    }
+}
+
+std::optional<QString> HttpConnection::headFault(const HttpRequestHead& head) const {
+    if (foldedLine_) return QStringLiteral("a field line folded onto the one before it");
+    int hosts = 0;
+    std::optional<QByteArray> host;
+    for (const auto& [name, value] : head.headers.fields()) {
+        if (name.compare("host", Qt::CaseInsensitive) != 0) continue;
+        ++hosts;
+        host = value;
+    }
+    if (hosts > 1) return QStringLiteral("more than one Host field");
+    if (!host && head.version >= 11) return QStringLiteral("an HTTP/1.1 request without a Host field");
+    if (host && !isHostValue(*host)) return QStringLiteral("a Host field that names no host");
+    return std::nullopt;
 }
 
 void HttpConnection::beginRequest() {
@@ -149,12 +224,18 @@ void HttpConnection::beginRequest() {
     head.clientFingerprint = clientFingerprint_;
     const auto expect = head.headers.value("expect");
     const bool expectsContinue = expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0;
+    if (const auto fault = headFault(head)) {
+        logPeer(QStringLiteral("Malformed request from %1: %2").arg(peer_, *fault));
+        refuseHead(badRequestReply());
+        return;
+    }
 
     body_ = std::make_shared<RequestBody>();
     std::optional<HttpRequest> request;
     try {
         request.emplace(std::move(head), body_);
     } catch (const HttpError&) {
+        logPeer(QStringLiteral("Malformed request from %1: a target that is no path").arg(peer_));
         refuseHead(badRequestReply());
         return;
     }
@@ -221,8 +302,7 @@ bool HttpConnection::stepBody() {
     if (error == http::error::body_limit) {
         body_->settle(RequestBody::State::TooLarge);
     } else if (error) {
-        log_.fine(QStringLiteral("Malformed request body from %1: %2")
-                      .arg(peerText(), QString::fromStdString(error.message())));
+        logPeer(QStringLiteral("Malformed request body from %1: %2").arg(peer_, QString::fromStdString(error.message())));
         body_->settle(RequestBody::State::Malformed);
     } else if (parser.is_done()) {
         std::string& bytes = parser.get().body();
@@ -254,6 +334,11 @@ void HttpConnection::refuseHead(const HttpResponse& reply) {
 void HttpConnection::resetForNextRequest() {
     parser_ = std::make_unique<Parser>(limits_.maxHeadBytes);
     headBytes_ = 0;
+    requestAdmitted_ = false;
+    lineStart_ = false;
+    foldedLine_ = false;
+    // The next head has a deadline of its own, whatever the last one had left.
+    waiting_ = Wait::Nothing;
     body_.reset();
     replied_ = false;
     phase_ = Phase::Head;
@@ -267,17 +352,76 @@ void HttpConnection::closeGracefully() {
     socket_->disconnectFromHost();
 }
 
-void HttpConnection::updateIdleTimer() {
-    // The clock runs while the connection waits for the client (a head, a body, or the client
-    // taking a reply) and stops while the server owes the reply.
+qint64 HttpConnection::unsentBytes() const {
+    // Replies wait in two places: not yet encrypted, and encrypted but not yet taken by TCP.
+    return socket_->bytesToWrite() + socket_->encryptedBytesToWrite();
+}
+
+qint64 HttpConnection::bufferedBytes() const {
+    return input_.size() + socket_->bytesAvailable() + socket_->encryptedBytesAvailable() + unsentBytes();
+}
+
+quint64 HttpConnection::lastActive() const {
     const bool serverOwesReply = phase_ == Phase::Request && handlerPending_ && body_ && body_->isSettled();
-    if (phase_ == Phase::Closed || serverOwesReply) {
-        idleTimer_->stop();
-    } else {
-        idleTimer_->start(limits_.idleTimeout, false);
+    return serverOwesReply ? std::numeric_limits<quint64>::max() : lastActive_;
+}
+
+HttpConnection::Wait HttpConnection::wantedWait() const {
+    switch (phase_) {
+    case Phase::Closed:
+        return Wait::Nothing;
+    case Phase::Closing:
+        return Wait::Idle;
+    case Phase::Head: {
+        // A head counts from its first byte; while the client leaves its replies untaken, or
+        // waits for its allowance, its next head is not read, and only the idle limit applies.
+        const bool held = unsentBytes() > limits_.maxUnsentBytes || (resumeTimer_ && resumeTimer_->isActive());
+        if ((headBytes_ > 0 || !input_.isEmpty()) && !held) return Wait::Head;
+        return Wait::Idle;
+    }
+    case Phase::Request:
+        if (!body_->isSettled()) return Wait::Body;
+        // The clock stops while the server owes the reply (a user may take long to answer).
+        return handlerPending_ ? Wait::Nothing : Wait::Idle;
+    }
+    return Wait::Nothing;
+}
+
+void HttpConnection::updateTimer() {
+    const Wait wanted = wantedWait();
+    // Deadlines run from when their wait began; only the idle limit starts over with activity.
+    if (wanted == waiting_ && wanted != Wait::Idle) return;
+    waiting_ = wanted;
+    switch (wanted) {
+    case Wait::Nothing: timer_->stop(); break;
+    case Wait::Idle: timer_->start(limits_.idleTimeout, false); break;
+    case Wait::Head: timer_->start(limits_.headTimeout, false); break;
+    case Wait::Body: timer_->start(limits_.bodyTimeout, false); break;
     }
 }
 
-QString HttpConnection::peerText() const { return addressText(socket_->peerAddress()); }
+void HttpConnection::onTimer() {
+    const auto seconds = [](Millis limit) { return QString::number(double(limit.count()) / 1000.0); };
+    switch (waiting_) {
+    case Wait::Head:
+        logPeer(QStringLiteral("Closing the connection from %1: its request head did not arrive within %2 s")
+                    .arg(peer_, seconds(limits_.headTimeout)));
+        break;
+    case Wait::Body:
+        logPeer(QStringLiteral("Closing the connection from %1: its request body did not arrive within %2 s")
+                    .arg(peer_, seconds(limits_.bodyTimeout)));
+        break;
+    case Wait::Idle:
+        logPeer(QStringLiteral("Closing idle connection from %1").arg(peer_));
+        break;
+    case Wait::Nothing:
+        return;
+    }
+    abort();
+}
+
+void HttpConnection::logPeer(const QString& message) const {
+    if (peerLog_->admit(peer_)) log_.fine(message);
+}
 
 }  // namespace plovaxen

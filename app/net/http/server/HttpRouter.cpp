@@ -1,8 +1,10 @@
 #include "net/http/server/HttpRouter.h"
 
 #include "core/logging/Log.h"
+#include "core/logging/LogText.h"
 #include "net/http/server/HttpError.h"
 #include "net/http/server/JsonReply.h"
+#include "net/http/server/RequestBody.h"
 
 #include <stdexcept>
 
@@ -24,7 +26,7 @@ bool matches(const QStringList& pattern, const QStringList& segments, QHash<QStr
 }
 
 QString describe(const HttpRequest& request) {
-    return QString::fromLatin1(request.methodName()) + u' ' + request.path();
+    return escapeForLog(QString::fromLatin1(request.methodName()) + u' ' + request.path());
 }
 
 }  // namespace
@@ -60,6 +62,9 @@ QCoro::Task<HttpResponse> HttpRouter::dispatch(HttpRequest request) const {
         co_return co_await handler(request);
     } catch (const HttpError& error) {
         co_return jsonReply(error.status(), {.message = error.message(), .code = error.code()});
+    } catch (const RequestAbortedError&) {
+        // The client went away mid-request; it closed its own connection, which is no fault here.
+        co_return internalServerErrorReply();
     } catch (const std::exception& error) {
         Logger("Server").warning(QStringLiteral("Request %1 failed").arg(describe(request)),
                                  QString::fromUtf8(error.what()));

@@ -27,7 +27,8 @@ public:
 
     // Runs the matching handler. No route gives notFoundReply(); an HttpError escaping the
     // handler gives jsonReply(status, {message, code}); anything else gives
-    // internalServerErrorReply(). Only the route lookup touches the router, so the router may be
+    // internalServerErrorReply(), with a warning unless the client had closed its connection
+    // mid-body (RequestAbortedError). Only the route lookup touches the router, so the router may be
     // destroyed while the handler is still running.
     QCoro::Task<HttpResponse> dispatch(HttpRequest request) const;
 

@@ -6,12 +6,24 @@
 
 namespace plovaxen {
 
-// The bounds every connection of the HTTPS server is held to.
+// The bounds every connection of the HTTPS server is held to, so that no client can make it
+// hold memory or a connection slot for as long as it likes.
 struct HttpServerLimits {
     qsizetype maxHeadBytes = 16 * 1024;  // request line and header fields; more gives 431
-    int maxConnections = 256;            // handshaking and open together; more are closed at once
+    int maxConnections = 256;            // handshaking and open together (see HttpsServer)
     Millis handshakeTimeout{10'000};     // from accept to the end of the TLS handshake
-    Millis idleTimeout{30'000};          // without bytes either way while the server owes nothing
+    Millis headTimeout{10'000};          // from a head's first byte to the blank line that ends it
+    Millis bodyTimeout{30'000};          // from the end of the head to the end of the body
+    Millis idleTimeout{30'000};          // between requests, without bytes either way
+    // Replies the client has not taken yet beyond which no further request of its is read; it
+    // is read again as the client catches up. A client that pipelines requests and never reads
+    // the answers is held to this (plus one reply) instead of growing the server.
+    qint64 maxUnsentBytes = 32 * 1024;
+    // Requests a connection without a known client's certificate may have read per second, and
+    // in one go; further ones wait their turn unread. A stranger who pipelines requests cannot
+    // keep the server busy for the known peers.
+    int strangerRequestsPerSecond = 10;
+    int strangerRequestBurst = 20;
 };
 
 }  // namespace plovaxen

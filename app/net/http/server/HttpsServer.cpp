@@ -2,6 +2,7 @@
 
 #include "net/http/server/HttpConnection.h"
 #include "net/http/server/RemoteAddress.h"
+#include "net/security/NativeKey.h"
 
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -9,32 +10,51 @@
 #include <QTcpSocket>
 
 #include <limits>
+#include <optional>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace plovaxen {
+namespace {
 
-// Refuses connections beyond the limit before any TLS work is spent on them.
+QHostAddress peerAddressOf(qintptr descriptor) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&address));
+}
+
+}  // namespace
+
+// Refuses connections beyond the limit before any TLS work is spent on them, and hands the
+// admitted ones to the handshake queue.
 class HttpsServer::Listener final : public QSslServer {
 public:
     explicit Listener(HttpsServer& server) : server_(server) {}
 
+    // Starts the TLS handshake of an accepted connection; its socket, or none.
+    QSslSocket* startHandshake(qintptr descriptor) {
+        QSslServer::incomingConnection(descriptor);
+        for (auto* socket : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) {
+            if (socket->socketDescriptor() == descriptor) return socket;
+        }
+        return nullptr;
+    }
+
 protected:
     void incomingConnection(qintptr descriptor) override {
-        if (!server_.admitsConnection()) {
-            QTcpSocket refused;
-            if (refused.setSocketDescriptor(descriptor)) {
-                server_.log_.fine(QStringLiteral("Refusing a connection from %1: %2 connections are open")
-                                      .arg(addressText(refused.peerAddress()))
+        const QString peer = addressText(peerAddressOf(descriptor));
+        if (!server_.admitsConnection(peer)) {
+            if (server_.peerLog_->admit(peer))
+                server_.log_.fine(QStringLiteral("Refusing a connection from %1: all %2 connections belong to known clients")
+                                      .arg(peer)
                                       .arg(server_.limits_.maxConnections));
-            }
-            refused.abort();
+            QTcpSocket refused;
+            if (refused.setSocketDescriptor(descriptor)) refused.abort();
             return;
         }
-        QSslServer::incomingConnection(descriptor);
-        // The handshake only starts once the client's first bytes arrive, so the socket is
-        // tracked from here: a client that never sends is held to the same time limit.
-        for (auto* socket : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) {
-            if (socket->socketDescriptor() == descriptor) server_.trackHandshake(socket);
-        }
+        server_.arrivals_.push({descriptor, peer, HttpConnection::activityStamp(), server_.clock_.now()});
     }
 
 private:
@@ -44,15 +64,20 @@ private:
 // Ends a TLS handshake that takes too long; lives and dies with its socket.
 class HttpsServer::HandshakeDeadline final : public QObject {
 public:
-    HandshakeDeadline(QSslSocket* socket, std::unique_ptr<ClockTimer> timer) : QObject(socket), timer_(std::move(timer)) {}
+    HandshakeDeadline(QSslSocket* socket, std::unique_ptr<ClockTimer> timer, quint64 accepted)
+        : QObject(socket), accepted(accepted), timer_(std::move(timer)) {}
     ClockTimer& timer() { return *timer_; }
+    // When the connection was accepted, in HttpConnection's activity order.
+    const quint64 accepted;
 
 private:
     std::unique_ptr<ClockTimer> timer_;
 };
 
 HttpsServer::HttpsServer(Clock& clock, HttpServerLimits limits, QObject* parent)
-    : QObject(parent), clock_(clock), limits_(limits) {}
+    : QObject(parent), clock_(clock), limits_(limits),
+      peerLog_(std::make_shared<SourceLogLimiter>(clock, [log = log_](const QString& summary) { log.fine(summary); })),
+      arrivals_([this](const HandshakeQueue::Arrival& arrival) { startHandshake(arrival); }) {}
 
 HttpsServer::~HttpsServer() { stop(); }
 
@@ -66,7 +91,7 @@ void HttpsServer::start(const QHostAddress& address, quint16 port, HttpRouter ro
 
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(certificate);
-    tls.setPrivateKey(privateKey);
+    tls.setPrivateKey(sharedNativeKey(privateKey));
     tls.setCaCertificates({});
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     // Ask every client for its certificate without judging it: peers use self-signed
@@ -97,6 +122,7 @@ void HttpsServer::start(const QHostAddress& address, quint16 port, HttpRouter ro
 void HttpsServer::stop() {
     // Everything is released with deleteLater: stop may run inside a handler, and so inside a
     // signal of the very objects it releases.
+    arrivals_.clear();
     if (listener_) {
         listener_->close();
         listener_->disconnect(this);
@@ -117,23 +143,83 @@ void HttpsServer::stop() {
     router_.reset();
 }
 
+void HttpsServer::setKnownClients(KnownClients isKnown) { *knownClients_ = std::move(isKnown); }
+
 bool HttpsServer::isListening() const { return listener_ && listener_->isListening(); }
 QHostAddress HttpsServer::address() const { return listener_ ? listener_->serverAddress() : QHostAddress(); }
 quint16 HttpsServer::port() const { return listener_ ? listener_->serverPort() : 0; }
-int HttpsServer::connectionCount() const { return int(handshakes_.size() + connections_.size()); }
+int HttpsServer::connectionCount() const {
+    return int(arrivals_.size() + handshakes_.size() + connections_.size());
+}
 
-bool HttpsServer::admitsConnection() const { return connectionCount() < limits_.maxConnections; }
+qint64 HttpsServer::bufferedBytes() const {
+    qint64 bytes = 0;
+    for (const auto* connection : connections_) bytes += connection->bufferedBytes();
+    return bytes;
+}
 
-void HttpsServer::trackHandshake(QSslSocket* socket) {
+bool HttpsServer::admitsConnection(const QString& newcomer) {
+    return connectionCount() < limits_.maxConnections || evictStranger(newcomer);
+}
+
+bool HttpsServer::evictStranger(const QString& newcomer) {
+    struct Candidate {
+        quint64 lastActive;
+        QString peer;
+        std::optional<qintptr> arrival;
+        QSslSocket* handshake = nullptr;
+        HttpConnection* connection = nullptr;
+    };
+    std::optional<Candidate> chosen;
+    const auto consider = [&chosen](Candidate candidate) {
+        if (!chosen || candidate.lastActive < chosen->lastActive) chosen = std::move(candidate);
+    };
+    for (const auto& arrival : arrivals_.arrivals()) consider({arrival.accepted, arrival.peer, arrival.descriptor});
+    for (const auto& [socket, deadline] : handshakes_)
+        consider({deadline->accepted, addressText(socket->peerAddress()), std::nullopt, socket});
+    for (auto* connection : connections_) {
+        if (!connection->isKnownClient())
+            consider({connection->lastActive(), connection->peerAddress(), std::nullopt, nullptr, connection});
+    }
+    if (!chosen) return false;
+    const QString& evicted = chosen->peer;
+    if (peerLog_->admit(newcomer))
+        log_.fine(QStringLiteral("All %1 connections are taken: closing the least recently active one, from %2, for one from %3")
+                      .arg(limits_.maxConnections)
+                      .arg(evicted, newcomer));
+    if (chosen->arrival)
+        arrivals_.drop(*chosen->arrival);
+    else if (chosen->handshake)
+        dropHandshake(chosen->handshake);
+    else
+        chosen->connection->abort();
+    return true;
+}
+
+void HttpsServer::startHandshake(const HandshakeQueue::Arrival& arrival) {
+    // The handshake's time limit counts from the accept, the wait in the queue included.
+    const Millis left = limits_.handshakeTimeout - std::chrono::duration_cast<Millis>(clock_.now() - arrival.acceptedAt);
+    QSslSocket* socket = listener_ && left > Millis(0) ? listener_->startHandshake(arrival.descriptor) : nullptr;
+    if (!socket) {
+        if (left <= Millis(0) && peerLog_->admit(arrival.peer))
+            log_.fine(QStringLiteral("TLS handshake with %1 timed out before it began").arg(arrival.peer));
+        if (!listener_ || left <= Millis(0)) ::close(int(arrival.descriptor));
+        return;
+    }
+    trackHandshake(socket, arrival.accepted, left);
+}
+
+void HttpsServer::trackHandshake(QSslSocket* socket, quint64 accepted, Millis timeLeft) {
     if (handshakes_.contains(socket)) return;
     // The deadline is a child of the socket: a dropped socket takes its timer along when it is
     // deleted later, so no timer is destroyed from inside its own callback.
-    auto* deadline = new HandshakeDeadline(socket, clock_.createTimer());
+    auto* deadline = new HandshakeDeadline(socket, clock_.createTimer(), accepted);
     deadline->timer().setCallback([this, socket] {
-        log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(addressText(socket->peerAddress())));
+        const QString peer = addressText(socket->peerAddress());
+        if (peerLog_->admit(peer)) log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(peer));
         dropHandshake(socket);
     });
-    deadline->timer().start(limits_.handshakeTimeout, false);
+    deadline->timer().start(timeLeft, false);
     handshakes_.emplace(socket, deadline);
     connect(socket, &QObject::destroyed, this, [this, socket] { handshakes_.erase(socket); });
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { dropHandshake(socket); });
@@ -155,7 +241,7 @@ void HttpsServer::acceptPending() {
             handshakes_.erase(found);
         }
         socket->disconnect(this);
-        auto* connection = new HttpConnection(socket, router_, clock_, limits_, this);
+        auto* connection = new HttpConnection(socket, router_, clock_, limits_, peerLog_, knownClients_, this);
         connections_.push_back(connection);
         connect(connection, &HttpConnection::finished, this, [this, connection] { removeConnection(connection); });
         connection->start();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/logging/Log.h"
+#include "core/logging/SourceLogLimiter.h"
 #include "core/time/Clock.h"
+#include "net/http/server/HandshakeQueue.h"
+#include "net/http/server/HttpConnection.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/HttpServerLimits.h"
 
@@ -10,6 +13,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -19,7 +23,6 @@ class QSslSocket;
 
 namespace plovaxen {
 
-class HttpConnection;
 
 // The server could not start; the message names the address and port and says why.
 class HttpServerStartError : public std::runtime_error {
@@ -33,6 +36,15 @@ public:
 // certificate is accepted; handlers compare HttpRequest::clientFingerprint) and a client without
 // one is served all the same. Closed connections are released with deleteLater, so the clock must
 // outlive the server until the event loop has run once more.
+//
+// When every connection slot is taken, a new connection closes the least recently active one
+// whose client is not a known one (see setKnownClients); clients still in the TLS handshake are
+// not known yet. Only when every slot belongs to known clients is the newcomer refused. So
+// strangers holding connections open cannot lock the known peers out, and strangers pipelining
+// requests get a few read a second each (HttpServerLimits).
+//
+// Lines about what a client did wrong are logged at FINE, at most a few a minute per address
+// (SourceLogLimiter).
 class HttpsServer final : public QObject {
     Q_OBJECT
 
@@ -49,18 +61,27 @@ public:
     // The port is free when stop returns.
     void stop();
 
+    // Whether the client certificate with this fingerprint belongs to a client whose connection
+    // is never closed to make room for another; none are without it.
+    void setKnownClients(KnownClients isKnown);
+
     bool isListening() const;
     QHostAddress address() const;
     quint16 port() const;
     // Connections in the TLS handshake plus open ones.
     int connectionCount() const;
+    // Bytes held for the clients of all open connections: unread input and untaken replies.
+    qint64 bufferedBytes() const;
 
 private:
     class Listener;
     class HandshakeDeadline;
 
-    bool admitsConnection() const;
-    void trackHandshake(QSslSocket* socket);
+    // Whether a connection from `newcomer` may be accepted, making room when every slot is taken.
+    bool admitsConnection(const QString& newcomer);
+    bool evictStranger(const QString& newcomer);
+    void startHandshake(const HandshakeQueue::Arrival& arrival);
+    void trackHandshake(QSslSocket* socket, quint64 accepted, Millis timeLeft);
     void dropHandshake(QSslSocket* socket);
     void acceptPending();
     void removeConnection(HttpConnection* connection);
@@ -68,6 +89,9 @@ private:
     Clock& clock_;
     HttpServerLimits limits_;
     Logger log_{QStringLiteral("Server")};
+    std::shared_ptr<SourceLogLimiter> peerLog_;
+    std::shared_ptr<KnownClients> knownClients_ = std::make_shared<KnownClients>();
+    HandshakeQueue arrivals_;
     Listener* listener_ = nullptr;
     std::shared_ptr<const HttpRouter> router_;
     std::unordered_map<QSslSocket*, HandshakeDeadline*> handshakes_;

@@ -4,9 +4,17 @@
 
 #include <coroutine>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace plovaxen {
+
+// The client closed its connection before its request's body was complete: nothing went wrong
+// on this side, and no reply can reach the client any more.
+class RequestAbortedError : public std::runtime_error {
+public:
+    RequestAbortedError() : std::runtime_error("The connection closed before the request body was complete") {}
+};
 
 // The body of one request, shared between the connection that receives it and the handler that
 // may wait for it. The connection settles it exactly once; waiters resume from the event loop,

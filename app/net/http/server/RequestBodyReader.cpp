@@ -6,8 +6,6 @@
 
 #include <boost/json/parse.hpp>
 
-#include <stdexcept>
-
 namespace plovaxen {
 namespace {
 
@@ -35,7 +33,7 @@ QCoro::Task<std::optional<QString>> readBodyLimited(const HttpRequest& request) 
         throw malformedBody();
     case RequestBody::State::Aborted:
     case RequestBody::State::Receiving:
-        throw std::runtime_error("The connection closed before the request body was complete");
+        throw RequestAbortedError();
     case RequestBody::State::Complete:
         break;
     }

@@ -21,7 +21,7 @@ inline constexpr qsizetype kMaxRequestBodyBytes = 65536;
 // The body as text, or nothing when it is larger than kMaxRequestBodyBytes. A declared oversized
 // body is refused at once, without waiting for its bytes. Bytes that are not strict UTF-8, and a
 // body whose chunked framing is broken, throw HttpError 400 "Request body malformed"; a
-// connection that closes before the body is complete throws std::runtime_error.
+// connection that closes before the body is complete throws RequestAbortedError.
 QCoro::Task<std::optional<QString>> readBodyLimited(const HttpRequest& request);
 
 // Why a JSON record body was refused.

@@ -10,20 +10,23 @@ BorderImage {
     property real radius: 0
 
     readonly property elevationShadow metrics: Theme.shadowAt(elevation)
-    readonly property int blur: Math.round(metrics.blur)
+    // An element with a shadow of its own rather than an elevation's sets these three.
+    property int blur: Math.round(metrics.blur)
+    property real offsetY: metrics.offsetY
+    property real strength: metrics.opacity * (Theme.isDark ? 1.4 : 1)
     readonly property int corner: Math.round(Math.min(radius, Math.min(width, height) / 2))
 
-    visible: elevation > 0
+    visible: strength > 0
     anchors.fill: parent
     anchors.margins: -blur
-    anchors.topMargin: -blur + metrics.offsetY
-    anchors.bottomMargin: -blur - metrics.offsetY
+    anchors.topMargin: -blur + offsetY
+    anchors.bottomMargin: -blur - offsetY
     source: visible ? "image://shadow/" + corner + "/" + blur : ""
     border.left: corner + blur
     border.right: corner + blur
     border.top: corner + blur
     border.bottom: corner + blur
-    opacity: metrics.opacity * (Theme.isDark ? 1.4 : 1)
+    opacity: strength
     z: -1
     Accessible.ignored: true
 }

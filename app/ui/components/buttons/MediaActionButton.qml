@@ -21,6 +21,7 @@ FocusScope {
 
     T.Button {
         id: button
+        objectName: "button"
 
         readonly property color iconColor: enabled ? Theme.colors.primary : Theme.withOpacity(Theme.colors.onSurface, 0.38)
 
@@ -47,6 +48,7 @@ FocusScope {
 
         contentItem: Item {
             Icon {
+                objectName: "icon"
                 anchors.centerIn: parent
                 visible: !root.busy
                 name: root.iconName
@@ -54,6 +56,7 @@ FocusScope {
                 color: button.iconColor
             }
             CircularProgress {
+                objectName: "spinner"
                 anchors.centerIn: parent
                 visible: root.busy
                 size: 48

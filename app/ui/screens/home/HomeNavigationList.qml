@@ -26,6 +26,7 @@ FocusScope {
             width: parent.width
             height: 64
             leftPadding: 16
+            rightPadding: 16
             verticalAlignment: Text.AlignVCenter
             text: list.model.productName
             textStyle: TextStyle.HeadlineSmall

@@ -162,7 +162,7 @@ FocusScope {
         }
 
         anchors.fill: parent
-        visible: page.narrow && (opened || drawerPanel.x > -drawerPanel.width)
+        visible: page.narrow && (opened || slide.running)
         z: 2
 
         Keys.onEscapePressed: event => {
@@ -187,14 +187,17 @@ FocusScope {
             id: drawerPanel
             width: Math.min(360, drawer.width - 56)
             height: parent.height
-            x: drawer.opened ? 0 : -width
+            // From the leading edge: the right one in right-to-left layouts.
+            x: Theme.isRightToLeft ? (drawer.opened ? drawer.width - width : drawer.width)
+                                   : (drawer.opened ? 0 : -width)
             color: Theme.colors.surfaceContainerLow
             radius: 16
             Behavior on x {
-                NumberAnimation { duration: Theme.motion.medium2; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.motion.emphasizedDecelerate }
+                NumberAnimation { id: slide; duration: Theme.motion.medium2; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.motion.emphasizedDecelerate }
             }
             // Square corners at the window's edge.
             Rectangle {
+                anchors.left: parent.left
                 width: 16
                 height: parent.height
                 color: parent.color

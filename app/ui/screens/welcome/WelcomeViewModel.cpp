@@ -13,28 +13,13 @@ WelcomeViewModel::WelcomeViewModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), intents_(QStringLiteral("WelcomePage"), &services_.snackbars) {
     bindings_.onLanguageChange(this, &WelcomeViewModel::textsChanged);
     bindings_.onLanguageChange(this, &WelcomeViewModel::buttonLabelChanged);
-    bindings_.onLanguageChange(this, &WelcomeViewModel::languagesChanged);
-    bindings_.onChange(services_.settings, &SettingsState::locale, this, &WelcomeViewModel::languagesChanged);
-    loadLanguageNames();
+    bindings_.onChange(services_.settings, &SettingsState::locale, this, &WelcomeViewModel::languageTagChanged);
 }
 
 WelcomeViewModel::~WelcomeViewModel() = default;
 
-QCoro::Task<> WelcomeViewModel::loadLanguageNames() {
-    if (!services_.preloadAllTables) co_return;
-    const QPointer self(this);
-    try {
-        co_await services_.preloadAllTables();
-    } catch (const std::exception& error) {
-        Logger(QStringLiteral("WelcomePage")).warning(QStringLiteral("Loading the language names failed"),
-                                                      QString::fromUtf8(error.what()));
-    }
-    if (self) Q_EMIT self->languagesChanged();
-}
-
 QString WelcomeViewModel::heading() const { return currentTranslations().welcome().heading(); }
 QString WelcomeViewModel::subtitle() const { return currentTranslations().welcome().subtitle(); }
-QString WelcomeViewModel::languageLabel() const { return currentTranslations().settings().language().title(); }
 
 QString WelcomeViewModel::buttonLabel() const {
     const auto& welcome = currentTranslations().welcome();
@@ -53,22 +38,10 @@ QVariantList WelcomeViewModel::pages() const {
     };
 }
 
-QVariantList WelcomeViewModel::languages() const {
-    QVariantList rows;
-    for (const AppLocale locale : kAppLocales) {
-        rows.append(QVariantMap{{"tag", localeTag(locale)},
-                                {"badge", languageBadgeCode(locale)},
-                                {"name", languageDisplayName(locale)}});
-    }
-    return rows;
-}
-
-int WelcomeViewModel::selectedLanguage() const {
+QString WelcomeViewModel::languageTag() const {
     const std::optional<AppLocale>& chosen = services_.settings.state().locale;
-    return chosen ? int(*chosen) : -1;
+    return chosen ? localeTag(*chosen) : QString();
 }
-
-int WelcomeViewModel::hintLanguage() const { return int(currentAppLocale()); }
 
 void WelcomeViewModel::next() {
     if (isLast()) {
@@ -135,9 +108,10 @@ QCoro::Task<> WelcomeViewModel::finishWelcome() {
     if (self) setFinishing(false);
 }
 
-void WelcomeViewModel::chooseLanguage(int index) {
-    if (index < 0 || index >= int(kAppLocales.size())) return;
-    const AppLocale locale = kAppLocales[std::size_t(index)];
+void WelcomeViewModel::chooseLanguage(const QString& tag) {
+    const std::optional<AppLocale> found = appLocaleFromLanguageTag(tag);
+    if (!found) return;
+    const AppLocale locale = *found;
     intents_.run(QStringLiteral("Changing the language"), [this, locale] { return welcomeLanguageChanged(locale); });
 }
 

@@ -12,7 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace plovaxen {
@@ -29,7 +28,6 @@ class WelcomeViewModel : public QObject {
 
     Q_PROPERTY(QString heading READ heading NOTIFY textsChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY textsChanged)
-    Q_PROPERTY(QString languageLabel READ languageLabel NOTIFY textsChanged)
     // The footer button's label: "Next", or "Get started" on the last slide.
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY buttonLabelChanged)
     // One map per slide: icon (an IconId name), title, body.
@@ -39,19 +37,13 @@ class WelcomeViewModel : public QObject {
     Q_PROPERTY(bool isLast READ isLast NOTIFY currentPageChanged)
     Q_PROPERTY(bool finishing READ finishing NOTIFY finishingChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
-    // One map per language, in AppLocale order: tag, badge, name (its own name once loaded).
-    Q_PROPERTY(QVariantList languages READ languages NOTIFY languagesChanged)
-    // The chosen language's row; -1 while the language follows the system.
-    Q_PROPERTY(int selectedLanguage READ selectedLanguage NOTIFY languagesChanged)
-    // The row shown as the hint while nothing is chosen: the current language.
-    Q_PROPERTY(int hintLanguage READ hintLanguage NOTIFY languagesChanged)
+    // The chosen language's tag; empty while the language follows the system.
+    Q_PROPERTY(QString languageTag READ languageTag NOTIFY languageTagChanged)
     Q_PROPERTY(int pageAnimationDuration READ pageAnimationDuration CONSTANT)
-    Q_PROPERTY(int labelFadeDuration READ labelFadeDuration CONSTANT)
 
 public:
     static constexpr int kPageCount = 3;
     static constexpr int kPageAnimationDuration = 700;
-    static constexpr int kLabelFadeDuration = 250;
 
     struct Services {
         SnackbarNotifier& snackbars;
@@ -60,8 +52,6 @@ public:
         std::function<QCoro::Task<>(std::optional<AppLocale>)> setLocale;
         // Rebuilds the tray menu in the new language.
         std::function<void()> setUpTray;
-        // Loads every language's texts, so that each is listed under its own name.
-        std::function<QCoro::Task<>()> preloadAllTables;
         // What finishing means to the caller (the shell stores that the welcome is done).
         std::function<QCoro::Task<>()> onFinished;
     };
@@ -71,7 +61,6 @@ public:
 
     QString heading() const;
     QString subtitle() const;
-    QString languageLabel() const;
     QString buttonLabel() const;
     QVariantList pages() const;
     static int pageCount() { return kPageCount; }
@@ -79,11 +68,8 @@ public:
     bool isLast() const { return currentPage_ == kPageCount - 1; }
     bool finishing() const { return finishing_; }
     bool animating() const { return animating_; }
-    QVariantList languages() const;
-    int selectedLanguage() const;
-    int hintLanguage() const;
+    QString languageTag() const;
     static int pageAnimationDuration() { return kPageAnimationDuration; }
-    static int labelFadeDuration() { return kLabelFadeDuration; }
 
     // The footer button: the next slide (scrolling the page to its end), or finish on the last.
     Q_INVOKABLE void next();
@@ -98,8 +84,8 @@ public:
     Q_INVOKABLE bool scrollBy(qreal dx, qreal dy, bool pointerOverPager, bool pageCanScroll);
     // The close button and "Get started": runs the caller's finish once.
     Q_INVOKABLE void finish();
-    // A row of the language picker.
-    Q_INVOKABLE void chooseLanguage(int index);
+    // The language picker's choice, by tag; an unknown tag does nothing.
+    Q_INVOKABLE void chooseLanguage(const QString& tag);
 
     QCoro::Task<> finishWelcome();
     QCoro::Task<> welcomeLanguageChanged(AppLocale locale);
@@ -110,11 +96,10 @@ Q_SIGNALS:
     void currentPageChanged();
     void finishingChanged();
     void animatingChanged();
-    void languagesChanged();
+    void languageTagChanged();
     void pageAnimationRequested(int target, bool scrollToEnd);
 
 private:
-    QCoro::Task<> loadLanguageNames();
     void setFinishing(bool on);
 
     Services services_;
@@ -123,7 +108,6 @@ private:
     bool animating_ = false;
     GuardedIntent intents_;
     NotifierBindings bindings_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 }  // namespace plovaxen

@@ -1,12 +1,15 @@
 #include "FakeClock.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 #include "TlsTestClient.h"
+#include "core/logging/Log.h"
 #include "net/http/server/HttpsServer.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/http/server/RequestBodyReader.h"
 
 #include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -68,6 +71,9 @@ private Q_SLOTS:
         finished_ = 0;
         clock_ = std::make_unique<FakeClock>();
         server_ = std::make_unique<HttpsServer>(*clock_);
+        // The test client is a known one, as a paired peer is; clients without a certificate are
+        // strangers.
+        server_->setKnownClients([this](const QString& fingerprint) { return fingerprint == clientIdentity_->fingerprint; });
         server_->start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate,
                        serverIdentity_->privateKey);
         QVERIFY(server_->isListening());
@@ -87,8 +93,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("GET route") << get("/velmor/remote/info?deviceId=abc") << false << 200
                                    << QByteArray("{\"deviceId\":\"abc\"}");
-        QTest::newRow("HEAD on the GET route") << QByteArray("HEAD /velmor/remote/info?deviceId=abc HTTP/1.1\r\n\r\n")
-                                               << true << 200 << QByteArray();
+        QTest::newRow("HEAD on the GET route")
+            << QByteArray("HEAD /velmor/remote/info?deviceId=abc HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << true << 200
+            << QByteArray();
         QTest::newRow("path parameter") << post("/velmor/remote/media/play-pause", "{}") << false << 200
                                         << QByteArray("{\"action\":\"play-pause\"}");
         QTest::newRow("unknown path") << get("/velmor/remote/nothing") << false << 404
@@ -99,6 +106,14 @@ private Q_SLOTS:
                                         << QByteArray("{\"message\":\"Internal server error\"}");
         QTest::newRow("handler refuses") << get("/refuse") << false << 409
                                          << QByteArray("{\"message\":\"Blocked by another session\"}");
+        // What clients send besides the common form is served as well.
+        QTest::newRow("HTTP/1.0 without Host") << QByteArray("GET /velmor/remote/info?deviceId=1 HTTP/1.0\r\n\r\n")
+                                               << false << 200 << QByteArray("{\"deviceId\":\"1\"}");
+        QTest::newRow("empty Host") << QByteArray("GET /velmor/remote/info?deviceId=2 HTTP/1.1\r\nHost:\r\n\r\n")
+                                    << false << 200 << QByteArray("{\"deviceId\":\"2\"}");
+        QTest::newRow("absolute target, IPv6 Host")
+            << QByteArray("GET https://[fe80::1]:41286/velmor/remote/info?deviceId=3 HTTP/1.1\r\nhost: [fe80::1]:41286\r\n\r\n")
+            << false << 200 << QByteArray("{\"deviceId\":\"3\"}");
     }
     void routesOverTls() {
         QFETCH(QByteArray, request);
@@ -125,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(member(*reply, "action"), QString::fromLatin1(action));
             QVERIFY(!reply->headers.contains("Connection"));
         }
-        QVERIFY(client.request("HEAD /velmor/remote/info HTTP/1.1\r\n\r\n", true));
+        QVERIFY(client.request("HEAD /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", true));
         const auto last = client.request(get("/velmor/remote/info", "Connection: close\r\n"));
         QVERIFY(last);
         QCOMPARE(last->status, 200);
@@ -177,20 +192,114 @@ private Q_SLOTS:
         QTRY_COMPARE(server_->connectionCount(), 0);
     }
 
-    void idleConnectionAndTruncatedHeadTimeOut() {
+    void idleConnectionTimesOut() {
         TlsTestClient idle(clientIdentity_);
         QVERIFY(idle.connectTo(server_->port()));
-        TlsTestClient truncated(clientIdentity_);
-        QVERIFY(truncated.connectTo(server_->port()));
-        truncated.send("GET /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept:");
-        QVERIFY(!truncated.readResponse(false, 200));
+        settle(50);  // the server's side of the handshake ends a moment after the client's
         clock_->advance(29'999ms);
         QVERIFY(!idle.waitForDisconnected(50));
-        QVERIFY(truncated.isConnected());
         clock_->advance(1ms);
         QVERIFY(idle.waitForDisconnected());
-        QVERIFY(truncated.waitForDisconnected());
-        QVERIFY(truncated.socket().readAll().isEmpty());  // dropped without a reply
+        QTRY_COMPARE(server_->connectionCount(), 0);
+    }
+
+    // A head or a body that trickles in keeps its connection no longer than its deadline, however
+    // often a byte arrives; the connection is dropped without a reply.
+    void requestDeadlines_data() {
+        QTest::addColumn<QByteArray>("complete");  // sent at once
+        QTest::addColumn<QByteArray>("trickle");   // then one byte a second
+        QTest::addColumn<int>("deadlineS");
+        QTest::newRow("head") << QByteArray() << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: a")
+                              << 10;
+        QTest::newRow("head after a served request") << get("/velmor/remote/info")
+                                                     << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: 127") << 10;
+        QTest::newRow("body") << QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n")
+                              << QByteArray(40, 'a') << 30;
+    }
+    void requestDeadlines() {
+        QFETCH(QByteArray, complete);
+        QFETCH(QByteArray, trickle);
+        QFETCH(int, deadlineS);
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        if (!complete.isEmpty()) {
+            client.send(complete);
+            if (complete.startsWith("GET")) QVERIFY(client.readResponse());
+            settle(20);
+        }
+        for (int second = 0; second < deadlineS; ++second) {
+            if (second > 0) clock_->advance(1s);
+            client.send(trickle.mid(second % trickle.size(), 1));
+            settle(5);
+        }
+        clock_->advance(999ms);  // deadlineS - 1 seconds passed before
+        QVERIFY(!client.waitForDisconnected(50));
+        clock_->advance(1ms);
+        QVERIFY(client.waitForDisconnected());
+        QVERIFY(client.socket().readAll().isEmpty());
+        QTRY_COMPARE(server_->connectionCount(), 0);
+    }
+
+    // A client that goes away in the middle of its body closed its own connection: no warning.
+    void aClientClosingMidBodyIsNoWarning() {
+        QList<LogRecord> warnings;
+        const auto listener = LogRoot::addListener([&](const LogRecord& record) {
+            if (record.level >= LogLevel::Warning) warnings << record;
+        });
+        {
+            TlsTestClient client(clientIdentity_);
+            QVERIFY(client.connectTo(server_->port()));
+            client.send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{\"half");
+            settle(50);
+        }
+        QTRY_COMPARE(server_->connectionCount(), 0);
+        settle(50);
+        QCOMPARE(warnings.size(), 0);
+    }
+
+    // Whatever a client pipelines, the server holds a bounded amount for it: it stops reading
+    // while the client leaves its replies untaken, or while a deferred reply keeps the next
+    // requests waiting; then every request is answered in order.
+    void aClientIsHeldToBoundedBuffers_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("pipelined");
+        QTest::addColumn<int>("count");
+        QTest::newRow("slow reader, large replies") << QByteArray() << get("/big") << 1000;
+        QTest::newRow("behind a deferred reply") << get("/wait") << get("/velmor/remote/info") << 10000;
+    }
+    void aClientIsHeldToBoundedBuffers() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, pipelined);
+        QFETCH(int, count);
+        TlsTestClient client(clientIdentity_);
+        client.socket().setReadBufferSize(4096);  // takes nothing until the test reads
+        QVERIFY(client.connectTo(server_->port()));
+        client.send(first + pipelined.repeated(count));
+
+        // About 100 KiB: what the connection reads ahead, what Qt holds for it, the untaken
+        // replies and the one reply that passed the bound.
+        const qint64 bound = 128 * 1024;
+        qint64 most = 0;
+        QElapsedTimer quiet;
+        quiet.start();
+        for (qint64 last = -1; quiet.elapsed() < 300;) {
+            settle(10);
+            const qint64 now = server_->bufferedBytes();
+            most = std::max(most, now);
+            if (now != last) quiet.restart();
+            last = now;
+        }
+        QVERIFY2(most <= bound, qPrintable(QStringLiteral("%1 bytes held").arg(most)));
+        QVERIFY2(most > HttpServerLimits().maxUnsentBytes, "the client was never held back");
+
+        gate_.open();
+        client.socket().setReadBufferSize(0);
+        const int replies = count + (first.isEmpty() ? 0 : 1);
+        for (int i = 0; i < replies; ++i) {
+            const auto reply = client.readResponse();
+            QVERIFY2(reply && reply->status == 200, qPrintable(QString::number(i)));
+        }
+        QVERIFY(client.isConnected());
     }
 
     void stopWhileAHandlerWaits() {
@@ -255,9 +364,10 @@ private Q_SLOTS:
         QTest::newRow("65537 chunked") << chunked("/echo", {limit.left(30000), limit.mid(30000), "a"}) << 413
                                        << QByteArray("{\"message\":\"Request body too large\"}");
         QTest::newRow("chunk announced over the cap")
-            << QByteArray("POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n") << 413
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n") << 413
             << QByteArray("{\"message\":\"Request body too large\"}");
-        QTest::newRow("broken chunk framing") << QByteArray("POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+        QTest::newRow("broken chunk framing")
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
                                               << 400 << QByteArray("{\"message\":\"Request body malformed\"}");
         QTest::newRow("invalid UTF-8") << post("/echo", "{\"a\":\"\xc3\x28\"}") << 400
                                        << QByteArray("{\"message\":\"Request body malformed\"}");
@@ -283,7 +393,7 @@ private Q_SLOTS:
     void bodyIsDrainedWhenTheHandlerIgnoresIt() {
         TlsTestClient client(clientIdentity_);
         QVERIFY(client.connectTo(server_->port()));
-        const QByteArray head = "POST /velmor/remote/media/next HTTP/1.1\r\nContent-Length: 10\r\n\r\n";
+        const QByteArray head = "POST /velmor/remote/media/next HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10\r\n\r\n";
         client.send(head + "01234");  // the handler answers before the body is complete
         const auto reply = client.readResponse();
         QVERIFY(reply);
@@ -298,7 +408,7 @@ private Q_SLOTS:
     void expectContinue() {
         TlsTestClient client(clientIdentity_);
         QVERIFY(client.connectTo(server_->port()));
-        client.send("POST /echo HTTP/1.1\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n");
+        client.send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n");
         const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
         QVERIFY(client.waitUntil([&] { return client.socket().bytesAvailable() >= interim.size(); }, 10'000));
         QCOMPARE(client.socket().read(interim.size()), interim);
@@ -311,16 +421,31 @@ private Q_SLOTS:
     void malformedHeads_data() {
         QTest::addColumn<QByteArray>("request");
         QTest::newRow("not HTTP") << QByteArray("GARBAGE\r\n\r\n");
-        QTest::newRow("request line without version") << QByteArray("GET /velmor/remote/info\r\n\r\n");
-        QTest::newRow("field without colon") << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost\r\n\r\n");
+        QTest::newRow("request line without version") << QByteArray("GET /velmor/remote/info\r\nHost: x\r\n\r\n");
+        QTest::newRow("field without colon") << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: x\r\nAccept\r\n\r\n");
         QTest::newRow("space before colon") << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost : x\r\n\r\n");
         QTest::newRow("length and chunked")
-            << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n");
-        QTest::newRow("length not a number") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: abc\r\n\r\n");
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n");
+        QTest::newRow("length not a number") << QByteArray("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n");
         QTest::newRow("two different lengths")
-            << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab");
-        QTest::newRow("target without slash") << QByteArray("GET velmor/remote/info HTTP/1.1\r\n\r\n");
+            << QByteArray("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab");
+        QTest::newRow("target without slash") << QByteArray("GET velmor/remote/info HTTP/1.1\r\nHost: x\r\n\r\n");
         QTest::newRow("bare line feeds") << QByteArray("GET /velmor/remote/info HTTP/1.1\nHost: x\n\n");
+        // What RFC 9112 says a server must refuse with 400.
+        QTest::newRow("two Host fields")
+            << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example\r\n\r\n");
+        QTest::newRow("two Host fields, HTTP/1.0")
+            << QByteArray("GET /velmor/remote/info HTTP/1.0\r\nHost: a\r\nhost: a\r\n\r\n");
+        QTest::newRow("HTTP/1.1 without Host") << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nAccept: */*\r\n\r\n");
+        QTest::newRow("Host with user information")
+            << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: user@127.0.0.1\r\n\r\n");
+        QTest::newRow("Host that is no host") << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: a b\r\n\r\n");
+        QTest::newRow("folded field line")
+            << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: one\r\n two\r\n\r\n");
+        QTest::newRow("folded with a tab")
+            << QByteArray("GET /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: one\r\n\ttwo\r\n\r\n");
+        QTest::newRow("blank before the first field")
+            << QByteArray("GET /velmor/remote/info HTTP/1.1\r\n Host: 127.0.0.1\r\n\r\n");
     }
     void malformedHeads() {
         QFETCH(QByteArray, request);
@@ -344,7 +469,7 @@ private Q_SLOTS:
     void headSizeLimit() {
         QFETCH(int, headSize);
         QFETCH(int, status);
-        const QByteArray start = "GET /velmor/remote/info HTTP/1.1\r\nX-Fill: ";
+        const QByteArray start = "GET /velmor/remote/info HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Fill: ";
         const QByteArray end = "\r\n\r\n";
         const QByteArray head = start + QByteArray(headSize - start.size() - end.size(), 'x') + end;
         QCOMPARE(head.size(), headSize);
@@ -377,24 +502,82 @@ private Q_SLOTS:
         QCOMPARE(member(*served, "fingerprint"), QString());
     }
 
-    void connectionLimit() {
-        std::vector<std::unique_ptr<TlsTestClient>> clients;
-        for (int i = 0; i < 256; ++i) {
-            clients.push_back(std::make_unique<TlsTestClient>());
-            QVERIFY2(clients.back()->connectTo(server_->port()), qPrintable(QString::number(i)));
+    // A stranger that pipelines requests gets twenty read at once, then ten a second; a known
+    // client gets every one at once.
+    void strangersGetAFewRequestsReadASecond_data() {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("stranger") << false;
+        QTest::newRow("known client") << true;
+    }
+    void strangersGetAFewRequestsReadASecond() {
+        QFETCH(bool, known);
+        TlsTestClient client(known ? clientIdentity_ : nullptr);
+        QVERIFY(client.connectTo(server_->port()));
+        client.send(get("/velmor/remote/info").repeated(50));
+        const auto answered = [&](int timeoutMs) {
+            int count = 0;
+            while (client.readResponse(false, timeoutMs)) ++count;
+            return count;
+        };
+        if (known) {
+            QCOMPARE(answered(300), 50);
+            return;
         }
-        QTRY_COMPARE(server_->connectionCount(), 256);
+        QCOMPARE(answered(300), 20);
+        clock_->advance(99ms);
+        QCOMPARE(answered(100), 0);
+        clock_->advance(1ms);
+        QCOMPARE(answered(300), 1);
+        clock_->advance(2900ms);
+        QCOMPARE(answered(300), 29);
+        QVERIFY(client.isConnected());
+    }
 
-        TlsTestClient refused;
-        QVERIFY(!refused.connectTo(server_->port()));
-        QCOMPARE(server_->connectionCount(), 256);
-        QVERIFY(clients.front()->request(get("/velmor/remote/info")));  // the admitted ones are served
+    // With every slot taken, a newcomer closes the least recently active connection of a client
+    // that is not known; one the server owes a reply counts as active. A newcomer is refused only
+    // when every slot belongs to a known client.
+    void fullServerMakesRoomForNewcomers_data() {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("strangers hold the slots") << false;
+        QTest::newRow("known clients hold the slots") << true;
+    }
+    void fullServerMakesRoomForNewcomers() {
+        QFETCH(bool, known);
+        HttpServerLimits limits;
+        limits.maxConnections = 4;
+        HttpsServer server(*clock_, limits);
+        server.setKnownClients([this](const QString& fingerprint) { return fingerprint == clientIdentity_->fingerprint; });
+        server.start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate, serverIdentity_->privateKey);
+        std::vector<std::unique_ptr<TlsTestClient>> held;
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(std::make_unique<TlsTestClient>(known ? clientIdentity_ : nullptr));
+            QVERIFY(held.back()->connectTo(server.port()));
+        }
+        QTRY_COMPARE(server.connectionCount(), 4);
+        held[0]->send(get("/wait"));  // owed a reply
+        QTRY_COMPARE(waiting_, 1);
+        QVERIFY(held[1]->request(get("/velmor/remote/info")));  // active after 2 and 3
 
-        clients.pop_back();
-        QTRY_COMPARE(server_->connectionCount(), 255);
-        TlsTestClient admitted;
-        QVERIFY(admitted.connectTo(server_->port()));
-        QVERIFY(admitted.request(get("/velmor/remote/info")));
+        std::vector<std::unique_ptr<TlsTestClient>> newcomers;
+        const auto arrive = [&] {
+            newcomers.push_back(std::make_unique<TlsTestClient>());
+            return newcomers.back()->connectTo(server.port()) && newcomers.back()->request(get("/velmor/remote/info"));
+        };
+        if (known) {
+            QVERIFY(!arrive());
+            for (const auto& client : held) QVERIFY(client->isConnected());
+            QCOMPARE(server.connectionCount(), 4);
+            return;
+        }
+        for (const int expected : {2, 3, 1}) {
+            QVERIFY(arrive());
+            QVERIFY2(held[size_t(expected)]->waitForDisconnected(), qPrintable(QString::number(expected)));
+            for (size_t i = 0; i < held.size(); ++i)
+                QCOMPARE(held[i]->isConnected(), i == 0 || (expected != 1 && i == 1) || (expected == 2 && i == 3));
+            QCOMPARE(server.connectionCount(), 4);
+        }
+        gate_.open();
+        QVERIFY(held[0]->readResponse());  // the one owed a reply stayed and got it
     }
 
     void handshakeTimeout() {
@@ -465,6 +648,9 @@ private:
                 return QString::fromStdString(std::string(object.at("name").as_string()));
             });
             co_return jsonReply(200, {.body = boost::json::object{{"name", name.toStdString()}}});
+        });
+        router.get("/big", [](const HttpRequest&) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse{200, {{"Content-Type", "text/plain"}}, QByteArray(16 * 1024, 'b')};
         });
         router.get("/peer", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
             co_return jsonReply(200, {.body = boost::json::object{

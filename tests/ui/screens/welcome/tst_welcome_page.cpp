@@ -136,34 +136,31 @@ private Q_SLOTS:
     void languageChoiceStoresTheLanguageAndRebuildsTheTray() {
         WelcomeRig rig;
         WelcomeViewModel& welcome = rig.welcome;
-        // Following the system: nothing chosen, the current language as the hint.
-        QCOMPARE(welcome.selectedLanguage(), -1);
-        QCOMPARE(welcome.hintLanguage(), int(currentAppLocale()));
-        QCOMPARE(welcome.languages().size(), int(kAppLocales.size()));
-        QCOMPARE(welcome.languages().at(int(AppLocale::zhHant)).toMap().value("tag").toString(),
-                 QStringLiteral("zh-Hant"));
+        // Following the system: nothing chosen (the picker shows the current language as a hint).
+        QCOMPARE(welcome.languageTag(), QString());
 
-        QSignalSpy languages(&welcome, &WelcomeViewModel::languagesChanged);
-        welcome.chooseLanguage(int(AppLocale::ar));
+        QSignalSpy chosen(&welcome, &WelcomeViewModel::languageTagChanged);
+        welcome.chooseLanguage(QStringLiteral("zh-Hant"));
         QVERIFY(runUntil([&] { return rig.fakes.trayRebuilds == 1; }, 2000));
-        QCOMPARE(rig.fakes.localeRequests, (std::vector<std::optional<AppLocale>>{AppLocale::ar}));
-        QCOMPARE(welcome.selectedLanguage(), int(AppLocale::ar));
-        QVERIFY(languages.count() >= 1);
+        QCOMPARE(rig.fakes.localeRequests, (std::vector<std::optional<AppLocale>>{AppLocale::zhHant}));
+        QCOMPARE(welcome.languageTag(), QStringLiteral("zh-Hant"));
+        QCOMPARE(chosen.count(), 1);
         QVERIFY(!rig.snackbars.state());
 
-        welcome.chooseLanguage(99);
+        welcome.chooseLanguage(QStringLiteral("tlh"));
+        welcome.chooseLanguage(QString());
         QCOMPARE(rig.fakes.localeRequests.size(), size_t(1));
     }
 
     void aFailedLanguageChangeIsToastedAndLeavesTheTray() {
         WelcomeRig rig;
         rig.fakes.localeError = "The Japanese texts cannot be read";
-        rig.welcome.chooseLanguage(int(AppLocale::ja));
+        rig.welcome.chooseLanguage(QStringLiteral("ja"));
         QVERIFY(runUntil([&] { return rig.snackbars.state().has_value(); }, 2000));
         QCOMPARE(rig.snackbars.state()->text, QStringLiteral("The Japanese texts cannot be read"));
         QCOMPARE(rig.snackbars.state()->type, SnackbarType::error);
         QCOMPARE(rig.fakes.trayRebuilds, 0);
-        QCOMPARE(rig.welcome.selectedLanguage(), -1);
+        QCOMPARE(rig.welcome.languageTag(), QString());
     }
 
     void theShellShowsTheWelcomeUntilItIsDone() {

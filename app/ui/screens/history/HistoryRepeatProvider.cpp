@@ -1,0 +1,43 @@
+#include "ui/screens/history/HistoryRepeatProvider.h"
+
+#include "core/channel/HostMessengerProvider.h"
+#include "core/history/HistoryProvider.h"
+#include "core/media/MediaControllerProvider.h"
+#include "core/providers/CoreProviders.h"
+#include "core/settings/SettingsNotifier.h"
+#include "net/client/ClientProviders.h"
+#include "net/client/LocalDevice.h"
+#include "ui/media/LocalActionRunner.h"
+#include "ui/screens/history/HistoryLocalRepeat.h"
+#include "ui/toasts/SnackbarNotifier.h"
+
+namespace plovaxen {
+
+std::shared_ptr<HistoryRepeatServices> HistoryRepeatProvider::create(AppContainer& container) {
+    auto runner = std::make_shared<LocalActionRunner>(LocalActionRunner::Parts{
+        .mediaController = container.read<MediaControllerProvider>(),
+        .hostMessenger = container.read<HostMessengerProvider>(),
+        .clock = container.read<ClockProvider>(),
+        .history = container.read<HistoryProvider>(),
+        .localDevice = container.read<LocalDeviceProvider>(),
+        .settings = container.read<SettingsProvider>(),
+    });
+    std::shared_ptr<RemoteCommandNotifier> remote = container.share<RemoteCommandProvider>();
+    auto services = std::make_shared<HistoryRepeatServices>();
+    services->toasts = container.share<SnackbarProvider>();
+    services->sendMediaAction = [remote](MediaAction action, Device device) {
+        return remote->sendMediaAction(action, std::move(device));
+    };
+    services->sendOpenUrl = [remote](Device device, QString url) {
+        return remote->sendOpenUrl(std::move(device), std::move(url));
+    };
+    services->sendOpenFile = [remote](QString fileId, QString fileName, Device device) {
+        return remote->sendOpenFile(std::move(fileId), std::move(fileName), std::move(device));
+    };
+    services->repeatHere = [runner, toasts = services->toasts](MediaHistoryEntry entry) {
+        return repeatHistoryEntryHere(*runner, *toasts, std::move(entry));
+    };
+    return services;
+}
+
+}  // namespace plovaxen

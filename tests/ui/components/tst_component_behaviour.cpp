@@ -1,0 +1,109 @@
+#include "GallerySession.h"
+#include "TestMain.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+
+namespace {
+
+// A shared component made from `source` in a gallery session's window; null after a failure,
+// which the test reports.
+std::unique_ptr<QQuickItem> make(GallerySession& session, const QByteArray& source) {
+    QQmlComponent component(&session.engine());
+    component.setData("import QtQuick\nimport Plovaxen.Components\n" + source, QUrl(QStringLiteral("qrc:/test.qml")));
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+    if (!item) qWarning("%s", qPrintable(component.errorString()));
+    else item->setParentItem(session.window().contentItem());
+    return item;
+}
+
+QQuickItem* childNamed(QQuickItem* item, const char* name) {
+    return item->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+// What the shared tiles do when used: presses, selection and what they show.
+class TestComponentBehaviour : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void busyMediaButtonIsDisabledAndSpins() {
+        GallerySession session({});
+        const auto button = make(session, R"(MediaActionButton {
+            property int presses: 0
+            label: "Next"; iconName: "next"; busy: true; enabled: true
+            onActivated: presses++
+        })");
+        QVERIFY(button);
+        QQuickItem* inner = childNamed(button.get(), "button");
+        QVERIFY(inner);
+        QVERIFY(!inner->isEnabled());
+        QVERIFY(childNamed(button.get(), "spinner")->isVisible());
+        QVERIFY(!childNamed(button.get(), "icon")->isVisible());
+        session.window().resize(200, 200);
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseClick(&session.window(), Qt::LeftButton, {}, centre);
+        QCOMPARE(button->property("presses").toInt(), 0);
+
+        button->setProperty("busy", false);
+        QVERIFY(inner->isEnabled());
+        QVERIFY(!childNamed(button.get(), "spinner")->isVisible());
+        QTest::mouseClick(&session.window(), Qt::LeftButton, {}, centre);
+        QCOMPARE(button->property("presses").toInt(), 1);
+    }
+
+    void themeRowCyclesAndSelectsTheCurrentMode() {
+        GallerySession session({});
+        const auto row = make(session, R"(ThemeModeTile {
+            property string picked
+            mode: "system"
+            onChosen: mode => picked = mode
+        })");
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row.get(), "clicked");
+        QCOMPARE(row->property("picked").toString(), QStringLiteral("dark"));
+        QCOMPARE(row->property("supportingText").toString(), QStringLiteral("System"));
+    }
+
+    void deviceNameChipShortensItsLabel() {
+        GallerySession session({});
+        const auto chip = make(session, R"(FilterChoiceChip {
+            label: "Living-room media centre by the window!"
+            shortensLabel: true
+        })");
+        QVERIFY(chip);
+        const QString shown = chip->property("text").toString();
+        QCOMPARE(shown.size(), 32);
+        QVERIFY(shown.endsWith(QStringLiteral("...")));
+    }
+
+    void languagePickerHintsTheCurrentLanguageAndLeavesTheChoiceToItsOwner() {
+        GallerySession session({});
+        const auto picker = make(session, R"(LanguagePicker {
+            property string picked
+            onChosen: tag => picked = tag
+        })");
+        QVERIFY(picker);
+        // Following the system: nothing is selected, the current language is the hint.
+        QCOMPARE(picker->property("currentIndex").toInt(), -1);
+        QCOMPARE(picker->property("shownLanguage").toMap()[QStringLiteral("tag")].toString(), QStringLiteral("en"));
+        QMetaObject::invokeMethod(picker.get(), "activated", Q_ARG(int, 3));
+        QCOMPARE(picker->property("picked").toString(), QStringLiteral("de"));
+        QCOMPARE(picker->property("currentIndex").toInt(), -1);
+        picker->setProperty("value", QStringLiteral("de"));
+        QCOMPARE(picker->property("currentIndex").toInt(), 3);
+    }
+};
+
+PLOVAXEN_GUI_TEST(TestComponentBehaviour, [] { qputenv("QT_QUICK_BACKEND", "software"); })
+#include "tst_component_behaviour.moc"

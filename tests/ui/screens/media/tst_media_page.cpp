@@ -1,0 +1,267 @@
+#include "FakeDeviceNetwork.h"
+#include "ui/screens/media/MediaDeviceCards.h"
+#include "ui/screens/media/MediaViewModel.h"
+#include "ui/toasts/SnackbarNotifier.h"
+
+#include <QAbstractItemModelTester>
+#include "TestMain.h"
+
+#include <QtTest>
+
+using namespace plovaxen;
+
+Q_DECLARE_METATYPE(QList<plovaxen::PairedDevice>)
+Q_DECLARE_METATYPE(QList<plovaxen::Device>)
+
+namespace {
+
+Device peer(const QString& alias, const QString& fingerprint, DeviceType type = DeviceType::windows,
+            const QString& ip = QString()) {
+    return Device{.ip = ip.isEmpty() ? "192.168.1." + QString::number(alias.size() + fingerprint.size()) : ip,
+                  .port = 41286,
+                  .fingerprint = fingerprint,
+                  .alias = alias,
+                  .deviceType = type};
+}
+
+PairedDevice pairedEntry(const QString& alias, const QString& fingerprint, bool hide = false) {
+    return PairedDevice{.id = "id-" + alias, .fingerprint = fingerprint, .alias = alias,
+                        .pairId = QStringLiteral("pair"), .hideDevice = hide};
+}
+
+QStringList aliases(const std::vector<MediaDeviceEntry>& cards) {
+    QStringList names;
+    for (const auto& card : cards) names.append(card.device.alias + (card.paired ? "" : "*"));
+    return names;
+}
+
+QStringList titles(const std::vector<MediaCard>& cards) {
+    QStringList names;
+    for (const auto& card : cards) names.append(card.title);
+    return names;
+}
+
+struct Rig {
+    ValueNotifier<QList<PairedDevice>> paired;
+    ValueNotifier<SettingsState> settings;
+    ValueNotifier<Device> local{Device{.ip = "192.168.1.10", .port = 41286, .fingerprint = "ab", .alias = "Studio",
+                                       .deviceModel = "ThinkPad", .deviceType = DeviceType::windows}};
+    ValueNotifier<NearbyDevicesState> nearby;
+    testing::FakeDeviceNetwork network;
+    SnackbarNotifier snackbars;
+    std::vector<RemoteControlViewModel::Target> opened;
+    QList<QList<DeviceType>> storedTypes;
+    std::vector<QUrl> openedUrls;
+    MediaViewModel model{MediaViewModel::Parts{
+        .pairedDevices = paired,
+        .settings = settings,
+        .localDevice = local,
+        .nearbyDevices = nearby,
+        .network = network,
+        .snackbars = snackbars,
+        .setHideDeviceTypes =
+            [this](const QList<DeviceType>& types) {
+                storedTypes.append(types);
+                SettingsState next = settings.state();
+                next.hideDeviceTypes = 0;
+                for (DeviceType type : types) next.hideDeviceTypes |= 1 << int(type);
+                settings.set(next);
+            },
+        .openRemoteControl = [this](RemoteControlViewModel::Target target) { opened.push_back(std::move(target)); },
+        .openExternally =
+            [this](const QUrl& url) {
+                openedUrls.push_back(url);
+                return true;
+            },
+    }};
+
+    void setNearby(QList<Device> devices, bool scanning = false) {
+        nearby.set(NearbyDevicesState{.devices = std::move(devices), .scanningNow = scanning});
+    }
+};
+
+}  // namespace
+
+class TestMediaPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cardsAreMatchedFilteredAndOrdered_data() {
+        QTest::addColumn<QList<PairedDevice>>("paired");
+        QTest::addColumn<QList<Device>>("nearby");
+        QTest::addColumn<int>("hiddenBits");
+        QTest::addColumn<bool>("hideUnpaired");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QStringList>("hidden");
+
+        const int macBit = 1 << int(DeviceType::mac);
+        QTest::newRow("only mac and windows peers get a card")
+            << QList<PairedDevice>{pairedEntry("Droid", "f1")}
+            << QList<Device>{peer("Droid", "f1", DeviceType::android), peer("Phone", "f2", DeviceType::ios),
+                             peer("Tux", "f3", DeviceType::linux), peer("Mac", "f4", DeviceType::mac),
+                             peer("Win", "f5")}
+            << 0 << false << QStringList{"Mac*", "Win*"} << QStringList{};
+        QTest::newRow("paired in list order, unpaired after them in discovery order")
+            << QList<PairedDevice>{pairedEntry("B", "fb"), pairedEntry("A", "fa")}
+            << QList<Device>{peer("U", "fu"), peer("A", "fa"), peer("V", "fv"), peer("B", "fb")} << 0 << false
+            << QStringList{"B", "A", "U*", "V*"} << QStringList{};
+        QTest::newRow("hide unpaired sends them to the hidden section")
+            << QList<PairedDevice>{pairedEntry("A", "fa")} << QList<Device>{peer("U", "fu"), peer("A", "fa")} << 0
+            << true << QStringList{"A"} << QStringList{"U*"};
+        QTest::newRow("a paired entry's hide flag hides it though its type is shown")
+            << QList<PairedDevice>{pairedEntry("M", "fm", true)}
+            << QList<Device>{peer("M", "fm", DeviceType::mac), peer("W", "fw")} << 0 << false << QStringList{"W*"}
+            << QStringList{"M"};
+        QTest::newRow("a hidden type hides paired and unpaired alike")
+            << QList<PairedDevice>{pairedEntry("M", "fm")}
+            << QList<Device>{peer("N", "fn", DeviceType::mac), peer("M", "fm", DeviceType::mac), peer("W", "fw")}
+            << macBit << false << QStringList{"W*"} << QStringList{"M", "N*"};
+        QTest::newRow("fingerprints match ignoring case")
+            << QList<PairedDevice>{pairedEntry("A", "ABCDEF")} << QList<Device>{peer("A", "abcdef")} << 0 << false
+            << QStringList{"A"} << QStringList{};
+        QTest::newRow("of two entries with one fingerprint the later wins")
+            << QList<PairedDevice>{pairedEntry("Old", "fa", true), pairedEntry("B", "fb"), pairedEntry("New", "fa")}
+            << QList<Device>{peer("A", "fa"), peer("B", "fb")} << 0 << false << QStringList{"B", "A"}
+            << QStringList{};
+    }
+    void cardsAreMatchedFilteredAndOrdered() {
+        QFETCH(QList<PairedDevice>, paired);
+        QFETCH(QList<Device>, nearby);
+        QFETCH(int, hiddenBits);
+        QFETCH(bool, hideUnpaired);
+        const MediaDeviceCards cards = buildMediaDeviceCards(paired, nearby, hiddenDeviceTypes(hiddenBits), hideUnpaired);
+        QTEST(aliases(cards.visible), "visible");
+        QTEST(aliases(cards.hidden), "hidden");
+    }
+
+    void unpairedCardsCarryAPseudoEntry() {
+        const MediaDeviceCards cards = buildMediaDeviceCards({}, {peer("Den PC", "Fe12")}, {}, false);
+        QCOMPARE(cards.visible.size(), size_t(1));
+        const PairedDevice& entry = cards.visible.front().entry;
+        QCOMPARE(entry.id, QStringLiteral("unpaired_Fe12"));
+        QCOMPARE(entry.alias, QStringLiteral("Den PC"));
+        QVERIFY(!entry.pairId);
+        QVERIFY(!entry.hideDevice);
+    }
+
+    void hiddenTypesFollowTheBitOrder() {
+        QCOMPARE(hiddenDeviceTypes(0), QList<DeviceType>{});
+        QCOMPARE(hiddenDeviceTypes((1 << 6) | (1 << 2)), (QList<DeviceType>{DeviceType::mac, DeviceType::thisDevice}));
+    }
+
+    void cardsShowNameModelAndAddressThisDeviceLast() {
+        Rig rig;
+        QAbstractItemModelTester tester(rig.model.visibleCards());
+        Device withModel = peer("Living room", "fa", DeviceType::mac, "10.0.0.2");
+        withModel.deviceModel = QStringLiteral("MacBook Pro");
+        rig.paired.set({pairedEntry("Living room", "fa")});
+        rig.setNearby({peer("Den", "fd", DeviceType::windows, "10.0.0.3"), withModel});
+
+        const auto& cards = rig.model.shownCards();
+        QCOMPARE(titles(cards), (QStringList{"Living room", "Den *", "This Device"}));
+        QCOMPARE(cards[0].model, QStringLiteral("MacBook Pro"));
+        QCOMPARE(cards[1].model, QStringLiteral("Windows"));
+        QCOMPARE(cards[1].address, QStringLiteral("10.0.0.3"));
+        QVERIFY(cards[0].paired && !cards[1].paired);
+        QVERIFY(cards[2].thisDevice);
+        QCOMPARE(cards[2].address, QStringLiteral("Studio"));  // its own name where an address would be
+        QCOMPARE(cards[2].model, QStringLiteral("ThinkPad"));
+    }
+
+    void pairingMovesACardOutOfTheHiddenSection() {
+        Rig rig;
+        rig.settings.set(SettingsState{.hideUnpaired = true});
+        rig.setNearby({peer("Den", "fd")});
+        QCOMPARE(titles(rig.model.hiddenCardList()), QStringList{"Den *"});
+        rig.paired.set({pairedEntry("Den", "fd")});
+        QCOMPARE(titles(rig.model.shownCards()), (QStringList{"Den", "This Device"}));
+        QVERIFY(rig.model.hiddenCardList().empty());
+    }
+
+    void placeholderShowsWhileEmptyOrScanningAndAnimatesOnlyBetweenShownLists() {
+        Rig rig;
+        rig.model.toggleDeviceType(int(DeviceType::thisDevice));  // nothing shown at all
+        QVERIFY(rig.model.shownCards().empty());
+        QVERIFY(rig.model.placeholderShown());
+        QVERIFY(!rig.model.placeholderAnimated());
+
+        rig.setNearby({peer("Den", "fd")});  // the first card: the placeholder goes at once
+        QVERIFY(!rig.model.placeholderShown());
+        QVERIFY(!rig.model.placeholderAnimated());
+
+        rig.setNearby({peer("Den", "fd"), peer("Win", "fw")}, true);  // a scan starts over cards
+        QVERIFY(rig.model.placeholderShown());
+        QVERIFY(rig.model.placeholderAnimated());
+        QVERIFY(rig.model.scanning());
+    }
+
+    void hidingThisDeviceMovesItsCardAndStoresTheTypes() {
+        Rig rig;
+        QCOMPARE(titles(rig.model.shownCards()), QStringList{"This Device"});
+        rig.model.toggleDeviceType(int(DeviceType::thisDevice));
+        QCOMPARE(rig.storedTypes.last(), QList<DeviceType>{DeviceType::thisDevice});
+        QVERIFY(rig.model.shownCards().empty());
+        QCOMPARE(titles(rig.model.hiddenCardList()), QStringList{"This Device"});
+        rig.model.toggleDeviceType(int(DeviceType::mac));
+        QCOMPARE(rig.storedTypes.last(), (QList<DeviceType>{DeviceType::mac, DeviceType::thisDevice}));
+        rig.model.toggleDeviceType(int(DeviceType::thisDevice));
+        QCOMPARE(rig.storedTypes.last(), QList<DeviceType>{DeviceType::mac});
+    }
+
+    void filterRowsListMacWindowsAndThisDevice() {
+        Rig rig;
+        rig.settings.set(SettingsState{.hideDeviceTypes = 1 << int(DeviceType::windows)});
+        const QVariantList rows = rig.model.filterRows();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].toMap()["label"].toString(), QStringLiteral("Mac"));
+        QCOMPARE(rows[0].toMap()["icon"].toString(), QStringLiteral("deviceTypeShown"));
+        QCOMPARE(rows[1].toMap()["label"].toString(), QStringLiteral("Windows"));
+        QVERIFY(rows[1].toMap()["hidden"].toBool());
+        QCOMPARE(rows[1].toMap()["icon"].toString(), QStringLiteral("deviceTypeHidden"));
+        QVERIFY(rows[2].toMap()["divider"].toBool());
+        QCOMPARE(rows[3].toMap()["label"].toString(), QStringLiteral("This Device"));
+    }
+
+    void tappingACardPairsOrOpensTheRemoteControl() {
+        Rig rig;
+        rig.paired.set({pairedEntry("Paired", "fp")});
+        rig.setNearby({peer("Paired", "fp"), peer("Stranger", "fs")});
+
+        rig.model.openCard(QStringLiteral("fs"));
+        QCOMPARE(rig.network.pairingRequests.size(), size_t(1));
+        QCOMPARE(rig.network.pairingRequests[0].first.fingerprint, QStringLiteral("fs"));
+        QVERIFY(rig.network.pairingRequests[0].second);  // asks first
+        QVERIFY(rig.opened.empty());
+
+        rig.model.openCard(QStringLiteral("fp"));
+        QCOMPARE(rig.opened.size(), size_t(1));
+        QCOMPARE(rig.opened[0].entry.id, QStringLiteral("id-Paired"));
+        QVERIFY(!rig.opened[0].isLocal);
+
+        rig.model.openCard(QStringLiteral("this_device"));
+        QCOMPARE(rig.opened.size(), size_t(2));
+        QVERIFY(rig.opened[1].isLocal);
+        QCOMPARE(rig.opened[1].entry.id, QStringLiteral("this_device"));
+        QCOMPARE(rig.opened[1].device->alias, QStringLiteral("Studio"));
+
+        rig.model.openCard(QStringLiteral("gone"));
+        QCOMPARE(rig.opened.size(), size_t(2));
+    }
+
+    void scanHelpAndHiddenSection() {
+        Rig rig;
+        rig.model.scan();
+        rig.model.scan();
+        QCOMPARE(rig.network.scans, 2);  // a running scan does not stop another
+        QCOMPARE(rig.model.hiddenToggleTooltip(), QStringLiteral("Show more"));
+        rig.model.toggleHiddenDevices();
+        QVERIFY(rig.model.hiddenExpanded());
+        QCOMPARE(rig.model.hiddenToggleTooltip(), QStringLiteral("Show less"));
+        rig.model.openHelp();
+        QCOMPARE(rig.openedUrls.size(), size_t(1));
+        QCOMPARE(rig.openedUrls[0].scheme(), QStringLiteral("https"));
+    }
+};
+
+PLOVAXEN_TEST(TestMediaPage)
+#include "tst_media_page.moc"
