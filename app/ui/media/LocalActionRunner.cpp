@@ -43,12 +43,12 @@ QCoro::Task<> LocalActionRunner::record(MediaAction action, MediaHistoryResult r
     };
     // The command's outcome stands whether or not the history could keep it.
     try {
-        auto adding = parts_.history.add(action, MediaHistoryDirection::local, result, std::move(peer), std::move(details));
-        co_await std::move(adding);
+        parts_.history.add(action, MediaHistoryDirection::local, result, std::move(peer), std::move(details));
     } catch (const std::exception& error) {
         Logger(QStringLiteral("MediaController"))
             .warning(QStringLiteral("Recording a command run on this device failed"), QString::fromUtf8(error.what()));
     }
+    co_return;
 }
 
 QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState,

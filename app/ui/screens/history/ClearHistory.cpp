@@ -19,13 +19,11 @@ QCoro::Task<> clearHistoryWithConfirmation(Navigator& navigator, HistoryNotifier
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer != true) co_return;
         if (request.all) {
-            auto clearing = history.clearAll();
-            co_await std::move(clearing);
+            history.clearAll();
             toasts.showSnackbar(currentTranslations().history().cleared().all());
         } else {
-            auto removing = history.removeWhere(
+            history.removeWhere(
                 [fingerprint = request.fingerprint](const MediaHistoryEntry& entry) { return entry.fingerprint == fingerprint; });
-            co_await std::move(removing);
             toasts.showSnackbar(currentTranslations().history().cleared().forDevice(name));
         }
     } catch (const std::exception& error) {

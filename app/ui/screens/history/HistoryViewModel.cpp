@@ -217,8 +217,7 @@ void HistoryViewModel::deleteSelected() {
         auto asking = confirm(navigator, texts.deleteSelected(), texts.cannotBeUndone(), this);
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer != true) co_return;
-        auto removing = history.removeWhere([ids](const MediaHistoryEntry& entry) { return ids.contains(entry.id); });
-        co_await std::move(removing);
+        history.removeWhere([ids](const MediaHistoryEntry& entry) { return ids.contains(entry.id); });
         const auto& selection = currentTranslations().history().selection();
         toasts.showSnackbar(ids.size() == 1 ? selection.deletedPermanently()
                                             : selection.deletedCount(ids.size()));
@@ -227,10 +226,7 @@ void HistoryViewModel::deleteSelected() {
 }
 
 void HistoryViewModel::deleteEntry(const QString& id) {
-    intents_.run(QStringLiteral("Deleting a history entry"), [this, id]() -> QCoro::Task<> {
-        auto removing = parts_.history.removeEntry(id);
-        co_await std::move(removing);
-    });
+    intents_.runNow(QStringLiteral("Deleting a history entry"), [this, id] { parts_.history.removeEntry(id); });
 }
 
 std::optional<MediaHistoryEntry> HistoryViewModel::visibleEntry(const QString& id) const {

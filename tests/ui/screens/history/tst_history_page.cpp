@@ -143,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(rig.remembered.state(), (RememberedHistoryFilter{0, 1, kOffice, QStringLiteral("Office")}));
         QVERIFY(!rig.rowSubtitles().first().contains("Office"));
 
-        QCoro::waitFor(rig.history->recordOutgoing(pairedDevice(kKitchen, "kitchen-pc"), MediaAction::next,
-                                                   "192.168.1.30", MediaHistoryResult::performed, {}));
+        rig.history->recordOutgoing(pairedDevice(kKitchen, "kitchen-pc"), MediaAction::next, "192.168.1.30",
+                                    MediaHistoryResult::performed, {});
         QVERIFY(rig.page->allChipShown());
         QVERIFY(rig.page->allChipSelected());
         QCOMPARE(rig.page->allChipLabel(), QStringLiteral("All"));
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(rig.chipLabels(), (QStringList{"Kitchen", "Office"}));
         QCOMPARE(PageRig::value(rig.page->filters(), 0, "selected").toBool(), true);
 
-        QCoro::waitFor(rig.history->removeEntry(QStringLiteral("2")));
+        rig.history->removeEntry(QStringLiteral("2"));
         QCOMPARE(rig.rowIds(), QStringList{"1"});
         QCOMPARE(rig.chipLabels(), QStringList{"Office"});
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
     void selectedEntryRemovedElsewhere() {
         PageRig rig({officeEntry("2"), officeEntry("1")});
         rig.page->enterSelection(QStringLiteral("2"));
-        QCoro::waitFor(rig.history->removeEntry(QStringLiteral("2")));
+        rig.history->removeEntry(QStringLiteral("2"));
         QVERIFY(rig.page->selectionMode());
         QTRY_VERIFY(!rig.page->selectionMode());
         QCOMPARE(rig.modeCalls, (QList<bool>{true, false}));
