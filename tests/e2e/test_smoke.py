@@ -45,9 +45,10 @@ class SmokeTest(unittest.TestCase):
             alpha.ui.wait_gone("heading", "Settings")
             alpha.ui.click("push button", "Menu")
             alpha.ui.click("push button", "About")
-            alpha.ui.find("heading", "About")
+            # The about page's own bar has no title; its links show it is there.
+            alpha.ui.find("push button", "Licenses")
             alpha.ui.press_key("Escape")
-            alpha.ui.wait_gone("heading", "About")
+            alpha.ui.wait_gone("push button", "Licenses")
             alpha.ui.find("heading", "Media")
             self.assertEqual(alpha.stop(), 0)
 
