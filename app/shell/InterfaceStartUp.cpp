@@ -16,6 +16,7 @@
 #include "ui/Interface.h"
 #include "ui/navigation/SharedDialogs.h"
 #include "ui/screens/pairing/PairingPrompt.h"
+#include "ui/screens/pairing/PairingRequestSheet.h"
 #include "ui/screens/home/HomeViewModel.h"
 #include "ui/theme/DesktopAppearance.h"
 #include "ui/theme/icons/ApplicationImages.h"
@@ -135,9 +136,12 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
     };
     running->interface = std::make_unique<Interface>(window, std::move(parts));
     if (!running->interface->load()) throw std::runtime_error("The interface's views did not load; see the log above");
-    // From now on the user answers pairing requests on the pairing page.
+    // From now on the user answers pairing requests on the pairing page, and confirms in a sheet
+    // before this device sends one.
     container.read<ServerProvider>().setPairingApprover(std::make_shared<PairingPrompt>(
         running->interface->navigator(), container.read<PairedDevicesProvider>(), &snackbars));
+    container.read<RemoteCommandProvider>().setPairingConfirmation(
+        std::make_shared<PairingRequestSheet>(running->interface->navigator()));
 
     running->trayListener = services.listenToTray();
     running->watcher = services.watchWindow([&settings] { return settings.state(); });

@@ -6,13 +6,13 @@
 namespace plovaxen {
 
 // The texts of the sheet that asks before a pairing request goes out.
-struct PairingPrompt {
+struct PairingQuestion {
     QString title;
     QString message;
     QString confirmLabel;
     bool destructive = false;
 
-    bool operator==(const PairingPrompt&) const = default;
+    bool operator==(const PairingQuestion&) const = default;
 };
 
 // Asks the user whether to send a pairing request. The interface provides it.
@@ -24,7 +24,7 @@ public:
     virtual bool canAsk() const = 0;
 
     // Shows the sheet; true only when the user confirmed, false when it was dismissed.
-    virtual QCoro::Task<bool> confirm(PairingPrompt prompt) = 0;
+    virtual QCoro::Task<bool> confirm(PairingQuestion prompt) = 0;
 };
 
 }  // namespace plovaxen

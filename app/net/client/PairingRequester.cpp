@@ -74,7 +74,7 @@ QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, Canc
     const auto alive = alive_;
     if (const auto confirmation = confirmation_; confirm && confirmation && confirmation->canAsk()) {
         const auto& texts = currentTranslations().pairing();
-        PairingPrompt prompt{texts.pairWith(device.alias), texts.approvalHint(), texts.sendRequest()};
+        PairingQuestion prompt{texts.pairWith(device.alias), texts.approvalHint(), texts.sendRequest()};
         auto asking = confirmation->confirm(std::move(prompt));
         const bool accepted = co_await std::move(asking);
         if (!*alive || !accepted) co_return;

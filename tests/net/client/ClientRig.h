@@ -29,10 +29,10 @@ class ScriptedConfirmation : public PairingConfirmation {
 public:
     bool available = true;
     bool answer = true;
-    QList<PairingPrompt> prompts;
+    QList<PairingQuestion> prompts;
 
     bool canAsk() const override { return available; }
-    QCoro::Task<bool> confirm(PairingPrompt prompt) override {
+    QCoro::Task<bool> confirm(PairingQuestion prompt) override {
         prompts << prompt;
         co_return answer;
     }

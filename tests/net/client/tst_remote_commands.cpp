@@ -272,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(sent->value, std::optional<bool>(false));
         QCOMPARE(rig.confirmation.prompts.size(), 1);
         QCOMPARE(rig.confirmation.prompts[0],
-                 (PairingPrompt{"Pair with Den PC?",
+                 (PairingQuestion{"Pair with Den PC?",
                                 "As soon as your pairing request is approved, you can send media commands to this device.",
                                 "Send Pairing Request"}));
         QCOMPARE(fixture.tlsConnections(), 0);
