@@ -31,8 +31,8 @@ void SnackbarHost::dismiss(int id) {
     notifier_.dismiss(id);
 }
 
-SnackbarPlacement SnackbarHost::placement(qreal windowWidth, qreal topPadding, qreal bottomPadding) const {
-    return snackbarPlacement(entry_ ? entry_->position : SnackbarPosition::bottom, windowWidth, topPadding,
+SnackbarPlacement SnackbarHost::placement(bool atTop, qreal windowWidth, qreal topPadding, qreal bottomPadding) {
+    return snackbarPlacement(atTop ? SnackbarPosition::top : SnackbarPosition::bottom, windowWidth, topPadding,
                              bottomPadding);
 }
 

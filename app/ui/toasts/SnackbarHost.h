@@ -46,8 +46,10 @@ public:
     bool atTop() const { return entry_ && entry_->position == SnackbarPosition::top; }
 
     Q_INVOKABLE void dismiss(int id);
-    Q_INVOKABLE plovaxen::SnackbarPlacement placement(qreal windowWidth, qreal topPadding = 0,
-                                                      qreal bottomPadding = 0) const;
+    // Where a toast at the top (`atTop`, pass the property so the binding follows each toast)
+    // or the bottom goes in a window this wide.
+    Q_INVOKABLE static plovaxen::SnackbarPlacement placement(bool atTop, qreal windowWidth, qreal topPadding = 0,
+                                                             qreal bottomPadding = 0);
 
 Q_SIGNALS:
     void currentChanged();

@@ -46,6 +46,7 @@ public:
     QQmlEngine& engine();
     Navigator& navigator();
     FakeClock& clock() { return clock_; }
+    SnackbarNotifier& snackbars() { return *snackbars_; }
 
 private:
     FakeClock clock_;

@@ -1,6 +1,8 @@
 #include "GallerySession.h"
 #include "TestMain.h"
 
+#include "ui/toasts/SnackbarNotifier.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -70,6 +72,19 @@ private Q_SLOTS:
         QVERIFY(inner->hasActiveFocus());
         QTest::keyClick(&session.window(), Qt::Key_Return);
         QCOMPARE(button->property("presses").toInt(), 2);
+    }
+
+    void eachToastShowsAtItsOwnEdge() {
+        GallerySession session({});
+        const auto overlay = make(session, "SnackbarOverlay { width: 800; height: 600 }");
+        QVERIFY(overlay);
+        QQuickItem* toast = overlay->childItems().value(0);
+        QVERIFY(toast);
+        session.snackbars().showSnackbar(QStringLiteral("Sent"), SnackbarPosition::top);
+        QVERIFY(toast->isVisible());
+        QVERIFY(toast->y() < 100);
+        session.snackbars().showSnackbar(QStringLiteral("Received"), SnackbarPosition::bottom);
+        QVERIFY(toast->y() > 500);
     }
 
     void themeRowCyclesAndSelectsTheCurrentMode() {

@@ -10,7 +10,7 @@ Item {
     property real topPadding: 0
     property real bottomPadding: 0
 
-    readonly property snackbarPlacement placement: Snackbars.placement(width, topPadding, bottomPadding)
+    readonly property snackbarPlacement placement: Snackbars.placement(Snackbars.atTop, width, topPadding, bottomPadding)
 
     SnackbarView {
         id: toast
