@@ -161,7 +161,8 @@ class RefusalTest(unittest.TestCase):
             bravo.ui.click("push button", "Decline", timeout=20)
             alpha.ui.find("alert", "Bravo: Pairing request declined", timeout=10)
             alpha.ui.find(None, "Bravo *")
-            self.assertNotIn("Bravo", json.dumps(alpha.store().get("prefs.paired_devices", "")))
+            alpha.ui.click("push button", "Devices")
+            alpha.ui.find(None, "No paired devices")
 
             # Paired at the second try, then Bravo deletes Alpha from its paired devices. (The
             # error toast lies over the bottom sheet's button until it goes.)
@@ -172,7 +173,7 @@ class RefusalTest(unittest.TestCase):
             bravo.ui.click("push button", "Delete")
             bravo.ui.find("heading", "Delete Alpha?")
             bravo.ui.click("push button", "OK")
-            bravo.ui.wait_gone("push button", "Delete")
+            bravo.ui.find(None, "No paired devices")
 
             # Alpha still thinks it is paired: its command is answered 401 and it says so.
             volume = bravo.output_volume()
