@@ -1,5 +1,6 @@
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
+#include "FirstFrameProbe.h"
 #include "HostWindow.h"
 #include "TerminationSignals.h"
 #include "channel/HostMethodHandler.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         delete window;
         return 1;
     }
+    watchFirstFrame(*window);
 
     LocalBinaryMessenger messenger;
     LinuxHostBackends backends(QDBusConnection::sessionBus(), systemClock());

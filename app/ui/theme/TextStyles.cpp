@@ -23,6 +23,7 @@ TextStyleMetrics textStyleMetrics(TextStyle style) {
     case TextStyle::BodySmall: return {12, 16, 400, 0.4};
     case TextStyle::BoldHeadlineSmall: return {24, 32, 700, 0};
     case TextStyle::RelaxedBody: return {16, 16 * 1.45, 400, 0.5};
+    case TextStyle::BoldDisplaySmall: return {36, 44, 700, 0};
     }
     return {};
 }

@@ -31,6 +31,8 @@ enum class TextStyle {
     BoldHeadlineSmall,
     // Body large with airy lines (1.45): longer explanations.
     RelaxedBody,
+    // Display small in bold: the welcome's heading.
+    BoldDisplaySmall,
 };
 Q_ENUM_NS(TextStyle)
 
@@ -38,7 +40,7 @@ Q_ENUM_NS(TextStyle)
 
 using textstyles::TextStyle;
 
-inline constexpr int kTextStyleCount = int(TextStyle::RelaxedBody) + 1;
+inline constexpr int kTextStyleCount = int(TextStyle::BoldDisplaySmall) + 1;
 
 // One step of the type scale, in logical pixels.
 struct TextStyleMetrics {

@@ -5,6 +5,7 @@ on its session bus and a fake opener on its PATH, and an agent that drives its i
 import json
 import os
 import subprocess
+import sys
 
 from . import paths
 from .desktop import PrivateDesktop
@@ -93,6 +94,16 @@ class Instance:
             raise AssertionError(f"{self.alias} never logged {text!r} within {timeout:g} s. Its output:\n"
                                  f"{self.log.output()}")
         return line
+
+    def save_screen(self):
+        """Saves a picture of the instance's screen as screen.png in its folder, for a failed
+        test's reader; a screen that cannot be read is noted and passed over."""
+        if not self.ui:
+            return
+        try:
+            self.ui.screenshot(os.path.join(self.folder, "screen.png"))
+        except Exception as error:  # the failure being reported matters more
+            print(f"No picture of {self.alias}'s screen: {error}", file=sys.stderr)
 
     def store(self):
         """The settings file as the program last wrote it."""

@@ -15,11 +15,15 @@ window. Roles are AT-SPI role names ("push button", "page tab", "label", "headin
 """
 
 import json
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 import pyatspi
+from gi.repository import GLib
+from Xlib import X, display
 
 POLL_S = 0.1
 # The screen must hold still this long before a press, so that sliding pages and growing dialogs
@@ -87,11 +91,18 @@ def _describe(node, extents):
 
 
 def _windows():
-    """The top-level windows of every application on this instance's accessibility bus."""
+    """The top-level windows of every application on this instance's accessibility bus. What
+    changes (children, states, names) is read afresh: libatspi's cache follows the program's
+    change events only while a main loop runs, and then only as far as the program reports its
+    changes. What an object keeps for life (its role and interfaces) stays cached."""
+    context = GLib.MainContext.default()
+    while context.pending():  # drop the queued events
+        context.iteration(False)
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is None:
             continue
+        app.setCacheMask(pyatspi.cache.ROLE | pyatspi.cache.INTERFACES)
         for window in app:
             if window is not None:
                 yield window
@@ -135,8 +146,17 @@ def _matches(node, role, name, exact):
 
 
 def _find_all(role, name, exact, states=()):
-    found = [_describe(node, extents) for node, extents, _ in _visible_nodes() if _matches(node, role, name, exact)]
-    return [node for node in found if all(state in node["states"] for state in states)]
+    found = []
+    for node, extents, _ in _visible_nodes():
+        if not _matches(node, role, name, exact):
+            continue
+        try:
+            described = _describe(node, extents)
+        except Exception:  # gone while we looked
+            continue
+        if all(state in described["states"] for state in states):
+            found.append(described)
+    return found
 
 
 def _tree():
@@ -261,6 +281,32 @@ def op_tree():
     return _tree()
 
 
+def _png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def op_screenshot(path):
+    """Saves the whole screen as a PNG file at `path`."""
+    screen = display.Display()
+    try:
+        root = screen.screen().root
+        geometry = root.get_geometry()
+        width, height = geometry.width, geometry.height
+        pixels = root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data  # BGRX rows
+    finally:
+        screen.close()
+    rows = bytearray()
+    rgb = bytearray(width * 3)
+    for y in range(height):
+        row = pixels[y * width * 4:(y + 1) * width * 4]
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+        rows += b"\0" + rgb
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + _png_chunk(b"IDAT", zlib.compress(bytes(rows), 1)) + _png_chunk(b"IEND", b""))
+    return path
+
+
 OPS = {
     "find": op_find,
     "find_all": op_find_all,
@@ -269,6 +315,7 @@ OPS = {
     "type_text": op_type_text,
     "press_key": op_press_key,
     "tree": op_tree,
+    "screenshot": op_screenshot,
 }
 
 

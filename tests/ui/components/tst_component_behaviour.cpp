@@ -60,6 +60,16 @@ private Q_SLOTS:
         QVERIFY(!childNamed(button.get(), "spinner")->isVisible());
         QTest::mouseClick(&session.window(), Qt::LeftButton, {}, centre);
         QCOMPARE(button->property("presses").toInt(), 1);
+
+        // The keyboard's focus waits out a busy spell and is back for the next Enter.
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(inner->hasActiveFocus());
+        button->setProperty("busy", true);
+        QVERIFY(!inner->hasActiveFocus());
+        button->setProperty("busy", false);
+        QVERIFY(inner->hasActiveFocus());
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QCOMPARE(button->property("presses").toInt(), 2);
     }
 
     void themeRowCyclesAndSelectsTheCurrentMode() {
@@ -87,6 +97,23 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith(QStringLiteral("...")));
     }
 
+    // An idle window draws nothing new: the sweep runs only while loading and in sight.
+    void shimmerRunsOnlyWhileShimmeringAndShown() {
+        GallerySession session({});
+        const auto box = make(session, "ShimmerBox { width: 200; height: 80; shimmering: true }");
+        QVERIFY(box);
+        QVERIFY(!box->property("animating").toBool());
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        QTRY_VERIFY(box->property("animating").toBool());
+        box->setProperty("shimmering", false);
+        QVERIFY(!box->property("animating").toBool());
+        box->setProperty("shimmering", true);
+        QVERIFY(box->property("animating").toBool());
+        session.window().hide();
+        QVERIFY(!box->property("animating").toBool());
+    }
+
     void languagePickerHintsTheCurrentLanguageAndLeavesTheChoiceToItsOwner() {
         GallerySession session({});
         const auto picker = make(session, R"(LanguagePicker {
@@ -102,6 +129,17 @@ private Q_SLOTS:
         QCOMPARE(picker->property("currentIndex").toInt(), -1);
         picker->setProperty("value", QStringLiteral("de"));
         QCOMPARE(picker->property("currentIndex").toInt(), 3);
+
+        // From the keyboard: Enter opens the list, Down moves to the next language, Enter picks it.
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        picker->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QObject* popup = picker->property("popup").value<QObject*>();
+        QTRY_VERIFY(popup->property("visible").toBool());
+        QTest::keyClick(&session.window(), Qt::Key_Down);
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QCOMPARE(picker->property("picked").toString(), QStringLiteral("el"));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/notices/CommandNoticeNotifier.h"
 #include "core/state/Notifier.h"
+#include "i18n/Translations.h"
 #include "ui/Interface.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/navigation/SharedDialogs.h"
@@ -14,6 +15,7 @@
 #include "ui/theme/DesktopAppearance.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -102,6 +104,27 @@ private Q_SLOTS:
         QCOMPARE(rig.snackbars.state()->type, SnackbarType::info);
         rig.notices.show(true, QStringLiteral("Mute command from Office failed: no sound server"));
         QCOMPARE(rig.snackbars.state()->type, SnackbarType::error);
+    }
+
+    // The home page works from the keyboard: Tab reaches the side panel's entries, Enter picks one.
+    void theHomeTabsAreReachableByKeyboard() {
+        InterfaceRig rig;
+        QVERIFY(rig.interface->load());
+        rig.window.resize(960, 640);
+        rig.window.show();
+        rig.window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        const QString history = currentTranslations().navigation().history();
+        const auto focusedName = [&rig] {
+            QQuickItem* item = rig.window.activeFocusItem();
+            QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+            return accessible ? accessible->text(QAccessible::Name) : QString();
+        };
+        for (int presses = 0; presses < 12 && focusedName() != history; ++presses)
+            QTest::keyClick(&rig.window, Qt::Key_Tab);
+        QCOMPARE(focusedName(), history);
+        QTest::keyClick(&rig.window, Qt::Key_Return);
+        QCOMPARE(rig.frame.homeTab.state(), HomeTab::history);
     }
 
     void escapeClosesTheTopRouteAndLeavesHome() {

@@ -47,8 +47,17 @@ T.ComboBox {
         // Picking replaced the binding to the owner's value; the owner decides.
         picker.currentIndex = Qt.binding(() => choices.indexOf(picker.value));
     }
-    Keys.onReturnPressed: picker.popup.open()
-    Keys.onEnterPressed: picker.popup.open()
+    // Enter opens the list as Space does; in the open list it picks the highlighted language.
+    Keys.onReturnPressed: event => picker.openOnEnter(event)
+    Keys.onEnterPressed: event => picker.openOnEnter(event)
+
+    function openOnEnter(event) {
+        if (picker.popup.visible) {
+            event.accepted = false;
+        } else {
+            picker.popup.open();
+        }
+    }
 
     LanguageChoices {
         id: choices

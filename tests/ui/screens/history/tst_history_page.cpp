@@ -10,9 +10,12 @@
 #include "core/settings/SettingsState.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/screens/history/ClearHistory.h"
+#include "ui/screens/history/HistoryDetailsViewModel.h"
 #include "ui/screens/history/HistoryViewModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest>
 
 using namespace plovaxen;
@@ -307,6 +310,38 @@ private Q_SLOTS:
         QCOMPARE(rig.repeat.toast()->text, QStringLiteral("Next track command sent to Office"));
     }
 
+    // The details sheet: rows in display order with their icons and tones; the URL row copies the
+    // whole URL and closes the sheet, other rows do nothing.
+    void detailsSheet() {
+        PageRig rig({});
+        MediaHistoryEntry entry = historyEntry("u", MediaAction::openUrl);
+        entry.url = QStringLiteral("https://www.youtube.com/");
+        entry.result = MediaHistoryResult::failed;
+        entry.reason = QStringLiteral("invalid-url");
+        HistoryDetailsViewModel details(entry, QStringLiteral("Office"), rig.navigator, *rig.repeat.toasts);
+        QStringList kinds, icons, tones, tooltips;
+        for (const QVariant& row : details.rows()) {
+            const QVariantMap map = row.toMap();
+            kinds << map["kind"].toString();
+            icons << map["iconName"].toString();
+            tones << map["tone"].toString();
+            tooltips << map["tooltip"].toString();
+        }
+        QCOMPARE(kinds, (QStringList{"url", "device", "time", "status"}));
+        QCOMPARE(icons, (QStringList{"copy", "deviceWindows", "time", "error"}));
+        QCOMPARE(tones, (QStringList{"primary", "normal", "normal", "error"}));
+        QCOMPARE(tooltips, (QStringList{"https://www.youtube.com/", "", "", ""}));
+
+        RouteResult sheet = rig.navigator.openSheet(QUrl(QStringLiteral("qrc:/sheet.qml")));
+        Route* route = topRoute(rig.navigator);
+        details.activateRow(3, route->routeId());
+        QCOMPARE(topRoute(rig.navigator), route);
+        details.activateRow(0, route->routeId());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://www.youtube.com/"));
+        QCOMPARE(rig.repeat.toast()->text, QStringLiteral("Copied to clipboard"));
+        QVERIFY(!topRoute(rig.navigator));
+    }
+
     void clearHistory_data() {
         QTest::addColumn<bool>("all");
         QTest::addColumn<std::optional<QString>>("fingerprint");
@@ -363,5 +398,5 @@ private Q_SLOTS:
     }
 };
 
-PLOVAXEN_TEST(TestHistoryPage)
+PLOVAXEN_GUI_TEST(TestHistoryPage)
 #include "tst_history_page.moc"
