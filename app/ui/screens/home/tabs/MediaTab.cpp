@@ -10,6 +10,8 @@
 #include "ui/devices/AppDeviceNetworkProvider.h"
 #include "ui/media/LocalActionRunnerProvider.h"
 #include "ui/navigation/SharedDialogs.h"
+#include "i18n/Translations.h"
+#include "ui/dialogs/quickoptions/QuickOptionsViewModel.h"
 #include "ui/screens/files/MediaFilesFlow.h"
 #include "ui/screens/home/HomeTabSlot.h"
 #include "ui/screens/media/MediaViewModel.h"
@@ -70,6 +72,16 @@ HomeTabSlot* makeMediaTab(const HomeTabWiring& wiring) {
             .tab = HomeTab::media,
             .view = screenView(QStringLiteral("MediaPage")),
             .model = model,
+            .floatingAction =
+                HomeTabSlot::FloatingAction{
+                    .icon = QStringLiteral("quickOptions"),
+                    .label = [] { return currentTranslations().settings().quickOptions(); },
+                    .run =
+                        [&navigator, &settings, &snackbars]() -> QCoro::Task<> {
+                            showQuickOptions(navigator, settings, snackbars);
+                            co_return;
+                        },
+                },
         },
         wiring.owner);
 }
