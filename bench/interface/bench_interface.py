@@ -9,9 +9,11 @@ warm) and reports:
   - resident memory: VmRSS after each idle period and VmHWM (the peak).
 
 The program announces itself and scans the network, so this refuses to run outside a private
-network namespace (one that has no interface but lo), and it needs an X server. Run it as
-    /work/shared/tools/netns-run run --tag benchui -- \\
+network namespace (one made with `ip netns`), and it needs an X server. Run it as
+    tools/netns/netns-harness up --hosts 1 --run benchui
+    tools/netns/netns-harness exec --run benchui 0 -- \\
         xvfb-run -a -s "-screen 0 1280x800x24" python3 bench/interface/bench_interface.py build/bin/plovaxen
+    tools/netns/netns-harness down --run benchui
 """
 
 import argparse
@@ -29,10 +31,11 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def refuse_unless_private_network():
-    interfaces = sorted(os.listdir("/sys/class/net"))
-    if interfaces != ["lo"]:
-        sys.exit("bench_interface: this network namespace has %s; run it inside a private one "
-                 "(tools/netns/netns-harness or /work/shared/tools/netns-run)" % ", ".join(interfaces))
+    # A namespace made with `ip netns` (as the harness does) is named; the machine's own is not.
+    named = subprocess.run(["ip", "netns", "identify", str(os.getpid())], capture_output=True, text=True).stdout
+    if not named.strip():
+        sys.exit("bench_interface: this is the machine's own network namespace; run it inside a "
+                 "private one (tools/netns/netns-harness)")
     if not os.environ.get("DISPLAY"):
         sys.exit("bench_interface: no DISPLAY; run it under xvfb-run")
 
