@@ -2,6 +2,7 @@
 #include "EntryArguments.h"
 #include "FirstFrameProbe.h"
 #include "HostWindow.h"
+#include "QuickRenderer.h"
 #include "TerminationSignals.h"
 #include "channel/HostMethodHandler.h"
 #include "core/channel/LocalBinaryMessenger.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // Taken before Qt sees them: the application gets exactly what it was started with.
     const QStringList arguments = entryArguments(argc, argv);
     chooseOffscreenPlatformWithoutDisplay();
+    chooseQuickRenderer();
     // Widgets for the tray icon's menu; the window itself is Qt Quick.
     QApplication app(argc, argv);
     // The application decides when the process ends, not the last window it closes.

@@ -11,6 +11,7 @@ from . import paths
 from .desktop import PrivateDesktop
 from .processes import Spawned
 from .records import Record
+from .waiting import wait_until
 from .ui import Ui
 
 WINDOW_TIMEOUT_S = 30
@@ -113,6 +114,11 @@ class Instance:
     def output_volume(self):
         """(percent, muted) of this instance's sound output."""
         return self.desktop.output_volume()
+
+    def wait_for_output_volume(self, percent, muted=False, timeout=10.0):
+        """Waits until the sound output is at `percent` and muted or not."""
+        wait_until(self.output_volume, lambda volume: volume == (percent, muted), timeout,
+                   f"{self.alias}'s sound output did not reach {percent} % {'muted' if muted else 'unmuted'}")
 
     def stop(self):
         """Ends the program as SIGTERM does, leaving its desktop; its exit code (None when it had

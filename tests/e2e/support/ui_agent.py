@@ -15,6 +15,7 @@ window. Roles are AT-SPI role names ("push button", "page tab", "label", "headin
 """
 
 import json
+import re
 import struct
 import subprocess
 import sys
@@ -262,15 +263,65 @@ def op_wait_gone(role=None, name=None, exact=True, timeout=10.0, states=()):
     return None
 
 
+def _covers(point, box):
+    return bool(box) and box[0] <= point[0] < box[0] + box[2] and box[1] <= point[1] < box[1] + box[3]
+
+
+def _press_point(role, name, exact, index):
+    """(node, point, cover): the node find() would pick and a point of it that nothing drawn
+    later (over it: a toast, a dialog, a drawer) covers; point None and the first cover when all
+    of it is covered. Its own descendants and unnamed layout groups cover nothing."""
+    visible = list(_visible_nodes())
+    chosen = _pick([i for i, (node, _, _) in enumerate(visible) if _matches(node, role, name, exact)], index)
+    if chosen is None:
+        return None, None, None
+    node, extents, depth = visible[chosen]
+    covers = []
+    own = True
+    for other, box, other_depth in visible[chosen + 1:]:
+        own = own and other_depth > depth
+        if own:
+            continue
+        try:
+            if not other.name and other.getRoleName() in ("panel", "filler"):
+                continue
+            covers.append((other, box))
+        except Exception:  # gone while we looked
+            continue
+    x, y, width, height = extents
+    points = [(x + width // 2, y + height // 2)]
+    points += [(x + width * i // 6, y + height * j // 6) for j in range(1, 6) for i in range(1, 6)]
+    first_cover = None
+    for point in points:
+        cover = next((other for other, box in covers if _covers(point, box)), None)
+        if cover is None:
+            return _describe(node, extents), point, None
+        first_cover = first_cover or cover
+    return _describe(node, extents), None, _describe(first_cover, _extents(first_cover))
+
+
 def op_click(role=None, name=None, exact=True, index=None, timeout=10.0, button=1):
-    node = _wait_settled(role, name, exact, index, timeout)
-    x, y, width, height = node["extents"]
-    _xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", str(button))
+    deadline = time.monotonic() + timeout
+    _wait_settled(role, name, exact, index, timeout)
+    while True:
+        node, point, cover = _press_point(role, name, exact, index)
+        if point:
+            break
+        if time.monotonic() >= deadline:
+            if node is None:
+                raise AgentError(f"the {_what(role, name, exact)} went away before it could be pressed", _tree())
+            raise AgentError(f"the {_what(role, name, exact)} stayed covered by {cover['role']} {cover['name']!r} "
+                             f"for {timeout:g} s", _tree())
+        time.sleep(POLL_S)
+    _xdotool("mousemove", str(point[0]), str(point[1]), "click", str(button))
     return node
 
 
 def op_type_text(text):
-    _xdotool("type", "--delay", "15", "--", text)
+    # A character the keyboard map lacks is typed through a key that xdotool maps to it for
+    # the moment; the program must see the new map before the key comes, so those go slowly.
+    for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
+        _xdotool("type", "--delay", "15" if run.isascii() else "100", "--", run)
 
 
 def op_press_key(keys):

@@ -33,7 +33,7 @@ FocusScope {
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             iconName: "back"
-            tooltip: page.model.declineLabel
+            tooltip: page.model.backLabel
             onClicked: page.route.dismiss()
         }
     }

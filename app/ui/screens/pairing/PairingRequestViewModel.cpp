@@ -51,6 +51,7 @@ QString PairingRequestViewModel::deviceIcon() const { return iconName(deviceType
 QString PairingRequestViewModel::permissionsLabel() const { return currentTranslations().pairing().advanced(); }
 QString PairingRequestViewModel::approveLabel() const { return currentTranslations().pairing().approve(); }
 QString PairingRequestViewModel::declineLabel() const { return currentTranslations().pairing().decline(); }
+QString PairingRequestViewModel::backLabel() const { return currentTranslations().navigation().back(); }
 
 void PairingRequestViewModel::approve() {
     if (answered_) return;

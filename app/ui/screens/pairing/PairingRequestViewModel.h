@@ -33,6 +33,7 @@ class PairingRequestViewModel : public QObject {
     Q_PROPERTY(QString permissionsLabel READ permissionsLabel NOTIFY textsChanged)
     Q_PROPERTY(QString approveLabel READ approveLabel NOTIFY textsChanged)
     Q_PROPERTY(QString declineLabel READ declineLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString backLabel READ backLabel NOTIFY textsChanged)
     // Green and red carry the meaning of the two answers, whatever the theme.
     Q_PROPERTY(QColor approveColor READ approveColor CONSTANT)
     Q_PROPERTY(QColor declineColor READ declineColor CONSTANT)
@@ -54,6 +55,7 @@ public:
     QString permissionsLabel() const;
     QString approveLabel() const;
     QString declineLabel() const;
+    QString backLabel() const;
     static QColor approveColor() { return QColor(0xFF4CAF50); }
     static QColor declineColor() { return QColor(0xFFF44336); }
     static QColor answerTextColor() { return QColor(Qt::white); }

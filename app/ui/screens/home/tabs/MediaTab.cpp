@@ -10,7 +10,9 @@
 #include "ui/devices/AppDeviceNetworkProvider.h"
 #include "ui/media/LocalActionRunnerProvider.h"
 #include "ui/navigation/SharedDialogs.h"
-#include "ui/screens/files/OpenMediaFilesPage.h"
+#include "i18n/Translations.h"
+#include "ui/dialogs/quickoptions/QuickOptionsViewModel.h"
+#include "ui/screens/files/MediaFilesFlow.h"
 #include "ui/screens/home/HomeTabSlot.h"
 #include "ui/screens/media/MediaViewModel.h"
 
@@ -18,6 +20,18 @@
 #include <QGuiApplication>
 
 namespace plovaxen {
+namespace {
+
+QCoro::Task<std::optional<ChosenMediaFile>> chooseInBrowser(Navigator& navigator, SettingsNotifier& settings,
+                                                            SnackbarNotifier& snackbars, MediaFileBrowse browse) {
+    auto choosing = chooseMediaFile(navigator, settings, &snackbars, std::move(browse.deviceName),
+                                    std::move(browse.files), browse.truncated);
+    const std::optional<MediaFileDto> file = co_await std::move(choosing);
+    if (!file) co_return std::nullopt;
+    co_return ChosenMediaFile{.id = file->id, .name = file->name};
+}
+
+}  // namespace
 
 HomeTabSlot* makeMediaTab(const HomeTabWiring& wiring) {
     AppContainer& container = wiring.container;
@@ -36,7 +50,7 @@ HomeTabSlot* makeMediaTab(const HomeTabWiring& wiring) {
             .clipboardText = [] { return QGuiApplication::clipboard()->text(); },
             .chooseMediaFile =
                 [&navigator, &settings, &snackbars](MediaFileBrowse browse) {
-                    return openMediaFilesPage(navigator, settings, snackbars, std::move(browse));
+                    return chooseInBrowser(navigator, settings, snackbars, std::move(browse));
                 },
         };
     };
@@ -58,6 +72,16 @@ HomeTabSlot* makeMediaTab(const HomeTabWiring& wiring) {
             .tab = HomeTab::media,
             .view = screenView(QStringLiteral("MediaPage")),
             .model = model,
+            .floatingAction =
+                HomeTabSlot::FloatingAction{
+                    .icon = QStringLiteral("quickOptions"),
+                    .label = [] { return currentTranslations().settings().quickOptions(); },
+                    .run =
+                        [&navigator, &settings, &snackbars]() -> QCoro::Task<> {
+                            showQuickOptions(navigator, settings, snackbars);
+                            co_return;
+                        },
+                },
         },
         wiring.owner);
 }
