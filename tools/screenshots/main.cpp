@@ -1,6 +1,7 @@
 // Renders every fixture of the screen gallery to PNG, in light and dark, in English, Arabic and
 // Japanese unless told otherwise:
-//   plovaxen-screenshots [--languages all|<tag>,...] [--themes light|dark|both] <folder> [fixture names...]
+//   plovaxen-screenshots [--languages all|<tag>,...] [--themes light|dark|both]
+//                        [--list-cut-texts] <folder> [fixture names...]
 // Run it under a display (see render-screens.sh, which starts a virtual X server).
 #include "GallerySession.h"
 #include "TaskOutcome.h"
@@ -10,7 +11,9 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,6 +36,24 @@ void useLanguage(AppLocale locale) {
     const auto outcome = finishTask(changeLocale(locale, false));
     if (!outcome.errorText().isEmpty())
         std::fprintf(stderr, "%s: English texts (%s)\n", qPrintable(localeTag(locale)), qPrintable(outcome.errorText()));
+}
+
+// Texts that lost characters: elided or cut to a line count, running past their own box without
+// eliding or wrapping, or past the window's edge. A text review reads this list before the pictures.
+void listCutTexts(const QQuickItem* item, const QQuickWindow& window, const QString& where) {
+    if (!item->isVisible() || item->opacity() <= 0) return;
+    const QVariant text = item->property("text");
+    if (text.typeId() == QMetaType::QString && !text.toString().isEmpty() && item->metaObject()->indexOfProperty("elide") >= 0) {
+        const qreal contentWidth = item->property("contentWidth").toReal();
+        const bool unbroken = item->property("elide").toInt() == Qt::ElideNone && item->property("wrapMode").toInt() == 0;
+        const QRectF onWindow = item->mapRectToScene(QRectF(0, 0, qMin(contentWidth, item->width()), item->height()));
+        const char* fault = item->property("truncated").toBool()                        ? "cut"
+                            : unbroken && contentWidth > item->width() + 1              ? "runs past its box"
+                            : onWindow.left() < -1 || onWindow.right() > window.width() + 1 ? "runs past the window"
+                                                                                         : nullptr;
+        if (fault) std::printf("%s: %s: %s\n", qPrintable(where), fault, qPrintable(text.toString().simplified()));
+    }
+    for (const QQuickItem* child : item->childItems()) listCutTexts(child, window, where);
 }
 
 // "all", or tags such as "de,fi,zh-Hans"; an unknown tag is an error rather than a quiet English.
@@ -77,7 +98,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption themesOption(QStringLiteral("themes"),
                                           QStringLiteral("Themes to render: light, dark or both."),
                                           QStringLiteral("themes"), QStringLiteral("both"));
-    parser.addOptions({languagesOption, themesOption});
+    const QCommandLineOption cutTextsOption(QStringLiteral("list-cut-texts"),
+                                            QStringLiteral("List texts that are elided or overflow."));
+    parser.addOptions({languagesOption, themesOption, cutTextsOption});
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the pictures go."));
     parser.addPositionalArgument(QStringLiteral("names"), QStringLiteral("Only these fixtures."),
                                  QStringLiteral("[fixture names...]"));
@@ -85,7 +108,7 @@ int main(int argc, char** argv) {
     if (arguments.isEmpty()) {
         if (!parser.errorText().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         std::fprintf(stderr, "usage: plovaxen-screenshots [--languages all|<tag>,...] [--themes light|dark|both] "
-                             "<folder> [fixture names...]\n");
+                             "[--list-cut-texts] <folder> [fixture names...]\n");
         return 2;
     }
     const auto locales = parseLanguages(parser.value(languagesOption));
@@ -118,6 +141,8 @@ int main(int argc, char** argv) {
                 // The ways in of routes and toasts play out before the picture is taken.
                 wait(Navigator::exitDuration() + 350);
                 const QString file = folder.filePath(QStringLiteral("%1-%2.png").arg(fixture.name, look.name()));
+                if (parser.isSet(cutTextsOption))
+                    listCutTexts(session.window().contentItem(), session.window(), QFileInfo(file).completeBaseName());
                 if (!session.window().grabWindow().save(file)) {
                     std::fprintf(stderr, "Cannot write %s\n", qPrintable(file));
                     ++failures;
