@@ -8,6 +8,8 @@
 #   --languages all|<tag>,...   languages to render: "all" for every table, or tags such as
 #                               de,fi,zh-Hans (default: en,ar,ja)
 #   --themes light|dark|both    themes to render (default: both)
+#   --list-cut-texts            print every text that is elided, cut to its line count or runs
+#                               past its box or the window (<picture>: <fault>: <text>)
 #
 # Example, every language in the light theme: render-screens.sh --languages all --themes light /tmp/shots
 #
@@ -17,7 +19,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 program=${PLOVAXEN_BUILD_DIR:-$source_dir/build}/bin/plovaxen-screenshots
 if [[ $# -lt 1 ]]; then
-    echo "usage: $0 [--languages all|<tag>,...] [--themes light|dark|both] <folder> [fixture names...]" >&2
+    echo "usage: $0 [--languages all|<tag>,...] [--themes light|dark|both] [--list-cut-texts] <folder> [fixture names...]" >&2
     exit 2
 fi
 if [[ ! -x $program ]]; then
