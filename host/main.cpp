@@ -1,6 +1,8 @@
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
+#include "FirstFrameProbe.h"
 #include "HostWindow.h"
+#include "QuickRenderer.h"
 #include "TerminationSignals.h"
 #include "channel/HostMethodHandler.h"
 #include "core/channel/LocalBinaryMessenger.h"
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     // Taken before Qt sees them: the application gets exactly what it was started with.
     const QStringList arguments = entryArguments(argc, argv);
     chooseOffscreenPlatformWithoutDisplay();
+    chooseQuickRenderer();
     // Widgets for the tray icon's menu; the window itself is Qt Quick.
     QApplication app(argc, argv);
     // The application decides when the process ends, not the last window it closes.
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
         delete window;
         return 1;
     }
+    watchFirstFrame(*window);
 
     LocalBinaryMessenger messenger;
     LinuxHostBackends backends(QDBusConnection::sessionBus(), systemClock());

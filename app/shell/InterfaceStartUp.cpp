@@ -1,6 +1,7 @@
 #include "shell/InterfaceStartUp.h"
 
 #include "core/channel/HostMessengerProvider.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/logging/Log.h"
 #include "core/notices/CommandNoticeProvider.h"
 #include "core/persistence/PersistenceProvider.h"
@@ -14,6 +15,7 @@
 #include "shell/FrameModels.h"
 #include "ui/Interface.h"
 #include "ui/navigation/SharedDialogs.h"
+#include "ui/screens/pairing/PairingPrompt.h"
 #include "ui/screens/home/HomeViewModel.h"
 #include "ui/theme/DesktopAppearance.h"
 #include "ui/theme/icons/ApplicationImages.h"
@@ -133,6 +135,9 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
     };
     running->interface = std::make_unique<Interface>(window, std::move(parts));
     if (!running->interface->load()) throw std::runtime_error("The interface's views did not load; see the log above");
+    // From now on the user answers pairing requests on the pairing page.
+    container.read<ServerProvider>().setPairingApprover(std::make_shared<PairingPrompt>(
+        running->interface->navigator(), container.read<PairedDevicesProvider>(), &snackbars));
 
     running->trayListener = services.listenToTray();
     running->watcher = services.watchWindow([&settings] { return settings.state(); });

@@ -18,7 +18,7 @@ from support import network, paths  # noqa: E402
 
 SKIPPED = 77
 # The Debian packages behind what the harness imports and runs.
-NEEDED_MODULES = {"pyatspi": "python3-pyatspi", "dbus": "python3-dbus", "gi": "python3-gi"}
+NEEDED_MODULES = {"pyatspi": "python3-pyatspi", "dbus": "python3-dbus", "gi": "python3-gi", "Xlib": "python3-xlib"}
 NEEDED_PROGRAMS = {"Xvfb": "xvfb", "dbus-daemon": "dbus-daemon", "xdotool": "xdotool", "pulseaudio": "pulseaudio",
                    "pactl": "pulseaudio-utils"}
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"

@@ -1,11 +1,13 @@
-"""Two whole instances on one private link find each other, each in its own desktop."""
+"""Two whole instances on one private link find each other, each in its own desktop: in their
+logs and on their media tabs."""
 
 import unittest
 
 from support import Lan
 
 # Multicast alone finds a peer within a second or two; mDNS and sweeps have tests of their own.
-MULTICAST_ONLY = {"prefs.multicast_scan": True, "prefs.mdns_scan": False, "prefs.full_net_scan": False}
+MULTICAST_ONLY = {"prefs.version": 2, "prefs.welcome_completed": True, "prefs.multicast_scan": True,
+                  "prefs.mdns_scan": False, "prefs.full_net_scan": False}
 
 
 class TwoInstancesTest(unittest.TestCase):
@@ -16,6 +18,10 @@ class TwoInstancesTest(unittest.TestCase):
             bravo.start()
             alpha.wait_for_log(f"[TCP] Discovered Bravo, {bravo.address}")
             bravo.wait_for_log(f"[TCP] Discovered Alpha, {alpha.address}")
+            # The media tab lists the other, not yet paired (" *"), at its address.
+            for seer, seen in ((alpha, bravo), (bravo, alpha)):
+                seer.ui.find("panel", f"{seen.alias} *")
+                seer.ui.find("label", seen.address)
             # Each agent sees exactly one program: its own instance's window, never the other's.
             for instance in lan:
                 windows = instance.ui.find_all("frame")

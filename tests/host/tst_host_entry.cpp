@@ -1,6 +1,7 @@
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "HostWindow.h"
+#include "QuickRenderer.h"
 #include "TerminationSignals.h"
 #include "TestMain.h"
 
@@ -54,6 +55,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, wayland);
         QFETCH(bool, offscreen);
         QCOMPARE(needsOffscreenPlatform(platform, x11, wayland), offscreen);
+    }
+
+    void softwareRendererUnlessTheUserChoseOne_data() {
+        QTest::addColumn<QByteArray>("quickBackend");
+        QTest::addColumn<QByteArray>("rhiBackend");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("nothing chosen") << QByteArray() << QByteArray() << true;
+        QTest::newRow("a scene graph backend") << QByteArray("rhi") << QByteArray() << false;
+        QTest::newRow("a graphics API") << QByteArray() << QByteArray("opengl") << false;
+    }
+    void softwareRendererUnlessTheUserChoseOne() {
+        QFETCH(QByteArray, quickBackend);
+        QFETCH(QByteArray, rhiBackend);
+        QFETCH(bool, software);
+        QCOMPARE(usesSoftwareRenderer(quickBackend, rhiBackend), software);
     }
 
     void windowIsCreatedHiddenWithItsIdentity() {

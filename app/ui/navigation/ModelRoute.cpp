@@ -29,9 +29,9 @@ bool RouteHandle::close(std::optional<QVariant> result) const {
 }
 
 ModelRoute openModelRoute(Navigator& navigator, Route::Kind kind, const QUrl& view, QObject* model,
-                          QVariantMap properties) {
+                          QVariantMap properties, QObject* owner) {
     properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject*>(model));
-    RouteResult result = navigator.open({kind, view, std::move(properties), nullptr});
+    RouteResult result = navigator.open({kind, view, std::move(properties), owner});
     Route* route = findRoute(navigator, result.routeId());
     // The route is deleted after its view, so the model goes after the view as well.
     model->setParent(route);

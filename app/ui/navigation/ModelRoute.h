@@ -44,7 +44,8 @@ struct ModelRoute {
     RouteResult result;
     RouteHandle handle;
 };
+// `owner`, when given, dismisses the route when it goes.
 ModelRoute openModelRoute(Navigator& navigator, Route::Kind kind, const QUrl& view, QObject* model,
-                          QVariantMap properties = {});
+                          QVariantMap properties = {}, QObject* owner = nullptr);
 
 }  // namespace plovaxen

@@ -5,11 +5,13 @@ on its session bus and a fake opener on its PATH, and an agent that drives its i
 import json
 import os
 import subprocess
+import sys
 
 from . import paths
 from .desktop import PrivateDesktop
 from .processes import Spawned
 from .records import Record
+from .waiting import wait_until
 from .ui import Ui
 
 WINDOW_TIMEOUT_S = 30
@@ -94,6 +96,16 @@ class Instance:
                                  f"{self.log.output()}")
         return line
 
+    def save_screen(self):
+        """Saves a picture of the instance's screen as screen.png in its folder, for a failed
+        test's reader; a screen that cannot be read is noted and passed over."""
+        if not self.ui:
+            return
+        try:
+            self.ui.screenshot(os.path.join(self.folder, "screen.png"))
+        except Exception as error:  # the failure being reported matters more
+            print(f"No picture of {self.alias}'s screen: {error}", file=sys.stderr)
+
     def store(self):
         """The settings file as the program last wrote it."""
         with open(self._store_path, encoding="utf-8") as store:
@@ -102,6 +114,11 @@ class Instance:
     def output_volume(self):
         """(percent, muted) of this instance's sound output."""
         return self.desktop.output_volume()
+
+    def wait_for_output_volume(self, percent, muted=False, timeout=10.0):
+        """Waits until the sound output is at `percent` and muted or not."""
+        wait_until(self.output_volume, lambda volume: volume == (percent, muted), timeout,
+                   f"{self.alias}'s sound output did not reach {percent} % {'muted' if muted else 'unmuted'}")
 
     def stop(self):
         """Ends the program as SIGTERM does, leaving its desktop; its exit code (None when it had

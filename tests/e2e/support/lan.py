@@ -1,6 +1,6 @@
 """Several instances on one private network, as a context manager: leaving it ends every
 process and removes every namespace, also when the test failed (and then prints each
-instance's output)."""
+instance's output and keeps its folder, with a picture of its screen)."""
 
 import os
 import shutil
@@ -44,6 +44,9 @@ class Lan:
 
     def __exit__(self, kind, error, trace):
         failed = kind is not None and not issubclass(kind, unittest.SkipTest)
+        if failed:
+            for instance in self.instances:
+                instance.save_screen()
         try:
             for instance in reversed(self.instances):
                 instance.close()

@@ -2,7 +2,8 @@
 
 import json
 import os
-import time
+
+from .waiting import wait_until
 
 
 class Record:
@@ -13,18 +14,12 @@ class Record:
         if not os.path.exists(self.path):
             return []
         with open(self.path, encoding="utf-8") as record:
-            return [json.loads(line) for line in record if line.strip()]
+            # A line still being written has no end yet.
+            return [json.loads(line) for line in record if line.endswith("\n") and line.strip()]
 
     def wait_for(self, wanted, timeout=10.0):
         """The first entry for which `wanted(entry)` holds, waiting up to `timeout` seconds;
         AssertionError with every entry when none came."""
-        deadline = time.monotonic() + timeout
-        while True:
-            entries = self.entries()
-            for entry in entries:
-                if wanted(entry):
-                    return entry
-            if time.monotonic() >= deadline:
-                raise AssertionError(f"{os.path.basename(self.path)} got no such entry within {timeout:g} s; "
-                                     f"it holds {entries}")
-            time.sleep(0.05)
+        entries = wait_until(self.entries, lambda entries: any(wanted(entry) for entry in entries), timeout,
+                             f"{os.path.basename(self.path)} got no such entry")
+        return next(entry for entry in entries if wanted(entry))

@@ -97,3 +97,7 @@ class Ui:
     def tree(self):
         """The visible tree as indented text, for messages."""
         return self._ask("tree")
+
+    def screenshot(self, path):
+        """Saves what the instance's screen shows as a PNG file at `path`."""
+        return self._ask("screenshot", path=path)

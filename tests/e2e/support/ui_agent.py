@@ -15,11 +15,16 @@ window. Roles are AT-SPI role names ("push button", "page tab", "label", "headin
 """
 
 import json
+import re
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 import pyatspi
+from gi.repository import GLib
+from Xlib import X, display
 
 POLL_S = 0.1
 # The screen must hold still this long before a press, so that sliding pages and growing dialogs
@@ -87,11 +92,18 @@ def _describe(node, extents):
 
 
 def _windows():
-    """The top-level windows of every application on this instance's accessibility bus."""
+    """The top-level windows of every application on this instance's accessibility bus. What
+    changes (children, states, names) is read afresh: libatspi's cache follows the program's
+    change events only while a main loop runs, and then only as far as the program reports its
+    changes. What an object keeps for life (its role and interfaces) stays cached."""
+    context = GLib.MainContext.default()
+    while context.pending():  # drop the queued events
+        context.iteration(False)
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is None:
             continue
+        app.setCacheMask(pyatspi.cache.ROLE | pyatspi.cache.INTERFACES)
         for window in app:
             if window is not None:
                 yield window
@@ -135,8 +147,17 @@ def _matches(node, role, name, exact):
 
 
 def _find_all(role, name, exact, states=()):
-    found = [_describe(node, extents) for node, extents, _ in _visible_nodes() if _matches(node, role, name, exact)]
-    return [node for node in found if all(state in node["states"] for state in states)]
+    found = []
+    for node, extents, _ in _visible_nodes():
+        if not _matches(node, role, name, exact):
+            continue
+        try:
+            described = _describe(node, extents)
+        except Exception:  # gone while we looked
+            continue
+        if all(state in described["states"] for state in states):
+            found.append(described)
+    return found
 
 
 def _tree():
@@ -242,15 +263,65 @@ def op_wait_gone(role=None, name=None, exact=True, timeout=10.0, states=()):
     return None
 
 
+def _covers(point, box):
+    return bool(box) and box[0] <= point[0] < box[0] + box[2] and box[1] <= point[1] < box[1] + box[3]
+
+
+def _press_point(role, name, exact, index):
+    """(node, point, cover): the node find() would pick and a point of it that nothing drawn
+    later (over it: a toast, a dialog, a drawer) covers; point None and the first cover when all
+    of it is covered. Its own descendants and unnamed layout groups cover nothing."""
+    visible = list(_visible_nodes())
+    chosen = _pick([i for i, (node, _, _) in enumerate(visible) if _matches(node, role, name, exact)], index)
+    if chosen is None:
+        return None, None, None
+    node, extents, depth = visible[chosen]
+    covers = []
+    own = True
+    for other, box, other_depth in visible[chosen + 1:]:
+        own = own and other_depth > depth
+        if own:
+            continue
+        try:
+            if not other.name and other.getRoleName() in ("panel", "filler"):
+                continue
+            covers.append((other, box))
+        except Exception:  # gone while we looked
+            continue
+    x, y, width, height = extents
+    points = [(x + width // 2, y + height // 2)]
+    points += [(x + width * i // 6, y + height * j // 6) for j in range(1, 6) for i in range(1, 6)]
+    first_cover = None
+    for point in points:
+        cover = next((other for other, box in covers if _covers(point, box)), None)
+        if cover is None:
+            return _describe(node, extents), point, None
+        first_cover = first_cover or cover
+    return _describe(node, extents), None, _describe(first_cover, _extents(first_cover))
+
+
 def op_click(role=None, name=None, exact=True, index=None, timeout=10.0, button=1):
-    node = _wait_settled(role, name, exact, index, timeout)
-    x, y, width, height = node["extents"]
-    _xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", str(button))
+    deadline = time.monotonic() + timeout
+    _wait_settled(role, name, exact, index, timeout)
+    while True:
+        node, point, cover = _press_point(role, name, exact, index)
+        if point:
+            break
+        if time.monotonic() >= deadline:
+            if node is None:
+                raise AgentError(f"the {_what(role, name, exact)} went away before it could be pressed", _tree())
+            raise AgentError(f"the {_what(role, name, exact)} stayed covered by {cover['role']} {cover['name']!r} "
+                             f"for {timeout:g} s", _tree())
+        time.sleep(POLL_S)
+    _xdotool("mousemove", str(point[0]), str(point[1]), "click", str(button))
     return node
 
 
 def op_type_text(text):
-    _xdotool("type", "--delay", "15", "--", text)
+    # A character the keyboard map lacks is typed through a key that xdotool maps to it for
+    # the moment; the program must see the new map before the key comes, so those go slowly.
+    for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
+        _xdotool("type", "--delay", "15" if run.isascii() else "100", "--", run)
 
 
 def op_press_key(keys):
@@ -261,6 +332,32 @@ def op_tree():
     return _tree()
 
 
+def _png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def op_screenshot(path):
+    """Saves the whole screen as a PNG file at `path`."""
+    screen = display.Display()
+    try:
+        root = screen.screen().root
+        geometry = root.get_geometry()
+        width, height = geometry.width, geometry.height
+        pixels = root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data  # BGRX rows
+    finally:
+        screen.close()
+    rows = bytearray()
+    rgb = bytearray(width * 3)
+    for y in range(height):
+        row = pixels[y * width * 4:(y + 1) * width * 4]
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+        rows += b"\0" + rgb
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + _png_chunk(b"IDAT", zlib.compress(bytes(rows), 1)) + _png_chunk(b"IEND", b""))
+    return path
+
+
 OPS = {
     "find": op_find,
     "find_all": op_find_all,
@@ -269,6 +366,7 @@ OPS = {
     "type_text": op_type_text,
     "press_key": op_press_key,
     "tree": op_tree,
+    "screenshot": op_screenshot,
 }
 
 

@@ -68,6 +68,8 @@ DialogFrame {
         implicitWidth: 258
         implicitHeight: 32
         live: true
+        // Colour ramps run left to right in every language, and the handle with them.
+        LayoutMirroring.enabled: false
         Accessible.name: name
         onMoved: dialog.model.preview(hueSlider.value, saturationSlider.value, valueSlider.value)
         onPressedChanged: if (!pressed) dialog.model.commitPreview()
@@ -180,7 +182,7 @@ DialogFrame {
         }
         ChannelSlider {
             id: hueSlider
-            name: dialog.model.customText
+            name: dialog.model.hueText
             to: 359
             value: dialog.model.hue
             track: Gradient {
@@ -196,7 +198,7 @@ DialogFrame {
         }
         ChannelSlider {
             id: saturationSlider
-            name: dialog.model.customText
+            name: dialog.model.saturationText
             to: 255
             value: dialog.model.saturation
             track: Gradient {
@@ -207,7 +209,7 @@ DialogFrame {
         }
         ChannelSlider {
             id: valueSlider
-            name: dialog.model.customText
+            name: dialog.model.brightnessText
             to: 255
             value: dialog.model.value
             track: Gradient {

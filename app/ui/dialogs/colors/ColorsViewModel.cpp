@@ -39,6 +39,9 @@ QString ColorsViewModel::customText() const { return colorTexts().wheel(); }
 QString ColorsViewModel::dynamicText() const { return colorTexts().dynamicColor(); }
 QString ColorsViewModel::codeLabel() const { return colorTexts().colorCode(); }
 QString ColorsViewModel::copyText() const { return currentTranslations().common().copy(); }
+QString ColorsViewModel::hueText() const { return colorTexts().hue(); }
+QString ColorsViewModel::saturationText() const { return colorTexts().saturation(); }
+QString ColorsViewModel::brightnessText() const { return colorTexts().brightness(); }
 
 std::optional<QColor> ColorsViewModel::stored() const { return settings_.state().primaryColor; }
 

@@ -31,6 +31,9 @@ class ColorsViewModel : public QObject {
     Q_PROPERTY(QString dynamicText READ dynamicText NOTIFY textsChanged)
     Q_PROPERTY(QString codeLabel READ codeLabel NOTIFY textsChanged)
     Q_PROPERTY(QString copyText READ copyText NOTIFY textsChanged)
+    Q_PROPERTY(QString hueText READ hueText NOTIFY textsChanged)
+    Q_PROPERTY(QString saturationText READ saturationText NOTIFY textsChanged)
+    Q_PROPERTY(QString brightnessText READ brightnessText NOTIFY textsChanged)
 
     // What the dialog shows: the colour being dragged, else the stored one, the desktop's or the
     // default.
@@ -58,6 +61,9 @@ public:
     QString dynamicText() const;
     QString codeLabel() const;
     QString copyText() const;
+    QString hueText() const;
+    QString saturationText() const;
+    QString brightnessText() const;
 
     QColor shownColor() const;
     QString shownCode() const;

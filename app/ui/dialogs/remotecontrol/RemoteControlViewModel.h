@@ -7,10 +7,10 @@
 #include "core/state/Notifier.h"
 #include "core/time/Clock.h"
 #include "net/client/NearbyDevicesState.h"
-#include "net/protocol/WireRecords.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
 #include "ui/bridge/RecordListModel.h"
+#include "ui/media/MediaFileChoice.h"
 #include "ui/navigation/ModelRoute.h"
 
 #include <QCoro/QCoroTask>
@@ -38,20 +38,6 @@ struct MediaButton {
     bool busy = false;
 
     bool operator==(const MediaButton&) const = default;
-};
-
-// What the file browser is opened with: the device's shown name (none for this machine), its
-// files and whether it stopped listing at its limit.
-struct MediaFileBrowse {
-    std::optional<QString> deviceName;
-    std::vector<MediaFileDto> files;
-    bool truncated = false;
-};
-
-// The file the user chose in the browser.
-struct ChosenMediaFile {
-    QString id;
-    QString name;
 };
 
 // The remote control of one device (RemoteControlDialog.qml, a sheet): its name, and nine media

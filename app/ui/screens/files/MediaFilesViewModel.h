@@ -24,7 +24,7 @@ class SnackbarNotifier;
 class MediaFilesViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Opened by openMediaFilesPage")
+    QML_UNCREATABLE("Opened by chooseMediaFile")
 
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString sortTooltip READ sortTooltip NOTIFY textsChanged)

@@ -1,27 +1,14 @@
 #include "ui/screens/history/HistoryRepeatProvider.h"
 
-#include "core/channel/HostMessengerProvider.h"
-#include "core/history/HistoryProvider.h"
-#include "core/media/MediaControllerProvider.h"
-#include "core/providers/CoreProviders.h"
-#include "core/settings/SettingsNotifier.h"
 #include "net/client/ClientProviders.h"
-#include "net/client/LocalDevice.h"
-#include "ui/media/LocalActionRunner.h"
+#include "ui/media/LocalActionRunnerProvider.h"
 #include "ui/screens/history/HistoryLocalRepeat.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
 namespace plovaxen {
 
 std::shared_ptr<HistoryRepeatServices> HistoryRepeatProvider::create(AppContainer& container) {
-    auto runner = std::make_shared<LocalActionRunner>(LocalActionRunner::Parts{
-        .mediaController = container.read<MediaControllerProvider>(),
-        .hostMessenger = container.read<HostMessengerProvider>(),
-        .clock = container.read<ClockProvider>(),
-        .history = container.read<HistoryProvider>(),
-        .localDevice = container.read<LocalDeviceProvider>(),
-        .settings = container.read<SettingsProvider>(),
-    });
+    std::shared_ptr<LocalActionRunner> runner = container.share<LocalActionRunnerProvider>();
     std::shared_ptr<RemoteCommandNotifier> remote = container.share<RemoteCommandProvider>();
     auto services = std::make_shared<HistoryRepeatServices>();
     services->toasts = container.share<SnackbarProvider>();

@@ -161,14 +161,6 @@ FocusScope {
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
                 }
-                Item {
-                    implicitHeight: 10
-                }
-                TextButton {
-                    text: page.model.needHelpLabel
-                    Layout.alignment: Qt.AlignHCenter
-                    onClicked: page.model.openHelp()
-                }
             }
             Item {
                 implicitHeight: page.wide ? 24 : 16

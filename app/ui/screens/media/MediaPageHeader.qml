@@ -20,19 +20,10 @@ RowLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 24
     }
-    IconButton {
-        iconName: header.model.scanning ? "" : "refresh"
+    ScanButton {
+        scanning: header.model.scanning
         tooltip: header.model.refreshTooltip
         onClicked: header.model.scan()
-
-        CircularProgress {
-            anchors.centerIn: parent
-            visible: header.model.scanning
-            size: 24
-            strokeWidth: 3
-            color: Theme.colors.onSurfaceVariant
-            Accessible.ignored: true
-        }
     }
     DeviceTypeFilterMenu {
         model: header.model

@@ -31,8 +31,6 @@ QVariant keyOf(const MediaCard& card) { return card.key; }
 
 }  // namespace
 
-QUrl MediaViewModel::helpUrl() { return QUrl(QStringLiteral("https://plovaxen.app/help/devices")); }
-
 MediaViewModel::MediaViewModel(Parts parts, QObject* parent)
     : QObject(parent),
       parts_(std::move(parts)),
@@ -60,7 +58,6 @@ QString MediaViewModel::sectionTitle() const { return currentTranslations().near
 QString MediaViewModel::refreshTooltip() const { return currentTranslations().common().refresh(); }
 QString MediaViewModel::filterTooltip() const { return currentTranslations().media().filterDevices(); }
 QString MediaViewModel::helpText() const { return currentTranslations().media().listHelp(); }
-QString MediaViewModel::needHelpLabel() const { return currentTranslations().links().needHelp(); }
 
 QString MediaViewModel::hiddenToggleTooltip() const {
     const auto& common = currentTranslations().common();
@@ -191,10 +188,6 @@ void MediaViewModel::toggleDeviceType(int type) {
         }
         parts_.setHideDeviceTypes(hidden);
     });
-}
-
-void MediaViewModel::openHelp() {
-    intents_.runNow(QStringLiteral("Opening the online guide"), [this] { parts_.openExternally(helpUrl()); });
 }
 
 }  // namespace plovaxen

@@ -50,7 +50,6 @@ class MediaViewModel : public QObject {
     Q_PROPERTY(QString refreshTooltip READ refreshTooltip NOTIFY textsChanged)
     Q_PROPERTY(QString filterTooltip READ filterTooltip NOTIFY textsChanged)
     Q_PROPERTY(QString helpText READ helpText NOTIFY textsChanged)
-    Q_PROPERTY(QString needHelpLabel READ needHelpLabel NOTIFY textsChanged)
     Q_PROPERTY(QString hiddenToggleTooltip READ hiddenToggleTooltip NOTIFY hiddenExpandedChanged)
     // Roles of both: key, name, deviceModel, address, iconName, paired, thisDevice.
     Q_PROPERTY(QAbstractItemModel* visibleCards READ visibleCards CONSTANT)
@@ -88,12 +87,7 @@ public:
         std::function<void(const QList<DeviceType>&)> setHideDeviceTypes;
         // Opens the remote control of a paired peer or of this machine as a sheet.
         std::function<void(RemoteControlViewModel::Target)> openRemoteControl;
-        // Hands the online guide's address to the browser.
-        std::function<bool(const QUrl&)> openExternally;
     };
-
-    // The maker's guide to finding and pairing devices.
-    static QUrl helpUrl();
 
     explicit MediaViewModel(Parts parts, QObject* parent = nullptr);
 
@@ -102,7 +96,6 @@ public:
     QString refreshTooltip() const;
     QString filterTooltip() const;
     QString helpText() const;
-    QString needHelpLabel() const;
     QString hiddenToggleTooltip() const;
     QAbstractItemModel* visibleCards() { return &visible_; }
     QAbstractItemModel* hiddenCards() { return &hidden_; }
@@ -128,7 +121,6 @@ public:
     Q_INVOKABLE void toggleHiddenDevices();
     // Shows the type (a DeviceType value) when it is hidden, hides it when it is shown.
     Q_INVOKABLE void toggleDeviceType(int type);
-    Q_INVOKABLE void openHelp();
 
 Q_SIGNALS:
     void textsChanged();

@@ -1,9 +1,12 @@
+#include "FakeClock.h"
+#include "NavigatorProbe.h"
 #include "TempStore.h"
 #include "TestMain.h"
 
 #include "core/persistence/PersistenceService.h"
 #include "core/settings/SettingsNotifier.h"
 #include "ui/screens/files/MediaFileOrder.h"
+#include "ui/screens/files/MediaFilesFlow.h"
 #include "ui/screens/files/MediaFileTexts.h"
 #include "ui/screens/files/MediaFilesViewModel.h"
 
@@ -26,6 +29,13 @@ QStringList idsOf(const std::vector<MediaFileDto>& files) {
     QStringList ids;
     for (const MediaFileDto& f : files) ids.append(f.id);
     return ids;
+}
+
+QCoro::Task<> choose(Navigator& navigator, SettingsNotifier& settings, std::vector<MediaFileDto> files,
+                     std::shared_ptr<std::optional<MediaFileDto>> chosen) {
+    auto choosing = chooseMediaFile(navigator, settings, nullptr, QStringLiteral("Den"), std::move(files), false);
+    const std::optional<MediaFileDto> file = co_await std::move(choosing);
+    *chosen = file;
 }
 
 }  // namespace mediafilestest
@@ -154,6 +164,27 @@ private Q_SLOTS:
         QCOMPARE(next.truncationNotice(), QString());
         QCOMPARE(next.gridColumns(300), 2);
         QCOMPARE(next.gridColumns(1000), 4);
+    }
+
+    void theChosenFileComesBack() {
+        TempStore store;
+        SettingsNotifier settings(store.load());
+        FakeClock clock;
+        Navigator navigator(clock);
+        const std::vector<MediaFileDto> files{file("a1", "b.mkv", "mkv"), file("b2", "a.mp3", "mp3")};
+        for (const bool pick : {true, false}) {
+            auto chosen = std::make_shared<std::optional<MediaFileDto>>();
+            choose(navigator, settings, files, chosen);
+            auto* page = topModel<MediaFilesViewModel>(navigator);
+            QVERIFY(page);
+            if (pick)
+                topRoute(navigator)->close(page->fileIdAt(0));
+            else
+                topRoute(navigator)->dismiss();
+            settle();
+            QCOMPARE(chosen->has_value(), pick);
+            if (pick) QCOMPARE((*chosen)->id, QStringLiteral("b2"));
+        }
     }
 };
 

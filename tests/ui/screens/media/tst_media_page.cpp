@@ -51,7 +51,6 @@ struct Rig {
     SnackbarNotifier snackbars;
     std::vector<RemoteControlViewModel::Target> opened;
     QList<QList<DeviceType>> storedTypes;
-    std::vector<QUrl> openedUrls;
     MediaViewModel model{MediaViewModel::Parts{
         .pairedDevices = paired,
         .settings = settings,
@@ -68,11 +67,6 @@ struct Rig {
                 settings.set(next);
             },
         .openRemoteControl = [this](RemoteControlViewModel::Target target) { opened.push_back(std::move(target)); },
-        .openExternally =
-            [this](const QUrl& url) {
-                openedUrls.push_back(url);
-                return true;
-            },
     }};
 
     void setNearby(QList<Device> devices, bool scanning = false) {
@@ -248,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(rig.opened.size(), size_t(2));
     }
 
-    void scanHelpAndHiddenSection() {
+    void scanAndHiddenSection() {
         Rig rig;
         rig.model.scan();
         rig.model.scan();
@@ -257,9 +251,6 @@ private Q_SLOTS:
         rig.model.toggleHiddenDevices();
         QVERIFY(rig.model.hiddenExpanded());
         QCOMPARE(rig.model.hiddenToggleTooltip(), QStringLiteral("Show less"));
-        rig.model.openHelp();
-        QCOMPARE(rig.openedUrls.size(), size_t(1));
-        QCOMPARE(rig.openedUrls[0].scheme(), QStringLiteral("https"));
     }
 };
 

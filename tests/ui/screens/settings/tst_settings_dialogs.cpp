@@ -9,6 +9,7 @@
 #include "ui/dialogs/language/LanguageViewModel.h"
 #include "ui/dialogs/network/FirewallRulesViewModel.h"
 #include "ui/dialogs/network/NetworkSettingsViewModel.h"
+#include "ui/dialogs/quickoptions/QuickOptionsViewModel.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -216,6 +217,19 @@ private Q_SLOTS:
         settle();
         QCOMPARE(rig.toastText(), currentTranslations().settings().language().changeFailed());
         QVERIFY(closed.isEmpty());
+    }
+
+    void quickOptionsStoreAtOnce() {
+        SettingsRig rig;
+        QuickOptionsViewModel sheet(rig.settings, rig.snackbars);
+        QSignalSpy changed(&sheet, &QuickOptionsViewModel::saveHistoryChanged);
+        sheet.setSaveHistory(false);
+        QVERIFY(!rig.persistence->saveHistory());
+        QCOMPARE(changed.size(), 1);
+        rig.breakStore();
+        sheet.setSaveHistory(true);
+        QVERIFY(rig.errorToastShown());
+        QVERIFY(!sheet.saveHistory());
     }
 
     void cleanup() {

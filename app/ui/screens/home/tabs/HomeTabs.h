@@ -18,9 +18,8 @@ class SnackbarNotifier;
 // (MediaTab.cpp, HistoryTab.cpp, DevicesTab.cpp, SettingsTab.cpp, AboutTab.cpp) whose one
 // function makes the tab's HomeTabSlot from the wired container: the page and its view-model,
 // the floating button, and for settings and about the page pushed on its own from a narrow
-// window. A tab's screen replaces the body of its own file and touches nothing else; until it
-// does, the file returns makeComingTab(). The home page is made after its tabs, so what a tab
-// needs of it arrives through the wiring.
+// window. A tab's screen changes only its own file. The home page is made after its tabs, so
+// what a tab needs of it arrives through the wiring.
 struct HomeTabWiring {
     AppContainer& container;
     Navigator& navigator;
@@ -40,7 +39,8 @@ HomeTabSlot* makeAboutTab(const HomeTabWiring& wiring);
 // The five, in the order of HomeTab.
 std::vector<HomeTabSlot*> makeHomeTabs(const HomeTabWiring& wiring);
 
-// A tab whose screen has not arrived: its icon and title, no floating button; with
+// A plain tab, its icon and title and no floating button, for trying the home page's own
+// layout and navigation without the five screens behind it (its tests and gallery); with
 // `standalone`, the narrow navigation pushes the same page on its own.
 HomeTabSlot* makeComingTab(HomeTab tab, QObject* owner, bool standalone = false);
 

@@ -1,0 +1,192 @@
+#include "FakeClock.h"
+#include "DeviceScreenFakes.h"
+#include "NavigatorProbe.h"
+#include "TempStore.h"
+#include "TestMain.h"
+
+#include "core/devices/PairedDevicesNotifier.h"
+#include "core/settings/SettingsNotifier.h"
+#include "ui/dialogs/editDevice/EditDeviceViewModel.h"
+#include "ui/screens/devices/DevicesViewModel.h"
+#include "ui/toasts/SnackbarNotifier.h"
+
+#include <QtTest>
+
+using namespace plovaxen;
+using namespace plovaxen::testing;
+
+namespace devicestabtest {
+
+PairedDevice paired(const QString& fingerprint, const QString& alias, const QString& ip = QStringLiteral("10.0.0.9")) {
+    return PairedDevice{.id = "id-" + fingerprint, .fingerprint = fingerprint, .ip = ip, .port = 41286, .alias = alias,
+                        .deviceType = DeviceType::windows};
+}
+
+QStringList fingerprintsOf(const QList<PairedDevice>& list) {
+    QStringList fingerprints;
+    for (const PairedDevice& entry : list) fingerprints.append(entry.fingerprint);
+    return fingerprints;
+}
+
+// The tab over a store of its own, with a fake network and a navigator nobody draws.
+struct Rig {
+    TempStore store;
+    std::shared_ptr<PersistenceService> persistence = store.load();
+    SettingsNotifier settings{persistence};
+    PairedDevicesNotifier pairedDevices{persistence};
+    ValueNotifier<Device> local{Device{.ip = "10.0.0.2", .port = 41286, .alias = "Studio"}};
+    ValueNotifier<NearbyDevicesState> nearby;
+    FakeDeviceCalls network;
+    FakeClock clock;
+    Navigator navigator{clock};
+    SnackbarNotifier toasts;
+    DevicesViewModel model{network.wire(DeviceScreenServices{pairedDevices, settings, local, nearby, navigator, &toasts})};
+
+    Rig() {
+        for (const PairedDevice& entry : {paired("aa", "Living room"), paired("bb", "Office"), paired("cc", "Den")})
+            pairedDevices.upsert(entry);
+    }
+};
+
+}  // namespace devicestabtest
+
+using namespace devicestabtest;
+
+// The devices tab: reordering by fingerprint, editing with its message to the peer, deleting
+// after a confirmation, and renaming this device with its server restart.
+class TestDevicesTab : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reorderFindsTheDroppedEntryByFingerprint() {
+        Rig rig;
+        QCOMPARE(rig.model.devices().size(), 3);
+        // The last row dragged to the top.
+        rig.model.moveDevice(QStringLiteral("cc"), 0);
+        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"cc", "aa", "bb"}));
+        // A pairing lands while a row is held: the drop still moves the row that was dragged.
+        rig.pairedDevices.upsert(paired("dd", "Kitchen"));
+        rig.pairedDevices.move(3, 0);
+        rig.model.moveDevice(QStringLiteral("bb"), 1);
+        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"dd", "bb", "cc", "aa"}));
+        // Gone meanwhile, or dropped beyond the end.
+        rig.model.moveDevice(QStringLiteral("zz"), 0);
+        rig.model.moveDevice(QStringLiteral("dd"), 99);
+        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"bb", "cc", "aa", "dd"}));
+        QCOMPARE(rig.model.devices().first().toMap().value("name").toString(), QStringLiteral("Office"));
+    }
+
+    void editing_data() {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<bool>("volumeOff");
+        QTest::addColumn<bool>("nearby");
+        QTest::addColumn<bool>("foundAtStoredAddress");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("only the name: nothing sent") << true << false << true << true << QStringList{};
+        QTest::newRow("a right, nearby: a forced hello")
+            << false << true << true << true << QStringList{"hello 10.0.0.50:41286 bb"};
+        QTest::newRow("a right, not nearby: probed first")
+            << false << true << false << true
+            << QStringList{"look up 10.0.0.9:41286 bb", "hello 10.0.0.77:41286 bb"};
+        QTest::newRow("a right, not found: stored only")
+            << false << true << false << false << QStringList{"look up 10.0.0.9:41286 bb"};
+    }
+    void editing() {
+        QFETCH(bool, rename);
+        QFETCH(bool, volumeOff);
+        QFETCH(bool, nearby);
+        QFETCH(bool, foundAtStoredAddress);
+        QFETCH(QStringList, calls);
+        Rig rig;
+        if (nearby)
+            rig.nearby.set(NearbyDevicesState{.devices = {Device{.ip = "10.0.0.50", .port = 41286, .fingerprint = "BB"}}});
+        if (foundAtStoredAddress)
+            rig.network.lookUpAnswer = Device{.ip = "10.0.0.77", .port = 41286, .fingerprint = "bb"};
+
+        rig.model.editDevice(QStringLiteral("bb"));
+        auto* dialog = topModel<EditDeviceViewModel>(rig.navigator);
+        QVERIFY(dialog);
+        if (rename) {
+            dialog->startEditingName();
+            dialog->setNameText(QStringLiteral("Back office"));
+        }
+        if (volumeOff) dialog->setPermission(1, false);
+        topRoute(rig.navigator)->close(true);
+        settle();
+
+        const PairedDevice stored = rig.pairedDevices.state().at(1);
+        QCOMPARE(stored.editedAlias.has_value(), rename);
+        QCOMPARE(stored.allowVolume, !volumeOff);
+        QCOMPARE(rig.network.calls, calls);
+    }
+
+    void cancellingAnEditStoresNothing() {
+        Rig rig;
+        const QList<PairedDevice> before = rig.pairedDevices.state();
+        rig.model.editDevice(QStringLiteral("aa"));
+        topModel<EditDeviceViewModel>(rig.navigator)->setPermission(0, false);
+        topRoute(rig.navigator)->dismiss();
+        settle();
+        QCOMPARE(rig.pairedDevices.state(), before);
+    }
+
+    void deletingAsksFirst() {
+        Rig rig;
+        rig.model.deleteDevice(QStringLiteral("bb"));
+        Route* question = topRoute(rig.navigator);
+        QVERIFY(question);
+        QCOMPARE(question->properties().value("title").toString(), QStringLiteral("Delete Office?"));
+        question->dismiss();
+        settle();
+        QCOMPARE(rig.pairedDevices.state().size(), 3);
+
+        rig.model.deleteDevice(QStringLiteral("bb"));
+        topRoute(rig.navigator)->close(true);
+        settle();
+        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"aa", "cc"}));
+    }
+
+    void renaming_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("restartFails");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<bool>("errorToast");
+        QTest::newRow("the same name") << "My Device" << false << QStringList{} << "My Device" << false;
+        QTest::newRow("empty") << "" << false << QStringList{} << "My Device" << false;
+        // The server may settle on another name ("Den #2") and port; the settings follow it.
+        QTest::newRow("a new name")
+            << "Den" << false << QStringList{"restart Den 41286", "reset nearby", "scan skip-sweep"} << "Den #2" << false;
+        QTest::newRow("the server does not restart")
+            << "Den" << true << QStringList{"restart Den 41286"} << "Den" << true;
+    }
+    void renaming() {
+        QFETCH(QString, typed);
+        QFETCH(bool, restartFails);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, storedName);
+        QFETCH(bool, errorToast);
+        Rig rig;
+        rig.settings.setDeviceName(QStringLiteral("My Device"));
+        rig.network.restartAnswer = ServerState{.alias = "Den #2", .port = 41287};
+        if (restartFails) rig.network.restartError = "Port 41286 is in use";
+
+        rig.model.renameThisDevice();
+        Route* question = topRoute(rig.navigator);
+        QVERIFY(question);
+        QCOMPARE(question->properties().value("initialText").toString(), QStringLiteral("My Device"));
+        question->close(typed);
+        settle();
+
+        QCOMPARE(rig.network.calls, calls);
+        QCOMPARE(rig.settings.state().deviceName, storedName);
+        QCOMPARE(rig.settings.state().port, calls.size() == 3 ? 41287 : 41286);
+        const std::optional<SnackbarEntry>& toast = rig.toasts.state();
+        QCOMPARE(toast.has_value() && toast->type == SnackbarType::error, errorToast);
+        if (errorToast)
+            QCOMPARE(toast->text, QStringLiteral("The new name is saved, but the server could not restart with it."));
+    }
+};
+
+PLOVAXEN_TEST(TestDevicesTab)
+#include "tst_devices_tab.moc"
