@@ -3,10 +3,10 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Plovaxen.Components
 
-// A row of a list: an optional leading icon, the headline and an optional supporting text, and
-// whatever `trailing` holds (a switch, an icon button) at the end; 56, 72 or 88 high for one,
-// two or three lines, 16 from both sides. Clicking anywhere on it emits clicked(); its name is
-// the headline.
+// A row of a list: an optional leading icon, the headline (up to two lines) and an optional
+// supporting text, and whatever `trailing` holds (a switch, an icon button) at the end; 56, 72
+// or 88 high for one, two or three lines (more when the headline wraps), 16 from both sides.
+// Clicking anywhere on it emits clicked(); its name is the headline.
 T.ItemDelegate {
     id: row
 
@@ -51,6 +51,9 @@ T.ItemDelegate {
                 text: row.text
                 textStyle: TextStyle.BodyLarge
                 color: row.enabled ? Theme.colors.onSurface : Theme.withOpacity(Theme.colors.onSurface, 0.38)
+                // Long languages need a second line beside a switch in a narrow window.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Accessible.ignored: true

@@ -72,6 +72,9 @@ T.AbstractButton {
             color: control.contentColor.a > 0 ? control.contentColor
                                               : (control.selected ? Theme.colors.onSecondaryContainer
                                                                   : Theme.colors.onSurfaceVariant)
+            // Two lines fit the 56 of the entry; long languages need them for the restart entry.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             Accessible.ignored: true
         }
