@@ -6,7 +6,9 @@ and appends every command it receives to a file, one JSON object a line:
      "monotonic_ns": 1234567890}
 
 `monotonic_ns` is CLOCK_MONOTONIC when the command arrived, one clock for every network
-namespace of the machine, so a benchmark can match it with the time its press was sent. Reading properties is not recorded (controllers poll them); setting one is, as member "Set"
+namespace of the machine, so a benchmark can match it with the time its press was sent.
+
+Reading properties is not recorded (controllers poll them); setting one is, as member "Set"
 with the property's name and value. PlayPause, Play, Pause and Stop change PlaybackStatus and
 announce it with PropertiesChanged, as a real player does.
 
