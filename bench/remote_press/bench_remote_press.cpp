@@ -1,9 +1,13 @@
-// From a press in the remote-control view-model to the target's host receiving the media call:
-// the controlling side is the view-model over the real remote command service, HTTPS client,
-// pinning and paired list; the target is the real peer server with its routes, pairing check,
-// history and notices, whose host channel records the call. Both sides share this process and
-// its event loop on 127.0.0.1, so each figure covers the whole way there (the reply back to the
-// controller is not part of it).
+// From a press in the remote-control view-model to the target receiving the media command. The
+// controlling side is always the view-model over the real remote command service, HTTPS client,
+// pinning and paired list. The target is either
+// - in this process (the default): the real peer server with its routes, pairing check, history
+//   and notices on 127.0.0.1, whose host channel records the call; both sides share the event
+//   loop, so each figure covers the whole way there (the reply back is not part of it);
+// - a whole instance elsewhere (--target-address): then each press's monotonic send time is
+//   printed, one a line, for a driver that matches it with the time the target's player got the
+//   command (bench_across_namespaces.py); CLOCK_MONOTONIC is one clock for every network
+//   namespace of a machine.
 
 #include "ClientRig.h"
 #include "FakeDeviceNetwork.h"
@@ -15,10 +19,16 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSslKey>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace plovaxen;
@@ -71,9 +81,44 @@ double percentile(const std::vector<qint64>& sortedNanos, double fraction) {
     return double(sortedNanos[index]) / 1e6;
 }
 
-int fail(const char* message) {
-    std::fprintf(stderr, "bench_remote_press: %s\n", message);
+int fail(const QString& message) {
+    std::fprintf(stderr, "bench_remote_press: %s\n", qPrintable(message));
     return 1;
+}
+
+qint64 monotonicNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::optional<QByteArray> readFile(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// The controller's own identity, from a PEM certificate and its RSA key.
+std::optional<TestIdentity> identityFromFiles(const QString& certificatePath, const QString& keyPath,
+                                              QString& error) {
+    const auto certificateText = readFile(certificatePath, error);
+    if (!certificateText) return std::nullopt;
+    const auto keyText = readFile(keyPath, error);
+    if (!keyText) return std::nullopt;
+    TestIdentity identity;
+    identity.certificate = QSslCertificate(*certificateText, QSsl::Pem);
+    identity.privateKey = QSslKey(*keyText, QSsl::Rsa, QSsl::Pem);
+    if (identity.certificate.isNull()) error = certificatePath + QStringLiteral(" holds no PEM certificate");
+    else if (identity.privateKey.isNull()) error = keyPath + QStringLiteral(" holds no PEM RSA private key");
+    else {
+        identity.fingerprint = QString::fromLatin1(
+            QCryptographicHash::hash(identity.certificate.toDer(), QCryptographicHash::Sha1).toHex());
+        return identity;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -81,32 +126,61 @@ int fail(const char* message) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
-    options.setApplicationDescription("Latency of a remote-control press until the target's host receives it");
+    options.setApplicationDescription("Latency of a remote-control press until the target receives it");
     options.addHelpOption();
     options.addOption({"presses", "Presses to time (default 300).", "count", "300"});
+    options.addOption({"target-address", "Press against the whole instance at this IPv4 address instead of a "
+                                         "server in this process; prints each press's monotonic time.",
+                       "address"});
+    options.addOption({"target-port", "The target's port (default 41286).", "port", "41286"});
+    options.addOption({"target-fingerprint", "The target's certificate fingerprint (SHA-1, hex).", "hex"});
+    options.addOption({"pair-id", "The target's id for this controller in its paired list.", "id"});
+    options.addOption({"certificate", "This controller's certificate (PEM), as the target has it paired.", "file"});
+    options.addOption({"key", "This controller's RSA private key (PEM).", "file"});
     options.process(app);
     const int presses = std::clamp(options.value("presses").toInt(), 1, 100000);
+    const bool remote = options.isSet("target-address");
 
-    // The target: its paired entry of the controller grants everything.
-    ServerFixture target;
-    target.address = QHostAddress(QHostAddress::LocalHost);
-    target.server().setBindAddress(target.address);
-    if (!target.start()) return fail("the target's server did not start");
-    target.storePairedDevices({target.peerEntry()});
+    std::unique_ptr<ServerFixture> inProcess;
+    std::optional<TestIdentity> ownIdentity;
+    Device targetDevice{.alias = QStringLiteral("Studio"), .deviceType = DeviceType::linux};
+    QString pairId;
+    if (remote) {
+        for (const char* needed : {"target-fingerprint", "pair-id", "certificate", "key"})
+            if (!options.isSet(needed))
+                return fail(QStringLiteral("--target-address needs --%1 as well").arg(QLatin1String(needed)));
+        QString error;
+        ownIdentity = identityFromFiles(options.value("certificate"), options.value("key"), error);
+        if (!ownIdentity) return fail(error);
+        bool portOk = false;
+        targetDevice.port = options.value("target-port").toInt(&portOk);
+        if (!portOk || targetDevice.port < 1 || targetDevice.port > 65535)
+            return fail(QStringLiteral("--target-port must be 1 to 65535"));
+        targetDevice.ip = options.value("target-address");
+        targetDevice.fingerprint = options.value("target-fingerprint").toLower();
+        pairId = options.value("pair-id");
+    } else {
+        // The target: its paired entry of the controller grants everything.
+        inProcess = std::make_unique<ServerFixture>();
+        inProcess->address = QHostAddress(QHostAddress::LocalHost);
+        inProcess->server().setBindAddress(inProcess->address);
+        if (!inProcess->start()) return fail(QStringLiteral("the target's server did not start"));
+        inProcess->storePairedDevices({inProcess->peerEntry()});
+        targetDevice.ip = QStringLiteral("127.0.0.1");
+        targetDevice.port = inProcess->port;
+        targetDevice.fingerprint = inProcess->ownFingerprint();
+        pairId = inProcess->peerEntry().id;
+    }
 
     // The controller, paired with the target under the id the target gave it.
-    ClientRig controller(testIdentities().peer);
-    const Device targetDevice{.ip = QStringLiteral("127.0.0.1"),
-                              .port = target.port,
-                              .fingerprint = target.ownFingerprint(),
-                              .alias = QStringLiteral("Studio"),
-                              .deviceType = DeviceType::windows};
+    ClientRig controller(remote ? *ownIdentity : testIdentities().peer);
     const PairedDevice targetEntry{.id = QStringLiteral("target"),
                                    .fingerprint = targetDevice.fingerprint,
                                    .ip = targetDevice.ip,
                                    .port = targetDevice.port,
                                    .alias = targetDevice.alias,
-                                   .pairId = target.peerEntry().id};
+                                   .deviceType = targetDevice.deviceType,
+                                   .pairId = pairId};
     controller.pairedDevices.upsert(targetEntry);
     ValueNotifier<NearbyDevicesState> nearby{NearbyDevicesState{.devices = {targetDevice}}};
     CommandNetwork network(controller.commands);
@@ -130,26 +204,42 @@ int main(int argc, char** argv) {
             },
         });
 
-    const auto received = [&] { return target.host.calls.count(QStringLiteral("mediaVolumeUp")); };
+    // A whole instance hands play/pause to its media player, which records it; the server here
+    // records volume up on its host channel.
+    const MediaAction action = remote ? MediaAction::playPause : MediaAction::volumeUp;
+    const auto received = [&] { return inProcess->host.calls.count(QStringLiteral("mediaVolumeUp")); };
     // Each press waits for the previous command's toast, so presses never overlap.
-    const auto pressOnce = [&](std::vector<qint64>* latencies) {
-        const int before = received();
+    const auto pressOnce = [&](const char* label, std::vector<qint64>* latencies) {
+        const int before = inProcess ? received() : 0;
         const std::optional<SnackbarEntry> lastToast = snackbars.state();
+        const qint64 pressedAt = monotonicNanos();
         QElapsedTimer one;
         one.start();
-        model->press(int(MediaAction::volumeUp));
-        if (!runUntil([&] { return received() > before; }, 5000)) return false;
-        if (latencies) latencies->push_back(one.nsecsElapsed());
-        return runUntil([&] { return snackbars.state() != lastToast; }, 5000) &&
-               snackbars.state()->type == SnackbarType::info;
+        model->press(int(action));
+        if (inProcess) {
+            if (!runUntil([&] { return received() > before; }, 5000)) return false;
+            if (latencies) latencies->push_back(one.nsecsElapsed());
+        }
+        if (!runUntil([&] { return snackbars.state() != lastToast; }, 5000) ||
+            snackbars.state()->type != SnackbarType::info)
+            return false;
+        if (remote) std::printf("%s %lld\n", label, static_cast<long long>(pressedAt));
+        return true;
+    };
+    const auto failedPress = [&](const char* which) {
+        const auto toast = snackbars.state();
+        return fail(QStringLiteral("%1 did not reach the target%2")
+                        .arg(QLatin1String(which), toast ? QStringLiteral(" (last toast: %1)").arg(toast->text)
+                                                         : QString()));
     };
     for (int i = 0; i < kWarmUpPresses; ++i)
-        if (!pressOnce(nullptr)) return fail("a warm-up press did not reach the target");
+        if (!pressOnce("warm-up", nullptr)) return failedPress("a warm-up press");
 
     std::vector<qint64> latencies;
     latencies.reserve(size_t(presses));
     for (int i = 0; i < presses; ++i)
-        if (!pressOnce(&latencies)) return fail("a press did not reach the target");
+        if (!pressOnce("press", &latencies)) return failedPress("a press");
+    if (remote) return 0;
     std::sort(latencies.begin(), latencies.end());
     std::printf("remote-control press to the target's host (volume up, 127.0.0.1, one process)\n");
     std::printf("  presses      %zu\n", latencies.size());

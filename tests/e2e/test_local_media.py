@@ -21,7 +21,8 @@ class LocalMediaTest(unittest.TestCase):
 
             # The player starts paused: the button offers Play, and then Pause.
             alpha.ui.click("push button", "Play")
-            alpha.player.wait_for(lambda call: call == {"interface": PLAYER, "member": "PlayPause", "args": []})
+            alpha.player.wait_for(lambda call: (call["interface"], call["member"], call["args"])
+                                  == (PLAYER, "PlayPause", []))
             alpha.ui.find("push button", "Pause")
             alpha.ui.click("push button", "Next")
             alpha.player.wait_for(lambda call: call["member"] == "Next")

@@ -2,7 +2,11 @@
 """A media player on the session bus that only listens: it speaks MPRIS as desktop players do
 and appends every command it receives to a file, one JSON object a line:
 
-    {"interface": "org.mpris.MediaPlayer2.Player", "member": "PlayPause", "args": []}
+    {"interface": "org.mpris.MediaPlayer2.Player", "member": "PlayPause", "args": [],
+     "monotonic_ns": 1234567890}
+
+`monotonic_ns` is CLOCK_MONOTONIC when the command arrived, one clock for every network
+namespace of the machine, so a benchmark can match it with the time its press was sent.
 
 Reading properties is not recorded (controllers poll them); setting one is, as member "Set"
 with the property's name and value. PlayPause, Play, Pause and Stop change PlaybackStatus and
@@ -17,6 +21,7 @@ import argparse
 import json
 import signal
 import sys
+import time
 
 import dbus
 import dbus.service
@@ -62,7 +67,9 @@ class FakePlayer(dbus.service.Object):
         }
 
     def _record(self, interface, member, *args):
-        line = json.dumps({"interface": interface, "member": member, "args": [_plain(a) for a in args]})
+        received = time.monotonic_ns()
+        line = json.dumps({"interface": interface, "member": member, "args": [_plain(a) for a in args],
+                           "monotonic_ns": received})
         with open(self._record_path, "a", encoding="utf-8") as record:
             record.write(line + "\n")
 
