@@ -32,7 +32,9 @@ const icu::SimpleDateFormat* formatterFor(AppLocale locale, QStringView skeleton
     if (const auto found = formatters.find(key); found != formatters.end()) return found->second.get();
 
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = icu::Locale::forLanguageTag(localeTag(locale).toStdString(), status);
+    // Latin digits in every language, Arabic included, as in every other text of the interface.
+    const icu::Locale icuLocale =
+        icu::Locale::forLanguageTag((localeTag(locale) + QStringLiteral("-u-nu-latn")).toStdString(), status);
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icuLocale, status));
     if (U_FAILURE(status)) return nullptr;

@@ -31,12 +31,10 @@ private Q_SLOTS:
         QTest::newRow("en seconds") << AppLocale::en << QByteArray("UTC") << "jms" << u"5:30:00\u202FPM"_qs;
         QTest::newRow("en 24 hours") << AppLocale::en << QByteArray("UTC") << "Hms" << "17:30:00";
         QTest::newRow("en in Berlin") << AppLocale::en << QByteArray("Europe/Berlin") << "Hms" << "18:30:00";
-        // Arabic: its own digits, right-to-left marks around the date's separators.
-        QTest::newRow("ar date") << AppLocale::ar << QByteArray("UTC") << "yMd"
-                                 << u"\u0661\u0667\u200F/\u0661\u0662\u200F/\u0662\u0660\u0662\u0666"_qs;
-        QTest::newRow("ar time") << AppLocale::ar << QByteArray("UTC") << "jm" << u"\u0665:\u0663\u0660 \u0645"_qs;
-        QTest::newRow("ar 24 hours") << AppLocale::ar << QByteArray("UTC") << "Hms"
-                                     << u"\u0661\u0667:\u0663\u0660:\u0660\u0660"_qs;
+        // Arabic: Latin digits like every other text, right-to-left marks around the date's separators.
+        QTest::newRow("ar date") << AppLocale::ar << QByteArray("UTC") << "yMd" << u"17\u200F/12\u200F/2026"_qs;
+        QTest::newRow("ar time") << AppLocale::ar << QByteArray("UTC") << "jm" << u"5:30 \u0645"_qs;
+        QTest::newRow("ar 24 hours") << AppLocale::ar << QByteArray("UTC") << "Hms" << "17:30:00";
         QTest::newRow("ja date") << AppLocale::ja << QByteArray("UTC") << "yMd" << "2026/12/17";
         QTest::newRow("ja time") << AppLocale::ja << QByteArray("UTC") << "jm" << "17:30";
         QTest::newRow("ja seconds") << AppLocale::ja << QByteArray("UTC") << "jms" << "17:30:00";
