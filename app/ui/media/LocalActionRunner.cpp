@@ -33,7 +33,7 @@ QSet<QString> extensionsOf(const SettingsState& settings) {
 
 LocalActionRunner::LocalActionRunner(Parts parts) : parts_(std::move(parts)) {}
 
-QCoro::Task<> LocalActionRunner::record(MediaAction action, MediaHistoryResult result, HistoryDetails details) {
+void LocalActionRunner::record(MediaAction action, MediaHistoryResult result, HistoryDetails details) {
     const Device& local = parts_.localDevice.state();
     HistoryPeer peer{
         .alias = deviceTypeLabel(DeviceType::thisDevice),
@@ -48,7 +48,6 @@ QCoro::Task<> LocalActionRunner::record(MediaAction action, MediaHistoryResult r
         Logger(QStringLiteral("MediaController"))
             .warning(QStringLiteral("Recording a command run on this device failed"), QString::fromUtf8(error.what()));
     }
-    co_return;
 }
 
 QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<MediaHistoryPlaybackState> playbackState,
@@ -61,29 +60,23 @@ QCoro::Task<> LocalActionRunner::runAction(MediaAction action, std::optional<Med
         failure = std::current_exception();
     }
     if (failure) {
-        auto recording = record(action, MediaHistoryResult::failed, {.reason = failureReason(failure)});
-        co_await std::move(recording);
+        record(action, MediaHistoryResult::failed, {.reason = failureReason(failure)});
         std::rethrow_exception(failure);
     }
-    auto recording = record(action, MediaHistoryResult::performed,
-                            {.playbackState = playbackState, .systemMuted = systemMuted});
-    co_await std::move(recording);
+    record(action, MediaHistoryResult::performed, {.playbackState = playbackState, .systemMuted = systemMuted});
 }
 
-QCoro::Task<> LocalActionRunner::recordRefused(MediaAction action, QString reason, HistoryDetails details) {
+void LocalActionRunner::recordRefused(MediaAction action, QString reason, HistoryDetails details) {
     details.reason = std::move(reason);
-    return record(action, MediaHistoryResult::failed, std::move(details));
+    record(action, MediaHistoryResult::failed, std::move(details));
 }
 
 QCoro::Task<> LocalActionRunner::openUrl(QString url) {
     if (parts_.openUrlExternally(QUrl(url))) {
-        auto recording = record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});
-        co_await std::move(recording);
+        record(MediaAction::openUrl, MediaHistoryResult::performed, {.url = url});
         co_return;
     }
-    auto recording = record(MediaAction::openUrl, MediaHistoryResult::failed,
-                            {.reason = QStringLiteral("server-error"), .url = url});
-    co_await std::move(recording);
+    record(MediaAction::openUrl, MediaHistoryResult::failed, {.reason = QStringLiteral("server-error"), .url = url});
     throw RemoteCommandError(currentTranslations().errors().actionFailed());
 }
 
@@ -116,14 +109,12 @@ QCoro::Task<> LocalActionRunner::openFile(QString fileId, QString fileName) {
         failed.reason = failure ? failureReason(failure)
                         : path  ? QStringLiteral("server-error")
                                 : QStringLiteral("invalid-file");
-        auto recording = record(MediaAction::openFile, MediaHistoryResult::failed, std::move(failed));
-        co_await std::move(recording);
+        record(MediaAction::openFile, MediaHistoryResult::failed, std::move(failed));
         if (failure) std::rethrow_exception(failure);
         const auto& errors = currentTranslations().errors();
         throw RemoteCommandError(path ? errors.actionFailed() : errors.fileNotAvailable());
     }
-    auto recording = record(MediaAction::openFile, MediaHistoryResult::performed, details);
-    co_await std::move(recording);
+    record(MediaAction::openFile, MediaHistoryResult::performed, details);
 }
 
 QCoro::Task<MediaFileList> LocalActionRunner::listFiles() {

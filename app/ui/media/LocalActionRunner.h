@@ -53,7 +53,7 @@ public:
 
     // Records a command refused before it reached the host (a repeat without the URL or file it
     // needs), as failed with `reason`.
-    QCoro::Task<> recordRefused(MediaAction action, QString reason, HistoryDetails details);
+    void recordRefused(MediaAction action, QString reason, HistoryDetails details);
 
     // A media key or the volume (not open-url or open-file, which have their own calls). The
     // predicted states are the ones the action is expected to leave, for the history.
@@ -73,7 +73,7 @@ public:
     QCoro::Task<MediaState> readMediaState() override;
 
 private:
-    QCoro::Task<> record(MediaAction action, MediaHistoryResult result, HistoryDetails details);
+    void record(MediaAction action, MediaHistoryResult result, HistoryDetails details);
     QCoro::Task<std::optional<QString>> resolveFile(QString fileId);
 
     Parts parts_;

@@ -14,8 +14,7 @@ constexpr RepeatOutcome kNotPerformed{std::nullopt, false, std::nullopt};
 
 QCoro::Task<RepeatOutcome> refuse(LocalActionRunner& runner, SnackbarNotifier& toasts, MediaAction action,
                                   QString reason, HistoryDetails details, QString message) {
-    auto recording = runner.recordRefused(action, std::move(reason), std::move(details));
-    co_await std::move(recording);
+    runner.recordRefused(action, std::move(reason), std::move(details));
     toasts.showSnackbar(message, SnackbarPosition::top, SnackbarType::error);
     co_return kNotPerformed;
 }
