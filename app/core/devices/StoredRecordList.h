@@ -6,15 +6,18 @@
 #include <QList>
 #include <QStringList>
 
+#include <ranges>
+
 namespace plovaxen {
 
 // Lists of records live in the store as lists of JSON texts, one per record, in list order.
 
-template <MappedRecord T>
-QStringList encodeStoredRecords(const QList<T>& records) {
+template <std::ranges::sized_range Records>
+    requires MappedRecord<std::ranges::range_value_t<Records>>
+QStringList encodeStoredRecords(const Records& records) {
     QStringList texts;
-    texts.reserve(records.size());
-    for (const T& record : records) texts.append(toJsonText(record));
+    texts.reserve(qsizetype(std::ranges::size(records)));
+    for (const auto& record : records) texts.append(toJsonText(record));
     return texts;
 }
 

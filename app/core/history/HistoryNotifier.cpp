@@ -27,7 +27,8 @@ const Logger& historyLog() {
 
 HistoryNotifier::HistoryNotifier(std::shared_ptr<PersistenceService> persistence,
                                  std::shared_ptr<const Notifier<SettingsState>> settings, Clock& clock)
-    : Notifier(decodeStoredRecords<MediaHistoryEntry>(persistence->history(), historyLog(), QStringLiteral("history"))),
+    : Notifier(ChunkedList<MediaHistoryEntry>(
+          decodeStoredRecords<MediaHistoryEntry>(persistence->history(), historyLog(), QStringLiteral("history")))),
       persistence_(std::move(persistence)),
       settings_(std::move(settings)),
       clock_(clock),
@@ -85,51 +86,50 @@ void HistoryNotifier::recordOutgoing(PairedDevice device, MediaAction command, Q
 }
 
 void HistoryNotifier::removeWhere(const std::function<bool(const MediaHistoryEntry&)>& predicate) {
-    const QList<MediaHistoryEntry>& current = state();
-    QList<MediaHistoryEntry> next;
+    const ChunkedList<MediaHistoryEntry>& current = state();
+    ChunkedList<MediaHistoryEntry> next;
     QStringList texts;
     for (qsizetype i = 0; i < current.size(); ++i) {
         if (predicate(current[i])) continue;
         next.append(current[i]);
         texts.append(texts_[i]);
     }
-    change(std::move(next), std::move(texts));
+    texts_ = std::move(texts);
+    change(std::move(next));
 }
 
 void HistoryNotifier::removeEntry(const QString& id) {
     removeWhere([&id](const MediaHistoryEntry& entry) { return entry.id == id; });
 }
 
-void HistoryNotifier::clearAll() { change({}, {}); }
+void HistoryNotifier::clearAll() {
+    texts_.clear();
+    change({});
+}
 
 void HistoryNotifier::insert(MediaHistoryEntry entry) {
     const int depth = std::clamp(settings_->state().historyDepth, minDepth, maxDepth);
-    const QList<MediaHistoryEntry>& current = state();
-    const bool folds = !current.isEmpty() && mergesWith(current.first(), entry);
-    if (folds) {
-        MediaHistoryEntry folded = current.first();
+    ChunkedList<MediaHistoryEntry> next = state();
+    QString text;
+    if (!next.isEmpty() && mergesWith(next.first(), entry)) {
+        MediaHistoryEntry folded = next.first();
         folded.timestamp = entry.timestamp;
         folded.count += entry.count;
         folded.ip = std::move(entry.ip);
-        entry = std::move(folded);
+        text = toJsonText(folded);
+        next.replace(0, std::move(folded));
+        texts_.first() = std::move(text);
+    } else {
+        text = toJsonText(entry);
+        next.prepend(std::move(entry));
+        texts_.prepend(std::move(text));
     }
-    // The entries of the old list that stay, copied once each straight into the new list: with a
-    // full history this copy is most of what a command costs.
-    const qsizetype first = folds ? 1 : 0;
-    const qsizetype end = std::min<qsizetype>(current.size(), first + depth - 1);
-    QList<MediaHistoryEntry> next;
-    next.reserve(1 + end - first);
-    QStringList texts;
-    texts.reserve(next.capacity());
-    texts.append(toJsonText(entry));
-    next.append(std::move(entry));
-    next.append(current.constBegin() + first, current.constBegin() + end);
-    texts.append(texts_.constBegin() + first, texts_.constBegin() + end);
-    change(std::move(next), std::move(texts));
+    next.keepFirst(depth);
+    if (texts_.size() > depth) texts_.resize(depth);
+    change(std::move(next));
 }
 
-void HistoryNotifier::change(QList<MediaHistoryEntry> next, QStringList texts) {
-    texts_ = std::move(texts);
+void HistoryNotifier::change(ChunkedList<MediaHistoryEntry> next) {
     setState(std::move(next));
     unstored_ = true;
     // The delay runs from the first change after a write, so a steady stream of commands still

@@ -4,12 +4,12 @@
 #include "core/records/MediaAction.h"
 #include "core/records/MediaHistoryEntry.h"
 #include "core/records/PairedDevice.h"
+#include "core/state/ChunkedList.h"
 #include "core/state/Notifier.h"
 #include "core/time/Clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
-#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -31,7 +31,10 @@ struct SettingsState;
 // once and waits for it; the exit clean-up calls it, and destroying the notifier does too, so
 // nothing recorded is lost on a clean exit. A change that cannot be stored is logged at WARNING
 // and stays in memory; the next write stores it with the rest.
-class HistoryNotifier : public Notifier<QList<MediaHistoryEntry>> {
+//
+// A command changes the list at its front only, so recording one costs the same however long
+// the history is: the published lists share the entries they have in common.
+class HistoryNotifier : public Notifier<ChunkedList<MediaHistoryEntry>> {
 public:
     static constexpr int minDepth = 10;
     static constexpr int maxDepth = 1000;
@@ -69,7 +72,8 @@ public:
 
 private:
     void insert(MediaHistoryEntry entry);
-    void change(QList<MediaHistoryEntry> next, QStringList texts);
+    // Publishes `next`, which texts_ already stands for, and schedules its write.
+    void change(ChunkedList<MediaHistoryEntry> next);
     void writeInBackground();
     QCoro::Task<> awaitWrite(QFuture<QString> writing, quint64 number);
     void writeEnded(const QString& failure);
@@ -78,8 +82,8 @@ private:
     std::shared_ptr<const Notifier<SettingsState>> settings_;
     Clock& clock_;
     std::unique_ptr<ClockTimer> writeTimer_;
-    // The list as the store keeps it, one JSON text per entry, changed along with the list so
-    // that a write encodes only what changed.
+    // The list as the store keeps it, one JSON text per entry, changed in place along with the
+    // list so that a command encodes only its own entry.
     QStringList texts_;
     bool unstored_ = false;
     bool writing_ = false;

@@ -2,9 +2,8 @@
 
 #include "core/logging/Log.h"
 #include "core/records/LogEntry.h"
+#include "core/state/ChunkedList.h"
 #include "core/state/Notifier.h"
-
-#include <QList>
 
 namespace plovaxen {
 
@@ -12,8 +11,9 @@ class Clock;
 
 // The lines about discovery, pairing and commands that the network log screen shows, oldest
 // first. It keeps the latest lines only, so the screen always shows what happened last; every
-// line also goes to the process log, whether or not the list still holds it.
-class NetworkLogNotifier : public Notifier<QList<LogEntry>> {
+// line also goes to the process log, whether or not the list still holds it. A line costs the
+// same however full the list is: the published lists share the lines they have in common.
+class NetworkLogNotifier : public Notifier<ChunkedList<LogEntry>> {
 public:
     static constexpr qsizetype capacity = 300;
 

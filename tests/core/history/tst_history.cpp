@@ -133,7 +133,7 @@ private Q_SLOTS:
                                             .ip = QStringLiteral("192.168.1.20"),
                                             .systemMuted = true}));
         QCOMPARE(list[1].command, MediaAction::volumeUp);
-        QCOMPARE(f.written(), list);
+        QCOMPARE(f.written(), list.toList());
     }
 
     void storesEverySixteenMembers() {
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(folded.count, 3);
         QCOMPARE(folded.id, firstId);
         QCOMPARE(folded.timestamp, QDateTime(QDate(2025, 3, 1), QTime(10, 0, 2), Qt::UTC));
-        QCOMPARE(f.written(), f.history->state());
+        QCOMPARE(f.written(), f.history->state().toList());
     }
 
     void onlyTheNewestEntryFolds_data() {
@@ -221,6 +221,48 @@ private Q_SLOTS:
         f.send(MediaAction::playPause, "f0", "1.1.1.1");
         QCOMPARE(f.history->state().size(), 3);
         QCOMPARE(f.history->state().first().count, 2);
+    }
+
+    // Listeners get the list before and after each command; a list once published keeps its
+    // entries while the history goes on changing, as the lists share most of them.
+    void publishedListsKeepTheirEntries_data() {
+        QTest::addColumn<int>("seeded");
+        QTest::addColumn<QStringList>("ips");
+        QTest::addColumn<QList<int>>("newestCounts");  // after each command
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("new entries into a full history")
+            << 1000 << QStringList{"10.9.0.1", "10.9.0.2", "10.9.0.3"} << QList<int>{1, 1, 1} << QList<int>{1000, 1000, 1000};
+        QTest::newRow("repeats fold in a full history")
+            << 1000 << QStringList{"10.9.0.1", "10.9.0.1", "10.9.0.1"} << QList<int>{1, 2, 3} << QList<int>{1000, 1000, 1000};
+        QTest::newRow("a short history grows and folds")
+            << 3 << QStringList{"10.9.0.1", "10.9.0.1", "10.9.0.2"} << QList<int>{1, 2, 1} << QList<int>{4, 4, 5};
+    }
+    void publishedListsKeepTheirEntries() {
+        QFETCH(int, seeded);
+        QFETCH(QStringList, ips);
+        QFETCH(QList<int>, newestCounts);
+        QFETCH(QList<int>, sizes);
+        Fixture f(seededEntries(seeded), 1000);
+        struct Told {
+            ChunkedList<MediaHistoryEntry> previous, next;
+            QList<MediaHistoryEntry> previousThen, nextThen;
+        };
+        std::vector<Told> told;
+        auto sub = f.history->listen([&](const auto& previous, const auto& next) {
+            told.push_back({previous, next, previous.toList(), next.toList()});
+        });
+        for (const QString& ip : ips) f.send(MediaAction::volumeUp, QStringLiteral("f0"), ip);
+
+        QCOMPARE(qsizetype(told.size()), ips.size());
+        QCOMPARE(told.front().previousThen, seededEntries(seeded));
+        for (size_t i = 0; i < told.size(); ++i) {
+            QCOMPARE(told[i].previous.toList(), told[i].previousThen);
+            QCOMPARE(told[i].next.toList(), told[i].nextThen);
+            if (i > 0) QCOMPARE(told[i].previousThen, told[i - 1].nextThen);
+            QCOMPARE(int(told[i].nextThen.size()), sizes[qsizetype(i)]);
+            QCOMPARE(told[i].nextThen.first().count, newestCounts[qsizetype(i)]);
+        }
+        QCOMPARE(f.written(), told.back().nextThen);
     }
 
     void theListIsCutToTheClampedDepth_data() {
@@ -265,20 +307,20 @@ private Q_SLOTS:
         f.clock.advance(1s);
         QCOMPARE(published, 0);
         QVERIFY(!f.fileRewritten());
-        QCOMPARE(f.history->state(), seededEntries(3));
+        QCOMPARE(f.history->state().toList(), seededEntries(3));
 
         f.history->removeEntry(storedEntry(2).id);  // removing still works
-        QCOMPARE(f.history->state(), (QList<MediaHistoryEntry>{storedEntry(3), storedEntry(1)}));
-        QCOMPARE(f.written(), f.history->state());
+        QCOMPARE(f.history->state().toList(), (QList<MediaHistoryEntry>{storedEntry(3), storedEntry(1)}));
+        QCOMPARE(f.written(), f.history->state().toList());
     }
 
     void removesAndClears() {
         Fixture f(seededEntries(5));
         f.history->removeWhere([](const MediaHistoryEntry& e) { return e.ip->endsWith(u'2') || e.ip->endsWith(u'4'); });
-        QCOMPARE(f.history->state(), (QList<MediaHistoryEntry>{storedEntry(5), storedEntry(3), storedEntry(1)}));
+        QCOMPARE(f.history->state().toList(), (QList<MediaHistoryEntry>{storedEntry(5), storedEntry(3), storedEntry(1)}));
         f.history->removeEntry(QStringLiteral("no such id"));
         QCOMPARE(f.history->state().size(), 3);
-        QCOMPARE(f.written(), f.history->state());
+        QCOMPARE(f.written(), f.history->state().toList());
         f.history->clearAll();
         QVERIFY(f.history->state().isEmpty());
         QVERIFY(f.written().isEmpty());
@@ -290,7 +332,7 @@ private Q_SLOTS:
         Fixture f(seededEntries(2));
         f.markFile();
         QList<int> sizes;
-        auto sub = f.history->listen([&](const auto&, const QList<MediaHistoryEntry>& next) { sizes.append(int(next.size())); });
+        auto sub = f.history->listen([&](const auto&, const auto& next) { sizes.append(int(next.size())); });
         f.history->add(MediaAction::next, MediaHistoryDirection::local, MediaHistoryResult::performed, {}, {});
         f.history->clearAll();
         f.history->add(MediaAction::previous, MediaHistoryDirection::local, MediaHistoryResult::performed, {}, {});
@@ -305,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(f.history->isWriting());
         f.waitForWrite();
         QVERIFY(f.fileRewritten());
-        QCOMPARE(f.stored(), f.history->state());
+        QCOMPARE(f.stored(), f.history->state().toList());
         QVERIFY(!f.history->hasUnstoredChanges());
     }
 
@@ -330,7 +372,7 @@ private Q_SLOTS:
         countWrite();
         QCOMPARE(writes, 2);
         QCOMPARE(f.history->state().first().count, 50);
-        QCOMPARE(f.stored(), f.history->state());
+        QCOMPARE(f.stored(), f.history->state().toList());
     }
 
     // flush() writes at once, after a write in progress; destroying the notifier (the end of the
@@ -340,17 +382,17 @@ private Q_SLOTS:
         f.send(MediaAction::next);
         QVERIFY(f.stored().isEmpty());
         QVERIFY(f.history->flush());
-        QCOMPARE(f.stored(), f.history->state());
+        QCOMPARE(f.stored(), f.history->state().toList());
 
         f.send(MediaAction::previous);
         f.clock.advance(HistoryNotifier::kWriteDelay);
         f.send(MediaAction::playPause);  // while the write of the previous one runs
         QVERIFY(f.history->flush());
-        QCOMPARE(f.stored(), f.history->state());
+        QCOMPARE(f.stored(), f.history->state().toList());
         QVERIFY(!f.history->hasUnstoredChanges());
 
         f.send(MediaAction::mute, QStringLiteral("f0"), QStringLiteral("192.168.1.20"), {.systemMuted = true});
-        const QList<MediaHistoryEntry> published = f.history->state();
+        const QList<MediaHistoryEntry> published = f.history->state().toList();
         f.history.reset();
         QCOMPARE(f.stored(), published);
     }
@@ -375,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(QDir(f.brokenPath()).removeRecursively());
         f.send(MediaAction::next);
         QCOMPARE(f.history->state().size(), 2);
-        QCOMPARE(f.written(), f.history->state());
+        QCOMPARE(f.written(), f.history->state().toList());
     }
 
     void undecodableStoredEntriesAreSkippedWithAWarning() {
@@ -391,7 +433,7 @@ private Q_SLOTS:
         });
         testing::FakeClock clock;
         HistoryNotifier history(persistence, std::make_shared<ValueNotifier<SettingsState>>(), clock);
-        QCOMPARE(history.state(), (QList<MediaHistoryEntry>{storedEntry(3), storedEntry(1)}));
+        QCOMPARE(history.state().toList(), (QList<MediaHistoryEntry>{storedEntry(3), storedEntry(1)}));
         QCOMPARE(warnings.size(), 2);
         QVERIFY2(warnings[0].error.contains("direction"), qPrintable(warnings[0].error));
         QCOMPARE(store.load()->history(), texts);
@@ -403,7 +445,7 @@ private Q_SLOTS:
         container.inject<PersistenceProvider>(f.persistence);
         container.inject<ClockProvider>(unowned<Clock>(f.clock));
         HistoryNotifier& history = container.read<HistoryProvider>();
-        QCOMPARE(history.state(), seededEntries(2));
+        QCOMPARE(history.state().toList(), seededEntries(2));
         history.add(MediaAction::mute, MediaHistoryDirection::local, MediaHistoryResult::failed, {}, {});
         QCOMPARE(history.state().first().timestamp, f.clock.wallNow());
     }

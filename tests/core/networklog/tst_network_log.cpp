@@ -45,7 +45,7 @@ private Q_SLOTS:
         NetworkLogNotifier log(clock);
         appendLines(log, 1, 300);
         QStringList told;
-        auto sub = log.listen([&](const auto&, const QList<LogEntry>& next) { told.append(next.last().log); });
+        auto sub = log.listen([&](const auto&, const auto& next) { told.append(next.last().log); });
         log.append(QStringLiteral("[UDP] newest"));
         QCOMPARE(told, QStringList{"[UDP] newest"});
     }

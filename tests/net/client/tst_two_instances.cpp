@@ -70,7 +70,7 @@ public:
     QList<PairedDevice> pairedDevices() { return container.read<PairedDevicesProvider>().state(); }
     QList<MediaHistoryEntry> history() {
         settle(20);  // entries are stored before they are published
-        return container.read<HistoryProvider>().state();
+        return container.read<HistoryProvider>().state().toList();
     }
     QStringList networkLog() {
         QStringList lines;

@@ -138,7 +138,7 @@ QStringList ServerFixture::networkLog() {
 QList<MediaHistoryEntry> ServerFixture::history() {
     // Let handlers that still run record what they do.
     settle(20);
-    return container.read<HistoryProvider>().state();
+    return container.read<HistoryProvider>().state().toList();
 }
 
 std::optional<CommandNotice> ServerFixture::notice() { return container.read<CommandNoticeProvider>().state(); }

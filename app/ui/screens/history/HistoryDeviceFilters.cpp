@@ -19,7 +19,7 @@ qsizetype filterWithKey(const QList<HistoryDeviceFilter>& filters, const std::op
 
 }  // namespace
 
-QList<HistoryDeviceFilter> buildHistoryFilters(const QList<MediaHistoryEntry>& entries,
+QList<HistoryDeviceFilter> buildHistoryFilters(const ChunkedList<MediaHistoryEntry>& entries,
                                                const QList<PairedDevice>& paired) {
     QList<HistoryDeviceFilter> filters;
     bool withoutFingerprint = false;
@@ -65,11 +65,11 @@ HistoryFilterChoice chooseHistoryFilter(const RememberedHistoryFilter& remembere
     return {-1, RememberedHistoryFilter{}};
 }
 
-QList<MediaHistoryEntry> visibleHistoryEntries(const QList<MediaHistoryEntry>& entries,
-                                               const QList<HistoryDeviceFilter>& filters, int index) {
+ChunkedList<MediaHistoryEntry> visibleHistoryEntries(const ChunkedList<MediaHistoryEntry>& entries,
+                                                     const QList<HistoryDeviceFilter>& filters, int index) {
     if (index < 0 || index >= filters.size()) return entries;
     const std::optional<QString>& key = filters[index].key;
-    QList<MediaHistoryEntry> visible;
+    ChunkedList<MediaHistoryEntry> visible;
     for (const MediaHistoryEntry& entry : entries)
         if (entry.fingerprint == key) visible.append(entry);
     return visible;

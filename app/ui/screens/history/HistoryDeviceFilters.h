@@ -3,6 +3,7 @@
 #include "core/records/MediaHistoryEntry.h"
 #include "core/records/PairedDevice.h"
 #include "core/state/AppContainer.h"
+#include "core/state/ChunkedList.h"
 #include "core/state/Notifier.h"
 
 #include <QList>
@@ -42,7 +43,7 @@ struct RememberedHistoryFilterProvider {
 // The chips for the entries (newest first): the paired devices in the paired list's order, then
 // the other senders in the order of their newest entry, then one "Unknown" chip for the entries
 // without a fingerprint.
-QList<HistoryDeviceFilter> buildHistoryFilters(const QList<MediaHistoryEntry>& entries,
+QList<HistoryDeviceFilter> buildHistoryFilters(const ChunkedList<MediaHistoryEntry>& entries,
                                                const QList<PairedDevice>& paired);
 
 struct HistoryFilterChoice {
@@ -60,7 +61,7 @@ HistoryFilterChoice chooseHistoryFilter(const RememberedHistoryFilter& remembere
 RememberedHistoryFilter rememberHistoryFilter(int index, const QList<HistoryDeviceFilter>& filters);
 
 // The entries the chip `index` shows (-1: all of them).
-QList<MediaHistoryEntry> visibleHistoryEntries(const QList<MediaHistoryEntry>& entries,
-                                               const QList<HistoryDeviceFilter>& filters, int index);
+ChunkedList<MediaHistoryEntry> visibleHistoryEntries(const ChunkedList<MediaHistoryEntry>& entries,
+                                                           const QList<HistoryDeviceFilter>& filters, int index);
 
 }  // namespace plovaxen

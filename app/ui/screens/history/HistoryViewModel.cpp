@@ -62,7 +62,7 @@ HistoryViewModel::~HistoryViewModel() {
 }
 
 void HistoryViewModel::rebuild() {
-    const QList<MediaHistoryEntry>& entries = parts_.history.state();
+    const ChunkedList<MediaHistoryEntry>& entries = parts_.history.state();
     filterList_ = buildHistoryFilters(entries, parts_.paired.state());
     const HistoryFilterChoice choice = chooseHistoryFilter(parts_.remembered.state(), filterList_);
     index_ = choice.index;

@@ -2,6 +2,7 @@
 
 #include "core/records/MediaHistoryEntry.h"
 #include "core/records/PairedDevice.h"
+#include "core/state/ChunkedList.h"
 #include "core/state/Notifier.h"
 #include "net/client/NearbyDevicesState.h"
 #include "ui/bridge/GuardedIntent.h"
@@ -164,7 +165,7 @@ private:
     HistoryPageParts parts_;
     QList<HistoryDeviceFilter> filterList_;
     int index_ = -1;
-    QList<MediaHistoryEntry> visible_;
+    ChunkedList<MediaHistoryEntry> visible_;
     bool selectionMode_ = false;
     QSet<QString> selected_;
     int lastSelectedCount_ = 0;

@@ -22,7 +22,7 @@ SettingsViewModel::SettingsViewModel(SettingsPageParts parts, bool standalone, Q
       intents_(QStringLiteral("Settings"), &parts_.snackbars) {
     bindings_.onChange(parts_.settings, this, &SettingsViewModel::settingsChanged);
     bindings_.onChange(
-        parts_.history, [](const QList<MediaHistoryEntry>& entries) { return entries.isEmpty(); }, this,
+        parts_.history, [](const ChunkedList<MediaHistoryEntry>& entries) { return entries.isEmpty(); }, this,
         &SettingsViewModel::historyChanged);
     bindings_.onLanguageChange(this, &SettingsViewModel::textsChanged);
     // The language row names the language in its own words, and the accent row's label changes

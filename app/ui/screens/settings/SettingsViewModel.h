@@ -2,6 +2,7 @@
 
 #include "core/records/MediaHistoryEntry.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/ChunkedList.h"
 #include "net/server/ServerState.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
@@ -24,7 +25,7 @@ class SnackbarNotifier;
 struct SettingsPageParts {
     SettingsNotifier& settings;
     Notifier<std::optional<ServerState>>& server;
-    Notifier<QList<MediaHistoryEntry>>& history;
+    Notifier<ChunkedList<MediaHistoryEntry>>& history;
     Navigator& navigator;
     SnackbarNotifier& snackbars;
     ServerRestarts& restarts;

@@ -34,7 +34,7 @@ private Q_SLOTS:
     // Paired devices first in the paired list's order, then the others by their newest entry,
     // then one chip for the entries without a sender.
     void chipsInOrder() {
-        const QList<MediaHistoryEntry> newestFirst{
+        const ChunkedList<MediaHistoryEntry> newestFirst{
             entryOf("1", kPhone, QStringLiteral("Pixel")), entryOf("2", std::nullopt),
             entryOf("3", kKitchen, QStringLiteral("kitchen-pc")), entryOf("4", QStringLiteral("f-tv")),
             entryOf("5", kOffice, QStringLiteral("desk-pc")), entryOf("6", kPhone)};
@@ -74,10 +74,10 @@ private Q_SLOTS:
         QFETCH(RememberedHistoryFilter, remembered);
         QFETCH(QStringList, fingerprints);
         QFETCH(int, index);
-        QList<MediaHistoryEntry> entries;
+        ChunkedList<MediaHistoryEntry> entries;
         for (const QString& fingerprint : fingerprints)
-            entries << entryOf(fingerprint + "-entry", fingerprint.isEmpty() ? std::nullopt : std::optional(fingerprint),
-                               fingerprint);
+            entries.append(entryOf(fingerprint + "-entry", fingerprint.isEmpty() ? std::nullopt : std::optional(fingerprint),
+                               fingerprint));
         const QList<HistoryDeviceFilter> filters = buildHistoryFilters(entries, {});
         const HistoryFilterChoice choice = chooseHistoryFilter(remembered, filters);
         QCOMPARE(choice.index, index);
@@ -90,7 +90,7 @@ private Q_SLOTS:
     }
 
     void visibleEntriesOfAChip() {
-        const QList<MediaHistoryEntry> entries{entryOf("1", kOffice), entryOf("2", std::nullopt), entryOf("3", kOffice)};
+        const ChunkedList<MediaHistoryEntry> entries{entryOf("1", kOffice), entryOf("2", std::nullopt), entryOf("3", kOffice)};
         const QList<HistoryDeviceFilter> filters = buildHistoryFilters(entries, {});
         QCOMPARE(visibleHistoryEntries(entries, filters, -1).size(), 3);
         QCOMPARE(visibleHistoryEntries(entries, filters, 0).size(), 2);

@@ -53,7 +53,7 @@ class TestSettingsPage : public QObject {
     struct Page {
         SettingsRig rig;
         PublishingNotifier<std::optional<ServerState>> server{ServerState{nullptr, "Studio", 41286}};
-        PublishingNotifier<QList<MediaHistoryEntry>> history;
+        PublishingNotifier<ChunkedList<MediaHistoryEntry>> history;
         FakeServer fakeServer;
         ServerRestarts restarts{fakeServer.steps(), rig.settings};
         bool autostartApplies = true;
