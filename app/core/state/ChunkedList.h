@@ -28,9 +28,6 @@ public:
     static constexpr qsizetype chunkSize = 16;
 
     using value_type = T;
-    using size_type = qsizetype;
-    using difference_type = qsizetype;
-    using const_reference = const T&;
 
     class const_iterator {
     public:
@@ -70,26 +67,18 @@ public:
         const ChunkedList* list_ = nullptr;
         qsizetype index_ = 0;
     };
-    using iterator = const_iterator;
 
     ChunkedList() = default;
     ChunkedList(std::initializer_list<T> values) { appendAll(values.begin(), values.end()); }
     explicit ChunkedList(const QList<T>& values) { appendAll(values.begin(), values.end()); }
-    template <std::input_iterator Iterator>
-    ChunkedList(Iterator first, Iterator last) {
-        appendAll(first, last);
-    }
 
     qsizetype size() const { return size_; }
-    qsizetype count() const { return size_; }
     bool isEmpty() const { return size_ == 0; }
 
     const T& operator[](qsizetype i) const {
         Q_ASSERT(i >= 0 && i < size_);
-        const qsizetype head = qsizetype(chunks_.front()->size());
-        if (i < head) return (*chunks_.front())[size_t(i)];
-        const qsizetype rest = i - head;
-        return (*chunks_[size_t(1 + rest / chunkSize)])[size_t(rest % chunkSize)];
+        const auto [chunk, offset] = place(i);
+        return (*chunks_[chunk])[offset];
     }
     const T& at(qsizetype i) const { return (*this)[i]; }
     // The element at `i`, or `fallback` when there is none there.
@@ -105,10 +94,6 @@ public:
 
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size_}; }
-    const_iterator cbegin() const { return begin(); }
-    const_iterator cend() const { return end(); }
-    const_iterator constBegin() const { return begin(); }
-    const_iterator constEnd() const { return end(); }
 
     QList<T> toList() const {
         QList<T> list;
