@@ -212,9 +212,12 @@ void PreferencesStore::writeStringList(const QString& key, const QStringList& va
 QFuture<QString> PreferencesStore::writeStringListInBackground(const QString& key, const QStringList& value) {
     if (refuses(key)) return QtFuture::makeReadyFuture(QString());
     values_[memberName(key)] = jsonStringList(value);
-    return QtConcurrent::run([file = file_, text = boost::json::serialize(values_), version = ++version_] {
+    // Copying the store is much cheaper than writing it out as text, so the worker does that;
+    // the copy owns its memory, and the version taken here keeps the file in call order.
+    boost::json::object snapshot(values_, boost::json::storage_ptr());
+    return QtConcurrent::run([file = file_, values = std::move(snapshot), version = ++version_] {
         try {
-            file->write(text, version);
+            file->write(boost::json::serialize(values), version);
         } catch (const PreferencesWriteError& error) {
             return QString::fromStdString(error.what());
         }
