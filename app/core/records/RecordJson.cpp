@@ -68,7 +68,10 @@ QDateTime decodeDateTime(const boost::json::value& value) {
 
 std::string quoted(const boost::json::value& value) {
     std::string text = boost::json::serialize(value);
-    if (text.size() > kMaxQuotedLength) text = text.substr(0, kMaxQuotedLength) + "...";
+    if (text.size() > kMaxQuotedLength) {
+        text.resize(kMaxQuotedLength);
+        text += "...";
+    }
     return text;
 }
 
