@@ -109,20 +109,18 @@ void HistoryNotifier::clearAll() {
 
 void HistoryNotifier::insert(MediaHistoryEntry entry) {
     const int depth = std::clamp(settings_->state().historyDepth, minDepth, maxDepth);
+    // A copy of the published list shares its entries: only the ends that change are copied.
     ChunkedList<MediaHistoryEntry> next = state();
-    QString text;
     if (!next.isEmpty() && mergesWith(next.first(), entry)) {
         MediaHistoryEntry folded = next.first();
         folded.timestamp = entry.timestamp;
         folded.count += entry.count;
         folded.ip = std::move(entry.ip);
-        text = toJsonText(folded);
+        texts_.first() = toJsonText(folded);
         next.replace(0, std::move(folded));
-        texts_.first() = std::move(text);
     } else {
-        text = toJsonText(entry);
+        texts_.prepend(toJsonText(entry));
         next.prepend(std::move(entry));
-        texts_.prepend(std::move(text));
     }
     next.keepFirst(depth);
     if (texts_.size() > depth) texts_.resize(depth);
