@@ -167,6 +167,8 @@ private Q_SLOTS:
             QVERIFY(reply && reply->status == 400);
         }
         QCOMPARE(log.messages("Server").filter("Malformed request from 127.0.0.1").size(), 20);
+        // Each client closed its connection after the reply; the server has seen them all go.
+        QTRY_COMPARE(fixture_->server().state()->httpServer->connectionCount(), 0);
         fixture_->clock->advance(std::chrono::seconds(60));
         QCOMPARE(log.messages("Server").last(), QStringLiteral("… 40 more lines from 127.0.0.1 suppressed"));
     }

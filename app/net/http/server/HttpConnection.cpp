@@ -119,6 +119,7 @@ void HttpConnection::pump() {
             const bool progressed = phase_ == Phase::Head ? stepHead() : stepRequest();
             if (!progressed) break;
         }
+        if (lingering_) linger();
     } while (pumpAgain_);
     pumping_ = false;
     updateTimer();
@@ -323,12 +324,12 @@ void HttpConnection::writeReply() {
                                                   .keepAlive = keepAlive}));
     replied_ = true;
     response_.reset();
-    if (!keepAlive) closeGracefully();
+    if (!keepAlive) closeGracefully(!streamUsable);
 }
 
 void HttpConnection::refuseHead(const HttpResponse& reply) {
     socket_->write(serializeResponse(reply, {.version = 11, .headRequest = false, .keepAlive = false}));
-    closeGracefully();
+    closeGracefully(true);
 }
 
 void HttpConnection::resetForNextRequest() {
@@ -344,11 +345,28 @@ void HttpConnection::resetForNextRequest() {
     phase_ = Phase::Head;
 }
 
-void HttpConnection::closeGracefully() {
+void HttpConnection::closeGracefully(bool drainFirst) {
     phase_ = Phase::Closing;
     input_.clear();
     if (body_) body_->settle(RequestBody::State::Aborted);
+    if (drainFirst) {
+        lingering_ = true;
+        lingerSince_ = clock_.now();
+        linger();
+        return;
+    }
     // Sends what is queued, then the TLS close; disconnected() finishes the connection.
+    socket_->disconnectFromHost();
+}
+
+void HttpConnection::linger() {
+    while (!socket_->read(kInputWindow).isEmpty()) {
+    }
+    if (clock_.now() - lingerSince_ >= limits_.lingerTimeout) endLinger();
+}
+
+void HttpConnection::endLinger() {
+    if (!std::exchange(lingering_, false)) return;
     socket_->disconnectFromHost();
 }
 
@@ -371,7 +389,7 @@ HttpConnection::Wait HttpConnection::wantedWait() const {
     case Phase::Closed:
         return Wait::Nothing;
     case Phase::Closing:
-        return Wait::Idle;
+        return lingering_ ? Wait::Linger : Wait::Idle;
     case Phase::Head: {
         // A head counts from its first byte; while the client leaves its replies untaken, or
         // waits for its allowance, its next head is not read, and only the idle limit applies.
@@ -390,13 +408,14 @@ HttpConnection::Wait HttpConnection::wantedWait() const {
 void HttpConnection::updateTimer() {
     const Wait wanted = wantedWait();
     // Deadlines run from when their wait began; only the idle limit starts over with activity.
-    if (wanted == waiting_ && wanted != Wait::Idle) return;
+    if (wanted == waiting_ && wanted != Wait::Idle && wanted != Wait::Linger) return;
     waiting_ = wanted;
     switch (wanted) {
     case Wait::Nothing: timer_->stop(); break;
     case Wait::Idle: timer_->start(limits_.idleTimeout, false); break;
     case Wait::Head: timer_->start(limits_.headTimeout, false); break;
     case Wait::Body: timer_->start(limits_.bodyTimeout, false); break;
+    case Wait::Linger: timer_->start(limits_.lingerQuiet, false); break;
     }
 }
 
@@ -414,6 +433,10 @@ void HttpConnection::onTimer() {
     case Wait::Idle:
         logPeer(QStringLiteral("Closing idle connection from %1").arg(peer_));
         break;
+    case Wait::Linger:  // the client has stopped sending: the close can follow
+        endLinger();
+        updateTimer();
+        return;
     case Wait::Nothing:
         return;
     }

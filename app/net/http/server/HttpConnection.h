@@ -72,7 +72,7 @@ Q_SIGNALS:
 private:
     enum class Phase { Head, Request, Closing, Closed };
     // What the connection's one timer is counting down.
-    enum class Wait { Nothing, Idle, Head, Body };
+    enum class Wait { Nothing, Idle, Head, Body, Linger };
     struct Parser;
 
     static QCoro::Task<> respond(QPointer<HttpConnection> connection, std::shared_ptr<const HttpRouter> router,
@@ -92,7 +92,10 @@ private:
     void writeReply();
     void refuseHead(const HttpResponse& reply);
     void resetForNextRequest();
-    void closeGracefully();
+    // `drainFirst`: the client may still be sending the request the reply cut short.
+    void closeGracefully(bool drainFirst);
+    void linger();
+    void endLinger();
     void finish();
     qint64 unsentBytes() const;
     Wait wantedWait() const;
@@ -125,6 +128,8 @@ private:
     bool requestAdmitted_ = false;  // the head being parsed was let in
     bool lineStart_ = false;   // the last head byte ended a line
     bool foldedLine_ = false;  // a field line of this head continues the one before it
+    bool lingering_ = false;  // closing: reading and dropping what the client still sends
+    MonotonicTime lingerSince_;
     bool pumping_ = false;
     bool pumpAgain_ = false;
 

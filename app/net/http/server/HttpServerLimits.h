@@ -15,6 +15,11 @@ struct HttpServerLimits {
     Millis headTimeout{10'000};          // from a head's first byte to the blank line that ends it
     Millis bodyTimeout{30'000};          // from the end of the head to the end of the body
     Millis idleTimeout{30'000};          // between requests, without bytes either way
+    // A reply that refuses a request before its end is followed by the close only once the
+    // client has sent nothing more for lingerQuiet (or after lingerTimeout in all): closing
+    // with its bytes unread would make the kernel reset the connection, losing the reply.
+    Millis lingerQuiet{200};
+    Millis lingerTimeout{2'000};
     // Replies the client has not taken yet beyond which no further request of its is read; it
     // is read again as the client catches up. A client that pipelines requests and never reads
     // the answers is held to this (plus one reply) instead of growing the server.

@@ -5,11 +5,9 @@
 #include "net/security/NativeKey.h"
 
 #include <QSslConfiguration>
-#include <QSslServer>
 #include <QSslSocket>
-#include <QTcpSocket>
+#include <QTcpServer>
 
-#include <limits>
 #include <optional>
 
 #include <sys/socket.h>
@@ -28,19 +26,10 @@ QHostAddress peerAddressOf(qintptr descriptor) {
 }  // namespace
 
 // Refuses connections beyond the limit before any TLS work is spent on them, and hands the
-// admitted ones to the handshake queue.
-class HttpsServer::Listener final : public QSslServer {
+// admitted ones to the handshake thread.
+class HttpsServer::Listener final : public QTcpServer {
 public:
     explicit Listener(HttpsServer& server) : server_(server) {}
-
-    // Starts the TLS handshake of an accepted connection; its socket, or none.
-    QSslSocket* startHandshake(qintptr descriptor) {
-        QSslServer::incomingConnection(descriptor);
-        for (auto* socket : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) {
-            if (socket->socketDescriptor() == descriptor) return socket;
-        }
-        return nullptr;
-    }
 
 protected:
     void incomingConnection(qintptr descriptor) override {
@@ -50,25 +39,22 @@ protected:
                 server_.log_.fine(QStringLiteral("Refusing a connection from %1: all %2 connections belong to known clients")
                                       .arg(peer)
                                       .arg(server_.limits_.maxConnections));
-            QTcpSocket refused;
-            if (refused.setSocketDescriptor(descriptor)) refused.abort();
+            ::close(int(descriptor));
             return;
         }
-        server_.arrivals_.push({descriptor, peer, HttpConnection::activityStamp(), server_.clock_.now()});
+        server_.beginHandshake(descriptor, peer);
     }
 
 private:
     HttpsServer& server_;
 };
 
-// Ends a TLS handshake that takes too long; lives and dies with its socket.
+// Ends a TLS handshake that takes too long. Released with deleteLater, so that no timer is
+// destroyed from inside its own callback.
 class HttpsServer::HandshakeDeadline final : public QObject {
 public:
-    HandshakeDeadline(QSslSocket* socket, std::unique_ptr<ClockTimer> timer, quint64 accepted)
-        : QObject(socket), accepted(accepted), timer_(std::move(timer)) {}
+    HandshakeDeadline(std::unique_ptr<ClockTimer> timer, QObject* parent) : QObject(parent), timer_(std::move(timer)) {}
     ClockTimer& timer() { return *timer_; }
-    // When the connection was accepted, in HttpConnection's activity order.
-    const quint64 accepted;
 
 private:
     std::unique_ptr<ClockTimer> timer_;
@@ -77,7 +63,8 @@ private:
 HttpsServer::HttpsServer(Clock& clock, HttpServerLimits limits, QObject* parent)
     : QObject(parent), clock_(clock), limits_(limits),
       peerLog_(std::make_shared<SourceLogLimiter>(clock, [log = log_](const QString& summary) { log.fine(summary); })),
-      arrivals_([this](const HandshakeQueue::Arrival& arrival) { startHandshake(arrival); }) {}
+      handshakeThread_([this](TlsHandshakeThread::Id id, QSslSocket* socket) { adopt(id, socket); },
+                       [this](TlsHandshakeThread::Id id) { endHandshake(id); }) {}
 
 HttpsServer::~HttpsServer() { stop(); }
 
@@ -99,22 +86,13 @@ void HttpsServer::start(const QHostAddress& address, quint16 port, HttpRouter ro
     tls.setPeerVerifyMode(QSslSocket::QueryPeer);
 
     auto* listener = new Listener(*this);
-    listener->setSslConfiguration(tls);
-    // The handshake limit runs on our clock; Qt's own timer is pushed out of the way.
-    listener->setHandshakeTimeout(std::numeric_limits<int>::max());
-    // Admission is decided in Listener::incomingConnection; Qt must not stop accepting first.
-    listener->setMaxPendingConnections(limits_.maxConnections + 1);
-    connect(listener, &QSslServer::errorOccurred, this,
-            [this](QSslSocket* socket, QAbstractSocket::SocketError) { dropHandshake(socket); });
-    connect(listener, &QTcpServer::pendingConnectionAvailable, this, &HttpsServer::acceptPending);
-    connect(listener, &QTcpServer::newConnection, this, &HttpsServer::acceptPending);
-
     if (!listener->listen(address, port)) {
         const QString reason = listener->errorString();
         delete listener;
         throw HttpServerStartError(QStringLiteral("Cannot start the HTTPS server on %1: %2").arg(where, reason));
     }
     listener_ = listener;
+    tls_ = tls;
     router_ = std::make_shared<const HttpRouter>(std::move(router));
     log_.fine(QStringLiteral("HTTPS server listening on %1:%2").arg(addressText(address)).arg(listener_->serverPort()));
 }
@@ -122,15 +100,13 @@ void HttpsServer::start(const QHostAddress& address, quint16 port, HttpRouter ro
 void HttpsServer::stop() {
     // Everything is released with deleteLater: stop may run inside a handler, and so inside a
     // signal of the very objects it releases.
-    arrivals_.clear();
+    handshakeThread_.cancelAll();
+    for (const auto& [id, handshake] : std::exchange(handshakes_, {})) {
+        handshake.deadline->timer().stop();
+        handshake.deadline->deleteLater();
+    }
     if (listener_) {
         listener_->close();
-        listener_->disconnect(this);
-        for (const auto& [socket, deadline] : std::exchange(handshakes_, {})) {
-            socket->disconnect(this);
-            socket->abort();
-            socket->deleteLater();
-        }
         listener_->deleteLater();
         listener_ = nullptr;
     }
@@ -148,9 +124,7 @@ void HttpsServer::setKnownClients(KnownClients isKnown) { *knownClients_ = std::
 bool HttpsServer::isListening() const { return listener_ && listener_->isListening(); }
 QHostAddress HttpsServer::address() const { return listener_ ? listener_->serverAddress() : QHostAddress(); }
 quint16 HttpsServer::port() const { return listener_ ? listener_->serverPort() : 0; }
-int HttpsServer::connectionCount() const {
-    return int(arrivals_.size() + handshakes_.size() + connections_.size());
-}
+int HttpsServer::connectionCount() const { return int(handshakes_.size() + connections_.size()); }
 
 qint64 HttpsServer::bufferedBytes() const {
     qint64 bytes = 0;
@@ -166,86 +140,60 @@ bool HttpsServer::evictStranger(const QString& newcomer) {
     struct Candidate {
         quint64 lastActive;
         QString peer;
-        std::optional<qintptr> arrival;
-        QSslSocket* handshake = nullptr;
+        std::optional<TlsHandshakeThread::Id> handshake;
         HttpConnection* connection = nullptr;
     };
     std::optional<Candidate> chosen;
     const auto consider = [&chosen](Candidate candidate) {
         if (!chosen || candidate.lastActive < chosen->lastActive) chosen = std::move(candidate);
     };
-    for (const auto& arrival : arrivals_.arrivals()) consider({arrival.accepted, arrival.peer, arrival.descriptor});
-    for (const auto& [socket, deadline] : handshakes_)
-        consider({deadline->accepted, addressText(socket->peerAddress()), std::nullopt, socket});
+    // A client still in its handshake has shown no certificate yet, so it is not known.
+    for (const auto& [id, handshake] : handshakes_) consider({handshake.accepted, handshake.peer, id});
     for (auto* connection : connections_) {
         if (!connection->isKnownClient())
-            consider({connection->lastActive(), connection->peerAddress(), std::nullopt, nullptr, connection});
+            consider({connection->lastActive(), connection->peerAddress(), std::nullopt, connection});
     }
     if (!chosen) return false;
-    const QString& evicted = chosen->peer;
     if (peerLog_->admit(newcomer))
         log_.fine(QStringLiteral("All %1 connections are taken: closing the least recently active one, from %2, for one from %3")
                       .arg(limits_.maxConnections)
-                      .arg(evicted, newcomer));
-    if (chosen->arrival)
-        arrivals_.drop(*chosen->arrival);
-    else if (chosen->handshake)
-        dropHandshake(chosen->handshake);
-    else
+                      .arg(chosen->peer, newcomer));
+    if (chosen->handshake) {
+        handshakeThread_.cancel(*chosen->handshake);
+        endHandshake(*chosen->handshake);
+    } else {
         chosen->connection->abort();
+    }
     return true;
 }
 
-void HttpsServer::startHandshake(const HandshakeQueue::Arrival& arrival) {
-    // The handshake's time limit counts from the accept, the wait in the queue included.
-    const Millis left = limits_.handshakeTimeout - std::chrono::duration_cast<Millis>(clock_.now() - arrival.acceptedAt);
-    QSslSocket* socket = listener_ && left > Millis(0) ? listener_->startHandshake(arrival.descriptor) : nullptr;
-    if (!socket) {
-        if (left <= Millis(0) && peerLog_->admit(arrival.peer))
-            log_.fine(QStringLiteral("TLS handshake with %1 timed out before it began").arg(arrival.peer));
-        if (!listener_ || left <= Millis(0)) ::close(int(arrival.descriptor));
-        return;
-    }
-    trackHandshake(socket, arrival.accepted, left);
-}
-
-void HttpsServer::trackHandshake(QSslSocket* socket, quint64 accepted, Millis timeLeft) {
-    if (handshakes_.contains(socket)) return;
-    // The deadline is a child of the socket: a dropped socket takes its timer along when it is
-    // deleted later, so no timer is destroyed from inside its own callback.
-    auto* deadline = new HandshakeDeadline(socket, clock_.createTimer(), accepted);
-    deadline->timer().setCallback([this, socket] {
-        const QString peer = addressText(socket->peerAddress());
+void HttpsServer::beginHandshake(qintptr descriptor, const QString& peer) {
+    const TlsHandshakeThread::Id id = ++nextHandshake_;
+    auto* deadline = new HandshakeDeadline(clock_.createTimer(), this);
+    deadline->timer().setCallback([this, id, peer] {
         if (peerLog_->admit(peer)) log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(peer));
-        dropHandshake(socket);
+        handshakeThread_.cancel(id);
+        endHandshake(id);
     });
-    deadline->timer().start(timeLeft, false);
-    handshakes_.emplace(socket, deadline);
-    connect(socket, &QObject::destroyed, this, [this, socket] { handshakes_.erase(socket); });
-    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { dropHandshake(socket); });
+    deadline->timer().start(limits_.handshakeTimeout, false);
+    handshakes_.emplace(id, Handshake{peer, HttpConnection::activityStamp(), deadline});
+    handshakeThread_.begin(id, descriptor, tls_);
 }
 
-void HttpsServer::dropHandshake(QSslSocket* socket) {
-    if (handshakes_.erase(socket) == 0) return;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+void HttpsServer::endHandshake(TlsHandshakeThread::Id id) {
+    const auto found = handshakes_.find(id);
+    if (found == handshakes_.end()) return;
+    found->second.deadline->timer().stop();
+    found->second.deadline->deleteLater();
+    handshakes_.erase(found);
 }
 
-void HttpsServer::acceptPending() {
-    while (listener_ && listener_->hasPendingConnections()) {
-        auto* socket = qobject_cast<QSslSocket*>(listener_->nextPendingConnection());
-        if (!socket) continue;
-        if (const auto found = handshakes_.find(socket); found != handshakes_.end()) {
-            delete found->second;
-            handshakes_.erase(found);
-        }
-        socket->disconnect(this);
-        auto* connection = new HttpConnection(socket, router_, clock_, limits_, peerLog_, knownClients_, this);
-        connections_.push_back(connection);
-        connect(connection, &HttpConnection::finished, this, [this, connection] { removeConnection(connection); });
-        connection->start();
-    }
+void HttpsServer::adopt(TlsHandshakeThread::Id id, QSslSocket* socket) {
+    endHandshake(id);
+    auto* connection = new HttpConnection(socket, router_, clock_, limits_, peerLog_, knownClients_, this);
+    connections_.push_back(connection);
+    connect(connection, &HttpConnection::finished, this, [this, connection] { removeConnection(connection); });
+    connection->start();
 }
 
 void HttpsServer::removeConnection(HttpConnection* connection) {

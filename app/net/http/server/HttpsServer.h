@@ -3,14 +3,15 @@
 #include "core/logging/Log.h"
 #include "core/logging/SourceLogLimiter.h"
 #include "core/time/Clock.h"
-#include "net/http/server/HandshakeQueue.h"
 #include "net/http/server/HttpConnection.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/HttpServerLimits.h"
+#include "net/http/server/TlsHandshakeThread.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 
 #include <functional>
@@ -23,7 +24,6 @@ class QSslSocket;
 
 namespace plovaxen {
 
-
 // The server could not start; the message names the address and port and says why.
 class HttpServerStartError : public std::runtime_error {
 public:
@@ -31,8 +31,9 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-// An HTTPS-only server: TLS with the given certificate and key, a request parser per connection,
-// and a router that answers every request. Every client is asked for its certificate (any
+// An HTTPS-only server: TLS with the given certificate and key (the handshakes run on a thread of
+// their own, see TlsHandshakeThread), a request parser per connection, and a router that answers
+// every request. Every client is asked for its certificate (any
 // certificate is accepted; handlers compare HttpRequest::clientFingerprint) and a client without
 // one is served all the same. Closed connections are released with deleteLater, so the clock must
 // outlive the server until the event loop has run once more.
@@ -76,14 +77,18 @@ public:
 private:
     class Listener;
     class HandshakeDeadline;
+    struct Handshake {
+        QString peer;
+        quint64 accepted = 0;  // HttpConnection::activityStamp() when it was accepted
+        HandshakeDeadline* deadline = nullptr;
+    };
 
     // Whether a connection from `newcomer` may be accepted, making room when every slot is taken.
     bool admitsConnection(const QString& newcomer);
     bool evictStranger(const QString& newcomer);
-    void startHandshake(const HandshakeQueue::Arrival& arrival);
-    void trackHandshake(QSslSocket* socket, quint64 accepted, Millis timeLeft);
-    void dropHandshake(QSslSocket* socket);
-    void acceptPending();
+    void beginHandshake(qintptr descriptor, const QString& peer);
+    void endHandshake(TlsHandshakeThread::Id id);
+    void adopt(TlsHandshakeThread::Id id, QSslSocket* socket);
     void removeConnection(HttpConnection* connection);
 
     Clock& clock_;
@@ -91,10 +96,12 @@ private:
     Logger log_{QStringLiteral("Server")};
     std::shared_ptr<SourceLogLimiter> peerLog_;
     std::shared_ptr<KnownClients> knownClients_ = std::make_shared<KnownClients>();
-    HandshakeQueue arrivals_;
     Listener* listener_ = nullptr;
+    QSslConfiguration tls_;
     std::shared_ptr<const HttpRouter> router_;
-    std::unordered_map<QSslSocket*, HandshakeDeadline*> handshakes_;
+    TlsHandshakeThread handshakeThread_;
+    TlsHandshakeThread::Id nextHandshake_ = 0;
+    std::unordered_map<TlsHandshakeThread::Id, Handshake> handshakes_;
     std::vector<HttpConnection*> connections_;
 };
 

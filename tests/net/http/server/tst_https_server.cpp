@@ -348,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(reply->status, 413);
         QCOMPARE(reply->body, QByteArray("{\"message\":\"Request body too large\"}"));
         QCOMPARE(reply->headers.value("Connection"), QByteArray("close"));
-        QVERIFY(client.waitForDisconnected());
+        QVERIFY(closedAfterRefusal(client));
     }
 
     void bodySizeLimit_data() {
@@ -359,6 +359,10 @@ private Q_SLOTS:
         QTest::newRow("65536 declared") << post("/echo", limit) << 200 << QByteArray("{\"length\":65536}");
         QTest::newRow("65537 declared") << post("/echo", limit + "a") << 413
                                         << QByteArray("{\"message\":\"Request body too large\"}");
+        // Refused at its head while the rest is still on its way: the reply must not be lost
+        // to a reset.
+        QTest::newRow("a megabyte declared and sent") << post("/echo", QByteArray(1 << 20, 'a')) << 413
+                                                      << QByteArray("{\"message\":\"Request body too large\"}");
         QTest::newRow("65536 chunked") << chunked("/echo", {limit.left(30000), limit.mid(30000)}) << 200
                                        << QByteArray("{\"length\":65536}");
         QTest::newRow("65537 chunked") << chunked("/echo", {limit.left(30000), limit.mid(30000), "a"}) << 413
@@ -385,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(reply);
         QCOMPARE(reply->status, status);
         QCOMPARE(reply->body, body);
-        if (status == 413) QVERIFY(client.waitForDisconnected());
+        if (status == 413) QVERIFY(closedAfterRefusal(client));
         // A body read to its end leaves the connection usable.
         if (status == 200 || request.contains("\xc3\x28")) QVERIFY(client.request(get("/velmor/remote/info")));
     }
@@ -456,7 +460,7 @@ private Q_SLOTS:
         QCOMPARE(reply->status, 400);
         QCOMPARE(reply->body, QByteArray("{\"message\":\"Bad request\"}"));
         QCOMPARE(reply->headers.value("Connection"), QByteArray("close"));
-        QVERIFY(client.waitForDisconnected());
+        QVERIFY(closedAfterRefusal(client));
     }
 
     void headSizeLimit_data() {
@@ -480,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(reply->status, status);
         if (status == 431) {
             QCOMPARE(reply->body, QByteArray("{\"message\":\"Request header fields too large\"}"));
-            QVERIFY(client.waitForDisconnected());
+            QVERIFY(closedAfterRefusal(client));
         }
     }
 
@@ -552,8 +556,11 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             held.push_back(std::make_unique<TlsTestClient>(known ? clientIdentity_ : nullptr));
             QVERIFY(held.back()->connectTo(server.port()));
+            // A reply shows that the server's side of the handshake has ended too: a client's
+            // side ends first.
+            QVERIFY(held.back()->request(get("/velmor/remote/info")));
         }
-        QTRY_COMPARE(server.connectionCount(), 4);
+        QCOMPARE(server.connectionCount(), 4);
         held[0]->send(get("/wait"));  // owed a reply
         QTRY_COMPARE(waiting_, 1);
         QVERIFY(held[1]->request(get("/velmor/remote/info")));  // active after 2 and 3
@@ -629,6 +636,17 @@ private Q_SLOTS:
     }
 
 private:
+    // A refused request's connection is closed once its client has sent nothing more for a
+    // moment (or after the linger limit in all).
+    bool closedAfterRefusal(TlsTestClient& client) {
+        const HttpServerLimits limits;
+        for (Millis waited{0}; waited <= limits.lingerTimeout; waited += limits.lingerQuiet) {
+            clock_->advance(limits.lingerQuiet);
+            if (client.waitForDisconnected(100)) return true;
+        }
+        return false;
+    }
+
     HttpRouter makeRouter() {
         HttpRouter router;
         router.get("/velmor/remote/info", [](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
