@@ -57,10 +57,11 @@ struct HttpConnection::Parser {
 
 HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRouter> router, Clock& clock,
                                const HttpServerLimits& limits, std::shared_ptr<SourceLogLimiter> peerLog,
-                               std::shared_ptr<const KnownClients> knownClients, QObject* parent)
+                               std::shared_ptr<const KnownClients> knownClients,
+                               std::shared_ptr<StrangerTurns> strangerTurns, QObject* parent)
     : QObject(parent), socket_(socket), router_(std::move(router)), clock_(clock), limits_(limits),
       inputWindow_(std::max(kInputWindow, limits.maxHeadBytes + 1)), peerLog_(std::move(peerLog)),
-      knownClients_(std::move(knownClients)), timer_(clock.createTimer()),
+      knownClients_(std::move(knownClients)), timer_(clock.createTimer()), strangerTurns_(std::move(strangerTurns)),
       requestTokens_(limits.strangerRequestBurst), tokensRefilled_(clock.now()), clientFingerprint_(fingerprintOf(socket->peerCertificate())),
       peer_(addressText(socket->peerAddress())), parser_(std::make_unique<Parser>(limits.maxHeadBytes)) {
     socket_->setParent(this);
@@ -145,18 +146,26 @@ bool HttpConnection::admitRequest() {
     requestTokens_ = std::min(double(limits_.strangerRequestBurst),
                               requestTokens_ + seconds * limits_.strangerRequestsPerSecond);
     tokensRefilled_ = now;
-    if (requestTokens_ >= 1) {
-        requestTokens_ -= 1;
-        requestAdmitted_ = true;
-        return true;
+    if (requestTokens_ < 1) {
+        if (!resumeTimer_) {
+            resumeTimer_ = clock_.createTimer();
+            resumeTimer_->setCallback([this] { pump(); });
+        }
+        const auto wait = std::chrono::duration<double>((1 - requestTokens_) / limits_.strangerRequestsPerSecond);
+        resumeTimer_->start(std::chrono::ceil<Millis>(wait), false);
+        return false;
     }
-    if (!resumeTimer_) {
-        resumeTimer_ = clock_.createTimer();
-        resumeTimer_->setCallback([this] { pump(); });
+    if (!hasTurn_) {
+        strangerTurns_->request(this, [this] {
+            hasTurn_ = true;
+            pump();
+        });
+        return false;
     }
-    const auto wait = std::chrono::duration<double>((1 - requestTokens_) / limits_.strangerRequestsPerSecond);
-    resumeTimer_->start(std::chrono::ceil<Millis>(wait), false);
-    return false;
+    requestTokens_ -= 1;
+    requestAdmitted_ = true;
+    hasTurn_ = false;
+    return true;
 }
 
 bool HttpConnection::stepHead() {

@@ -8,6 +8,7 @@
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/HttpServerLimits.h"
 #include "net/http/server/RequestBody.h"
+#include "net/http/server/StrangerTurns.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -32,7 +33,8 @@ using KnownClients = std::function<bool(const QString& fingerprint)>;
 // What a client can make it hold is bounded: a head must be complete within headTimeout of its
 // first byte and a body within bodyTimeout of its head, the idle limit applies between requests,
 // and no further request is read while replies the client has not taken exceed maxUnsentBytes.
-// A client that is not known gets at most strangerRequestsPerSecond requests read.
+// A client that is not known gets at most strangerRequestsPerSecond requests read, each in a turn
+// it takes with the other strangers (StrangerTurns).
 // With the default limits a connection holds at most about 100 KiB of input and replies, besides
 // the body of the request in progress (at most 64 KiB).
 class HttpConnection final : public QObject {
@@ -43,7 +45,8 @@ public:
     // `peerLog`, keyed by its address.
     HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRouter> router, Clock& clock,
                    const HttpServerLimits& limits, std::shared_ptr<SourceLogLimiter> peerLog,
-                   std::shared_ptr<const KnownClients> knownClients, QObject* parent = nullptr);
+                   std::shared_ptr<const KnownClients> knownClients, std::shared_ptr<StrangerTurns> strangerTurns,
+                   QObject* parent = nullptr);
     ~HttpConnection() override;
 
     // Starts reading; call after connecting to finished().
@@ -115,6 +118,8 @@ private:
     double requestTokens_ = 0;
     MonotonicTime tokensRefilled_;
     std::unique_ptr<ClockTimer> resumeTimer_;  // made when a stranger first runs out
+    std::shared_ptr<StrangerTurns> strangerTurns_;
+    bool hasTurn_ = false;  // a stranger's turn came and no request used it yet
     Wait waiting_ = Wait::Nothing;
     QString clientFingerprint_;
     QString peer_;

@@ -190,7 +190,7 @@ void HttpsServer::endHandshake(TlsHandshakeThread::Id id) {
 
 void HttpsServer::adopt(TlsHandshakeThread::Id id, QSslSocket* socket) {
     endHandshake(id);
-    auto* connection = new HttpConnection(socket, router_, clock_, limits_, peerLog_, knownClients_, this);
+    auto* connection = new HttpConnection(socket, router_, clock_, limits_, peerLog_, knownClients_, strangerTurns_, this);
     connections_.push_back(connection);
     connect(connection, &HttpConnection::finished, this, [this, connection] { removeConnection(connection); });
     connection->start();

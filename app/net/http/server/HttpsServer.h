@@ -42,7 +42,8 @@ public:
 // whose client is not a known one (see setKnownClients); clients still in the TLS handshake are
 // not known yet. Only when every slot belongs to known clients is the newcomer refused. So
 // strangers holding connections open cannot lock the known peers out, and strangers pipelining
-// requests get a few read a second each (HttpServerLimits).
+// requests get a few read a second each (HttpServerLimits), one request at a time in turns
+// (StrangerTurns).
 //
 // Lines about what a client did wrong are logged at FINE, at most a few a minute per address
 // (SourceLogLimiter).
@@ -96,6 +97,7 @@ private:
     Logger log_{QStringLiteral("Server")};
     std::shared_ptr<SourceLogLimiter> peerLog_;
     std::shared_ptr<KnownClients> knownClients_ = std::make_shared<KnownClients>();
+    std::shared_ptr<StrangerTurns> strangerTurns_ = std::make_shared<StrangerTurns>();
     Listener* listener_ = nullptr;
     QSslConfiguration tls_;
     std::shared_ptr<const HttpRouter> router_;

@@ -532,9 +532,31 @@ private Q_SLOTS:
         QCOMPARE(answered(100), 0);
         clock_->advance(1ms);
         QCOMPARE(answered(300), 1);
-        clock_->advance(2900ms);
-        QCOMPARE(answered(300), 29);
+        clock_->advance(1900ms);
+        QCOMPARE(answered(300), 19);
         QVERIFY(client.isConnected());
+    }
+
+    // Strangers' requests are let in one at a time, taking turns with every other connection: a
+    // known client's request does not wait behind all that the strangers have queued.
+    void strangersTakeTurns() {
+        std::vector<std::unique_ptr<TlsTestClient>> strangers;
+        for (int i = 0; i < 8; ++i) {
+            strangers.push_back(std::make_unique<TlsTestClient>());
+            QVERIFY(strangers.back()->connectTo(server_->port()));
+        }
+        TlsTestClient known(clientIdentity_);
+        QVERIFY(known.connectTo(server_->port()));
+        QVERIFY(known.request(get("/velmor/remote/info")));  // the server has its side of the connection
+        for (const auto& stranger : strangers) stranger->send(get("/served").repeated(20));
+        QVERIFY(known.request(get("/served")));
+        const qsizetype knownAt = servedTo_.indexOf(clientIdentity_->fingerprint);
+        QVERIFY2(knownAt >= 0 && knownAt < 40, qPrintable(QString::number(knownAt)));
+        // And every stranger still gets all of its requests answered.
+        for (const auto& stranger : strangers) {
+            for (int i = 0; i < 20; ++i) QVERIFY(stranger->readResponse());
+        }
+        QCOMPARE(servedTo_.size(), 161);
     }
 
     // With every slot taken, a newcomer closes the least recently active connection of a client
@@ -683,6 +705,10 @@ private:
             throw HttpError(409, "Blocked by another session");
             co_return HttpResponse{};
         });
+        router.get("/served", [this](const HttpRequest& request) -> QCoro::Task<HttpResponse> {
+            servedTo_.append(request.clientFingerprint());
+            co_return jsonReply(200, {.body = boost::json::object{}});
+        });
         router.get("/wait", [this](const HttpRequest&) -> QCoro::Task<HttpResponse> {
             ++waiting_;
             co_await qCoro(&gate_, &Gate::opened);
@@ -699,6 +725,7 @@ private:
     Gate gate_;
     int waiting_ = 0;
     int finished_ = 0;
+    QStringList servedTo_;  // the client fingerprint of each /served request, in order
 };
 
 PLOVAXEN_TEST(TestHttpsServer)
