@@ -331,6 +331,9 @@ void HttpConnection::writeReply() {
     const bool keepAlive = keepAlive_ && streamUsable;
     socket_->write(serializeResponse(*response_, {.version = version_, .headRequest = headRequest_,
                                                   .keepAlive = keepAlive}));
+    // Out at once rather than when the loop comes round: what the request set off (the history
+    // screen catching up, say) runs after the client has its answer.
+    socket_->flush();
     replied_ = true;
     response_.reset();
     if (!keepAlive) closeGracefully(!streamUsable);

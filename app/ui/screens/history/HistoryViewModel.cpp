@@ -13,8 +13,11 @@
 #include "ui/theme/icons/IconGlyphs.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 namespace plovaxen {
 namespace {
@@ -46,7 +49,7 @@ HistoryViewModel::HistoryViewModel(HistoryPageParts parts, QObject* parent)
              {"result", [](const HistoryRow& r) { return QVariant(r.result); }},
              {"selected", [](const HistoryRow& r) { return QVariant(r.selected); }}}),
       intents_(QStringLiteral("History"), &parts_.toasts) {
-    bindings_.onChange(parts_.history, this, &HistoryViewModel::rebuild);
+    bindings_.onChange(parts_.history, this, &HistoryViewModel::rebuildSoon);
     bindings_.onChange(parts_.paired, this, &HistoryViewModel::rebuild);
     bindings_.listen(parts_.homeTab, [this](HomeTab previous, HomeTab next) {
         if (previous == HomeTab::history && next != HomeTab::history) exitSelection();
@@ -59,6 +62,20 @@ HistoryViewModel::HistoryViewModel(HistoryPageParts parts, QObject* parent)
 HistoryViewModel::~HistoryViewModel() {
     bindings_.clear();
     if (selectionMode_ && parts_.selectionModeChanged) parts_.selectionModeChanged(false);
+}
+
+void HistoryViewModel::rebuildSoon() {
+    // The history changes with every command this machine sends or receives, inside the very
+    // call that answers it: the rows are built once the event loop comes round again (after the
+    // reply has gone out), and once for all the commands of that turn.
+    if (std::exchange(rebuildScheduled_, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rebuildScheduled_ = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void HistoryViewModel::rebuild() {

@@ -156,6 +156,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void rebuildSoon();
     void publishRows();
     void setSelection(bool mode, QSet<QString> selected);
     std::optional<MediaHistoryEntry> visibleEntry(const QString& id) const;
@@ -171,6 +172,7 @@ private:
     int lastSelectedCount_ = 0;
     int lastVisibleCount_ = 0;
     bool leavingSelection_ = false;
+    bool rebuildScheduled_ = false;
     RecordListModel<HistoryFilterChip> filters_;
     RecordListModel<HistoryRow> rows_;
     GuardedIntent intents_;

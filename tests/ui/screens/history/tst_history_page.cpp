@@ -46,6 +46,9 @@ struct PageRig {
         rowTester = std::make_unique<QAbstractItemModelTester>(page->entries());
     }
 
+    // The page builds its rows again once the event loop comes round after a history change.
+    void settle() { QCoreApplication::sendPostedEvents(page.get(), QEvent::MetaCall); }
+
     QStringList chipLabels() const { return column(page->filters(), "label"); }
     QStringList rowIds() const { return column(page->entries(), "entryId"); }
     QStringList rowSubtitles() const { return column(page->entries(), "subtitle"); }
@@ -136,6 +139,20 @@ private Q_SLOTS:
         QCOMPARE(rig.page->filters()->rowCount(), 0);
     }
 
+    // A command changes the history inside the call that answers it: the rows catch up once the
+    // event loop comes round, in one go for every command of that turn.
+    void rowsCatchUpOnceTheLoopComesRound() {
+        PageRig rig({officeEntry("1")});
+        const QSignalSpy rebuilt(rig.page.get(), &HistoryViewModel::entriesChanged);
+        for (const MediaAction action : {MediaAction::next, MediaAction::previous, MediaAction::mute})
+            rig.history->recordOutgoing(pairedDevice(kOffice, "desk-pc"), action, "192.168.1.30",
+                                        MediaHistoryResult::performed, {});
+        QCOMPARE(rig.rowIds(), QStringList{"1"});
+        rig.settle();
+        QCOMPARE(rig.rowIds().size(), 4);
+        QCOMPARE(rebuilt.count(), 1);
+    }
+
     // One device is chosen by itself and its rows leave its name out; once a second device
     // shows up, all devices are shown again.
     void oneDeviceThenTwo() {
@@ -148,6 +165,7 @@ private Q_SLOTS:
 
         rig.history->recordOutgoing(pairedDevice(kKitchen, "kitchen-pc"), MediaAction::next, "192.168.1.30",
                                     MediaHistoryResult::performed, {});
+        rig.settle();
         QVERIFY(rig.page->allChipShown());
         QVERIFY(rig.page->allChipSelected());
         QCOMPARE(rig.page->allChipLabel(), QStringLiteral("All"));
@@ -175,6 +193,7 @@ private Q_SLOTS:
         QCOMPARE(PageRig::value(rig.page->filters(), 0, "selected").toBool(), true);
 
         rig.history->removeEntry(QStringLiteral("2"));
+        rig.settle();
         QCOMPARE(rig.rowIds(), QStringList{"1"});
         QCOMPARE(rig.chipLabels(), QStringList{"Office"});
     }
@@ -245,6 +264,7 @@ private Q_SLOTS:
         PageRig rig({officeEntry("2"), officeEntry("1")});
         rig.page->enterSelection(QStringLiteral("2"));
         rig.history->removeEntry(QStringLiteral("2"));
+        rig.settle();
         QVERIFY(rig.page->selectionMode());
         QTRY_VERIFY(!rig.page->selectionMode());
         QCOMPARE(rig.modeCalls, (QList<bool>{true, false}));
