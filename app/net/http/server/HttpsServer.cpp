@@ -101,10 +101,7 @@ void HttpsServer::stop() {
     // Everything is released with deleteLater: stop may run inside a handler, and so inside a
     // signal of the very objects it releases.
     handshakeThread_.cancelAll();
-    for (const auto& [id, handshake] : std::exchange(handshakes_, {})) {
-        handshake.deadline->timer().stop();
-        handshake.deadline->deleteLater();
-    }
+    while (!handshakes_.empty()) endHandshake(handshakes_.begin()->first);
     if (listener_) {
         listener_->close();
         listener_->deleteLater();
@@ -159,8 +156,7 @@ bool HttpsServer::evictStranger(const QString& newcomer) {
                       .arg(limits_.maxConnections)
                       .arg(chosen->peer, newcomer));
     if (chosen->handshake) {
-        handshakeThread_.cancel(*chosen->handshake);
-        endHandshake(*chosen->handshake);
+        cancelHandshake(*chosen->handshake);
     } else {
         chosen->connection->abort();
     }
@@ -172,12 +168,16 @@ void HttpsServer::beginHandshake(qintptr descriptor, const QString& peer) {
     auto* deadline = new HandshakeDeadline(clock_.createTimer(), this);
     deadline->timer().setCallback([this, id, peer] {
         if (peerLog_->admit(peer)) log_.fine(QStringLiteral("TLS handshake with %1 timed out").arg(peer));
-        handshakeThread_.cancel(id);
-        endHandshake(id);
+        cancelHandshake(id);
     });
     deadline->timer().start(limits_.handshakeTimeout, false);
     handshakes_.emplace(id, Handshake{peer, HttpConnection::activityStamp(), deadline});
     handshakeThread_.begin(id, descriptor, tls_);
+}
+
+void HttpsServer::cancelHandshake(TlsHandshakeThread::Id id) {
+    handshakeThread_.cancel(id);
+    endHandshake(id);
 }
 
 void HttpsServer::endHandshake(TlsHandshakeThread::Id id) {

@@ -88,6 +88,9 @@ private:
     bool admitsConnection(const QString& newcomer);
     bool evictStranger(const QString& newcomer);
     void beginHandshake(qintptr descriptor, const QString& peer);
+    // Closes the connection of a handshake still running, and forgets it.
+    void cancelHandshake(TlsHandshakeThread::Id id);
+    // Forgets a handshake that ended, one way or another.
     void endHandshake(TlsHandshakeThread::Id id);
     void adopt(TlsHandshakeThread::Id id, QSslSocket* socket);
     void removeConnection(HttpConnection* connection);

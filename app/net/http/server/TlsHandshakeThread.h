@@ -35,7 +35,6 @@ public:
     // Closes the handshake's connection; nothing more is heard of it.
     void cancel(Id id);
     void cancelAll();
-    bool isRunning(Id id) const { return running_.contains(id); }
 
 private:
     class Runner;
