@@ -1,6 +1,6 @@
 """One whole instance under the harness, used as a person would: the first start's welcome
 slides lead to the home page, and every home tab is reached by its name, in the wide window's
-side panel and in the narrow window's bottom bar, app bar and drawer. And what a screen reader
+side panel and in the narrow window's app bar, drawer and bottom bar. And what a screen reader
 reads after each change: the settings' switches and theme buttons as checked check boxes, the
 stored language as the checked and selected radio row, the history newest first."""
 
@@ -59,22 +59,27 @@ class NarrowWindowTest(unittest.TestCase):
         with Lan(["Alpha"], prefs={**WELCOMED, **window(480, 700)}) as lan:
             alpha = lan[0]
             alpha.start()
-            # The bottom bar switches the three first tabs; the app bar's title follows.
-            for tab in ["History", "Devices", "Media"]:
-                alpha.ui.click("push button", tab)
-                alpha.ui.find("heading", tab)
-            # Settings opens as a page of its own from the app bar, About from the drawer; Escape
-            # goes back.
+            # Settings opens as a page of its own from the app bar; Escape goes back.
             alpha.ui.click("push button", "Settings")
             alpha.ui.find("heading", "Settings")
             alpha.ui.press_key("Escape")
             alpha.ui.wait_gone("heading", "Settings")
+            # The drawer reaches every tab (its rows are drawn over the bottom bar's) and closes.
+            for tab in ["History", "Devices", "Media"]:
+                alpha.ui.click("push button", "Menu")
+                alpha.ui.click("push button", tab)
+                alpha.ui.wait_gone("push button", "About")
+                alpha.ui.find("heading", tab)
+            # About opens as a page from the drawer; Escape goes back.
             alpha.ui.click("push button", "Menu")
             alpha.ui.click("push button", "About")
             alpha.ui.find("push button", "Licenses")
             alpha.ui.press_key("Escape")
             alpha.ui.wait_gone("push button", "Licenses")
-            alpha.ui.find("heading", "Media")
+            # The bottom bar switches the three first tabs; the app bar's title follows.
+            for tab in ["History", "Devices", "Media"]:
+                alpha.ui.click("push button", tab)
+                alpha.ui.find("heading", tab)
             self.assertEqual(alpha.stop(), 0)
 
 

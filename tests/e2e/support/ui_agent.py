@@ -40,9 +40,24 @@ class AgentError(Exception):
         self.tree = tree
 
 
+def _component(node):
+    """The node's place on the screen, or None. Qt names the component among an object's
+    interfaces only while it has a size, and libatspi keeps the interfaces it was first told:
+    a drawer's rows announced while the drawer was closed would stay without a place once it
+    opens. So a node without one is asked again."""
+    try:
+        return node.queryComponent()
+    except NotImplementedError:
+        node.clear_cache()
+    try:
+        return node.queryComponent()
+    except Exception:  # not a component, or gone
+        return None
+
+
 def _extents(node):
     try:
-        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        box = _component(node).getExtents(pyatspi.DESKTOP_COORDS)
         return [box.x, box.y, box.width, box.height]
     except Exception:  # not a component, or gone
         return None
@@ -103,7 +118,8 @@ def _windows():
     """The top-level windows of every application on this instance's accessibility bus. What
     changes (children, states, names) is read afresh: libatspi's cache follows the program's
     change events only while a main loop runs, and then only as far as the program reports its
-    changes. What an object keeps for life (its role and interfaces) stays cached."""
+    changes. What an object keeps for life stays cached: its role, and its interfaces (but see
+    _component)."""
     context = GLib.MainContext.default()
     while context.pending():  # drop the queued events
         context.iteration(False)
