@@ -135,6 +135,7 @@ class LanguageRules(unittest.TestCase):
         ("equal_texts.de.json", "clear", "equal-texts", 'must equal deleteAction in this language, "Löschen"'),
         ("quoted_label.fr.json", "failureHint", "quoted-label", "«\\u00a0Redémarrer le serveur\\u00a0»"),
         ("same_as_english.de.json", "start", "same-as-english", 'add "start" to sameAsEnglish.de'),
+        ("colon_case.es.json", "declined", "colon-case", 'lower case after the colon in this language, found "Solicitud"'),
     ]
 
     def test_each_broken_rule_names_language_key_and_rule(self):
@@ -176,6 +177,8 @@ class LanguageRules(unittest.TestCase):
              "names no entry of punctuationStyles"),
             ("keptTexts.keys.portChanged", lambda r: r["keptTexts"]["keys"].update(portChanged=["12345"]),
              '"12345" is not in the English text'),
+            ("lowerCaseAfterColon[0].keys", lambda r: r["lowerCaseAfterColon"][0].update(keys=["nothing.*"]),
+             '"nothing.*" matches no text in the English file'),
             ("keptTexts.native.Ethernet", lambda r: r["keptTexts"].update(native={"Ethernet": {"ja": "イーサネット"}}),
              '"Ethernet" is not one of keptTexts.terms'),
         ]
@@ -206,7 +209,8 @@ class LanguageRules(unittest.TestCase):
                           % os.path.join(RULE_FIXTURES, "valid.de.json")])
 
     def test_the_build_stops_on_a_broken_rule(self):
-        arguments = {"version": ["version"], "openedOn": ["deviceName", "name"], "muteSent": ["deviceName"]}
+        arguments = {"version": ["version"], "openedOn": ["deviceName", "name"], "muteSent": ["deviceName"],
+                     "declined": ["deviceName"]}
         for fixture, fault in [("valid.el.json", None), ("question_mark.el.json", "resetSettings: question-mark (el)")]:
             with self.subTest(fixture), tempfile.TemporaryDirectory() as folder:
                 arguments_path = os.path.join(folder, "arguments.json")

@@ -106,6 +106,7 @@ class Rules:
         self.differ = []           # (references, tags)
         self.equal = []
         self.quoted_labels = []    # (key, label key)
+        self.lower_after_colon = []  # (keys, tags)
         self.same_as_english = {}  # tag -> set of keys
         self.terms = []            # the glossary's checked terms (glossaryterms.Term)
 
@@ -155,13 +156,15 @@ class _Reader:
             return False
         return True
 
-    def key_patterns(self, patterns, where):
+    def key_patterns(self, patterns, where, with_arguments=True):
         keys = []
         for pattern in self.strings(patterns, where, allow_empty=False):
             matched = [key for key, value in self.english.items()
-                       if isinstance(value, str) and MARKER.search(value) and fnmatch.fnmatchcase(key, pattern)]
+                       if isinstance(value, str) and (MARKER.search(value) or not with_arguments)
+                       and fnmatch.fnmatchcase(key, pattern)]
             if not matched:
-                self.fail(where, '"%s" matches no text with arguments in the English file' % pattern)
+                self.fail(where, '"%s" matches no text%s in the English file'
+                          % (pattern, " with arguments" if with_arguments else ""))
             keys += matched
         return keys
 
@@ -207,6 +210,11 @@ def read_rules(data, english, problems):
         if reader.text_key(entry.get("key"), where + ".key") and \
                 reader.text_key(entry.get("label"), where + ".label"):
             rules.quoted_labels.append((entry["key"], entry["label"]))
+    for index, entry in enumerate(data.get("lowerCaseAfterColon", [])):
+        where = "lowerCaseAfterColon[%d]" % index
+        entry = reader.mapping(entry, where)
+        keys = reader.key_patterns(entry.get("keys"), where + ".keys", with_arguments=False)
+        rules.lower_after_colon.append((keys, reader.tags(entry, where, tags)))
     for tag, keys in reader.mapping(data.get("sameAsEnglish", {}), "sameAsEnglish").items():
         where = "sameAsEnglish." + tag
         if tag not in rules.languages:
@@ -331,6 +339,7 @@ def check_language(rules, tag, english, translation, problems):
         _check_digits(key, value, report)
     _check_placements(rules, tag, flat, report)
     _check_pairs(rules, tag, flat, report)
+    _check_colon_case(rules, tag, flat, report)
     glossaryterms.check_language(rules.terms, tag, english_flat, flat, report)
     for key, label in rules.quoted_labels:
         text, label_text = flat.get(key), flat.get(label)
@@ -496,3 +505,17 @@ def _check_pairs(rules, tag, flat, report):
             report(second, "equal-texts", "must equal %s in this language, %s, found %s"
                    % (first, show(a), show(b)))
 
+
+def _check_colon_case(rules, tag, flat, report):
+    """Languages that go on in lower case after a colon (Polish, Spanish …) do so in the listed keys."""
+    for keys, tags in rules.lower_after_colon:
+        if tag not in tags:
+            continue
+        for key in keys:
+            text = flat.get(key)
+            for match in PUNCTUATION_COLON.finditer(text if isinstance(text, str) else ""):
+                word = re.match(r"[\s\u00a0\u202f]*(\w+)", text[match.end():])
+                if word and word.group(1)[0].isupper():
+                    report(key, "colon-case", "goes on in lower case after the colon in this language, found %s"
+                           % show(word.group(1)))
+                    break
