@@ -60,6 +60,49 @@ def load(path):
         return json.load(stream)
 
 
+def assert_one_fault_each(test, folder, cases, check):
+    """Each fixture (its language in its name) breaks one rule: one report naming file, key, rule and language."""
+    for fixture, key, rule, message in cases:
+        with test.subTest(fixture=fixture):
+            language = fixture.split(".")[-2]
+            status, problems = check(fixture)
+            test.assertEqual(status, 1)
+            test.assertEqual(len(problems), 1, problems)
+            prefix = "%s: %s: %s (%s): " % (os.path.join(folder, fixture), key, rule, language)
+            test.assertTrue(problems[0].startswith(prefix), problems)
+            test.assertIn(message, problems[0])
+
+
+def assert_file_faults_stop_the_check(test, source, cases, check):
+    """Each case changes a copy of the JSON file `source` in one place; the check fails and names the place."""
+    for where, change, message in cases:
+        with test.subTest(where), tempfile.TemporaryDirectory() as folder:
+            data = load(source)
+            change(data)
+            path = os.path.join(folder, os.path.basename(source))
+            with open(path, "w", encoding="utf-8") as stream:
+                json.dump(data, stream, ensure_ascii=False)
+            status, problems = check(path)
+            test.assertEqual(status, 1)
+            test.assertTrue(any(line.startswith("%s: %s: " % (path, where)) and message in line
+                                for line in problems), problems)
+
+
+def assert_build_stops_on(test, english, arguments, checks, folder, cases):
+    """The table generator, given the rules (and more) in `checks`, builds a sound file and stops on a fault."""
+    for fixture, fault in cases:
+        with test.subTest(fixture), tempfile.TemporaryDirectory() as output:
+            arguments_path = os.path.join(output, "arguments.json")
+            with open(arguments_path, "w", encoding="utf-8") as stream:
+                json.dump(arguments, stream)
+            status, problems = run_tool(
+                "generate_tables.py", "--english", english, "--arguments", arguments_path, *checks,
+                "--output-dir", os.path.join(output, "out"), english, os.path.join(folder, fixture))
+            test.assertEqual((status, len(problems)), (1, 1) if fault else (0, 0), problems)
+            if fault:
+                test.assertIn(fault, problems[0])
+
+
 class BrokenLanguageFiles(unittest.TestCase):
     CASES = [
         # fixture, key named in the report, what the report says
@@ -139,15 +182,7 @@ class LanguageRules(unittest.TestCase):
     ]
 
     def test_each_broken_rule_names_language_key_and_rule(self):
-        for fixture, key, rule, message in self.CASES:
-            with self.subTest(fixture=fixture):
-                language = fixture.split(".")[-2]
-                status, problems = check_rules(fixture)
-                self.assertEqual(status, 1)
-                self.assertEqual(len(problems), 1, problems)
-                prefix = "%s: %s: %s (%s): " % (os.path.join(RULE_FIXTURES, fixture), key, rule, language)
-                self.assertTrue(problems[0].startswith(prefix), problems)
-                self.assertIn(message, problems[0])
+        assert_one_fault_each(self, RULE_FIXTURES, self.CASES, check_rules)
 
     def test_sound_translations_pass(self):
         valid = sorted(os.path.basename(path) for path in glob.glob(os.path.join(RULE_FIXTURES, "valid.*.json")))
@@ -160,11 +195,6 @@ class LanguageRules(unittest.TestCase):
         self.assertIn("deutsch.json: (top level): the file name names no language of the rules", problems[0])
 
     def test_faults_in_the_rules_file_stop_the_check(self):
-        def rules_with(change):
-            rules = load(RULES)
-            change(rules)
-            return rules
-
         cases = [
             ("fixedTexts.de", lambda r: r["fixedTexts"]["de"].update(nope="x"), 'names no text of the English file'),
             ("twinKeysThatDiffer[0]", lambda r: r["twinKeysThatDiffer"][0].update(languages=["xx"]),
@@ -179,19 +209,11 @@ class LanguageRules(unittest.TestCase):
              '"12345" is not in the English text'),
             ("lowerCaseAfterColon[0].keys", lambda r: r["lowerCaseAfterColon"][0].update(keys=["nothing.*"]),
              '"nothing.*" matches no text in the English file'),
-            ("keptTexts.native.Ethernet", lambda r: r["keptTexts"].update(native={"Ethernet": {"ja": "イーサネット"}}),
+            ("keptTexts.native.Ethernet",
+             lambda r: r["keptTexts"].update(native={"Ethernet": {"ja": "イーサネット"}}),
              '"Ethernet" is not one of keptTexts.terms'),
         ]
-        for where, change, message in cases:
-            with self.subTest(where):
-                with tempfile.TemporaryDirectory() as folder:
-                    path = os.path.join(folder, "rules.json")
-                    with open(path, "w", encoding="utf-8") as stream:
-                        json.dump(rules_with(change), stream, ensure_ascii=False)
-                    status, problems = check_rules("valid.de.json", rules=path)
-                self.assertEqual(status, 1)
-                self.assertTrue(any(line.startswith("%s: %s: " % (path, where)) and message in line
-                                    for line in problems), problems)
+        assert_file_faults_stop_the_check(self, RULES, cases, lambda path: check_rules("valid.de.json", rules=path))
 
     def test_texts_too_long_for_their_control_are_warned_about(self):
         context = {"kinds": {"button": {"budget": {"relative": 1.0, "atLeast": 4}}},
@@ -211,18 +233,8 @@ class LanguageRules(unittest.TestCase):
     def test_the_build_stops_on_a_broken_rule(self):
         arguments = {"version": ["version"], "openedOn": ["deviceName", "name"], "muteSent": ["deviceName"],
                      "declined": ["deviceName"]}
-        for fixture, fault in [("valid.el.json", None), ("question_mark.el.json", "resetSettings: question-mark (el)")]:
-            with self.subTest(fixture), tempfile.TemporaryDirectory() as folder:
-                arguments_path = os.path.join(folder, "arguments.json")
-                with open(arguments_path, "w", encoding="utf-8") as stream:
-                    json.dump(arguments, stream)
-                status, problems = run_tool(
-                    "generate_tables.py", "--english", RULES_ENGLISH, "--arguments", arguments_path,
-                    "--rules", RULES, "--output-dir", os.path.join(folder, "out"),
-                    RULES_ENGLISH, os.path.join(RULE_FIXTURES, fixture))
-                self.assertEqual((status, len(problems)), (1, 1) if fault else (0, 0), problems)
-                if fault:
-                    self.assertIn(fault, problems[0])
+        assert_build_stops_on(self, RULES_ENGLISH, arguments, ["--rules", RULES], RULE_FIXTURES,
+                              [("valid.el.json", None), ("question_mark.el.json", "resetSettings: question-mark (el)")])
 
 
 class GlossaryTerms(unittest.TestCase):
@@ -244,15 +256,7 @@ class GlossaryTerms(unittest.TestCase):
     ]
 
     def test_each_fault_names_language_key_and_rule(self):
-        for fixture, key, rule, message in self.CASES:
-            with self.subTest(fixture=fixture):
-                language = fixture.split(".")[-2]
-                status, problems = check_terms(fixture)
-                self.assertEqual(status, 1)
-                self.assertEqual(len(problems), 1, problems)
-                prefix = "%s: %s: %s (%s): " % (os.path.join(TERM_FIXTURES, fixture), key, rule, language)
-                self.assertTrue(problems[0].startswith(prefix), problems)
-                self.assertIn(message, problems[0])
+        assert_one_fault_each(self, TERM_FIXTURES, self.CASES, check_terms)
 
     def test_sound_translations_pass(self):
         # Among them: a German compound (Netzwerkport), endings (Russian порту, Turkish porta), Korean
@@ -296,11 +300,6 @@ class GlossaryTerms(unittest.TestCase):
                 self.assertEqual(glossaryterms.fold(form) in glossaryterms.fold(text), expected)
 
     def test_faults_in_the_glossary_stop_the_check(self):
-        def glossary_with(change):
-            glossary = load(GLOSSARY)
-            change(glossary)
-            return glossary
-
         cases = [
             ("port.forms", lambda g: g["port"]["forms"].pop("tr"), 'no form for "tr"'),
             ("port.forms.xx", lambda g: g["port"]["forms"].update(xx=["port"]), '"xx" is not a language of the rules'),
@@ -318,15 +317,8 @@ class GlossaryTerms(unittest.TestCase):
             ("command.otherMeaning.commandLine", lambda g: g["command"]["otherMeaning"].update(commandLine=""),
              "must give what the English words mean there"),
         ]
-        for where, change, message in cases:
-            with self.subTest(where), tempfile.TemporaryDirectory() as folder:
-                path = os.path.join(folder, "glossary.json")
-                with open(path, "w", encoding="utf-8") as stream:
-                    json.dump(glossary_with(change), stream, ensure_ascii=False)
-                status, problems = check_terms("valid.de.json", glossary=path)
-                self.assertEqual(status, 1)
-                self.assertTrue(any(line.startswith("%s: %s: " % (path, where)) and message in line
-                                    for line in problems), problems)
+        assert_file_faults_stop_the_check(self, GLOSSARY, cases,
+                                          lambda path: check_terms("valid.de.json", glossary=path))
 
     def test_the_glossary_needs_the_rules(self):
         status, problems = run_tool("textcheck.py", "--english", TERMS_ENGLISH, "--glossary", GLOSSARY,
@@ -336,18 +328,8 @@ class GlossaryTerms(unittest.TestCase):
                                     "rules (--rules) too" % GLOSSARY])
 
     def test_the_build_stops_on_a_term_fault(self):
-        for fixture, fault in [("valid.tr.json", None), ("term_refused.tr.json", "portHelp: term-refused (tr)")]:
-            with self.subTest(fixture), tempfile.TemporaryDirectory() as folder:
-                arguments_path = os.path.join(folder, "arguments.json")
-                with open(arguments_path, "w", encoding="utf-8") as stream:
-                    json.dump({}, stream)
-                status, problems = run_tool(
-                    "generate_tables.py", "--english", TERMS_ENGLISH, "--arguments", arguments_path,
-                    "--rules", TERMS_RULES, "--glossary", GLOSSARY, "--output-dir", os.path.join(folder, "out"),
-                    TERMS_ENGLISH, os.path.join(TERM_FIXTURES, fixture))
-                self.assertEqual((status, len(problems)), (1, 1) if fault else (0, 0), problems)
-                if fault:
-                    self.assertIn(fault, problems[0])
+        assert_build_stops_on(self, TERMS_ENGLISH, {}, ["--rules", TERMS_RULES, "--glossary", GLOSSARY], TERM_FIXTURES,
+                              [("valid.tr.json", None), ("term_refused.tr.json", "portHelp: term-refused (tr)")])
 
 
 class TranslatorContext(unittest.TestCase):

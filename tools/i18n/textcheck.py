@@ -194,27 +194,28 @@ def _compare_list(english_items, items, path, problems):
                          % (english_items[index], item))
 
 
-def load_rules(rules_path, english):
-    """Reads the rules file; returns the rules (None when unusable) and its problems."""
-    problems = Problems(rules_path)
+def _load_checked(path, read):
+    """Reads a JSON file that the check is given and `read` turns it into what the check uses;
+    returns that (None when unusable) and the file's problems, each naming the place in the file."""
+    problems = Problems(path)
     try:
-        data = load_text_file(rules_path)
+        data = load_text_file(path)
     except TextFileError as error:
         problems.add(None, str(error))
         return None, problems.lines
-    return textrules.read_rules(data, english, problems), problems.lines
+    result = read(data, problems)
+    return (None if problems.lines else result), problems.lines
+
+
+def load_rules(rules_path, english):
+    """Reads the rules file; returns the rules (None when unusable) and its problems."""
+    return _load_checked(rules_path, lambda data, problems: textrules.read_rules(data, english, problems))
 
 
 def load_glossary(glossary_path, english, tags):
     """Reads the glossary's checked terms; returns them (None when unusable) and the glossary's problems."""
-    problems = Problems(glossary_path)
-    try:
-        data = load_text_file(glossary_path)
-    except TextFileError as error:
-        problems.add(None, str(error))
-        return None, problems.lines
-    terms = glossaryterms.read_glossary(data, textrules.flatten(english), tags, problems)
-    return (None if problems.lines else terms), problems.lines
+    flat = textrules.flatten(english)
+    return _load_checked(glossary_path, lambda data, problems: glossaryterms.read_glossary(data, flat, tags, problems))
 
 
 def check_files(english_path, translation_paths, rules_path=None, glossary_path=None):
