@@ -7,6 +7,7 @@
 #include "ui/window/PowerEvents.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -49,7 +50,35 @@ public Q_SLOTS:
     }
 };
 
+// logind's session object for the caller ("session/auto"), as far as its id goes.
+class FakeLoginSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(QString Id READ id)
+
+public:
+    explicit FakeLoginSession(QString id) : id_(std::move(id)) {}
+    QString id() const { return id_; }
+
+private:
+    QString id_;
+};
+
 namespace {
+
+// logind's manager served on `service`; false when the bus refused it.
+bool serveLogind(QDBusConnection& service, FakeLogind& logind) {
+    return service.registerService(QStringLiteral("org.freedesktop.login1")) &&
+           service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind, QDBusConnection::ExportAllSlots);
+}
+
+void emitSessionRemoved(QDBusConnection& bus, const QString& id) {
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                     QStringLiteral("org.freedesktop.login1.Manager"),
+                                                     QStringLiteral("SessionRemoved"));
+    signal << id << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/") + id));
+    bus.send(signal);
+}
 
 void emitLogindSignal(QDBusConnection& bus, const char* name, bool starting) {
     QDBusMessage signal =
@@ -118,9 +147,7 @@ private Q_SLOTS:
         if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
         QDBusConnection service = bus.connect(QStringLiteral("logind"));
         FakeLogind logind;
-        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
-                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(serveLogind(service, logind));
 
         LogindPowerEvents power(bus.connect(QStringLiteral("application")));
         QStringList events;
@@ -165,6 +192,55 @@ private Q_SLOTS:
         emitLogindSignal(service, "PrepareForSleep", true);
         settle(200);
         QCOMPARE(events.size(), 3);
+    }
+
+    // The user logs out: logind removes the session the program belongs to, which ends the
+    // program as a shutdown does. Other users' sessions ending change nothing.
+    void theEndOfTheUsersSessionEndsTheApplication() {
+        PrivateSessionBus bus;
+        if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
+        QDBusConnection service = bus.connect(QStringLiteral("logind"));
+        FakeLogind logind;
+        FakeLoginSession session(QStringLiteral("c7"));
+        QVERIFY(serveLogind(service, logind));
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1/session/auto"), &session,
+                                       QDBusConnection::ExportAllProperties));
+
+        LogindPowerEvents power(bus.connect(QStringLiteral("application")));
+        QStringList events;
+        auto subscription = power.subscribe([&](QString event) -> QCoro::Task<> {
+            events << event;
+            co_return;
+        });
+        QTRY_COMPARE(power.followedSession(), QStringLiteral("c7"));
+        QTRY_VERIFY(power.holdsInhibitor());
+
+        emitSessionRemoved(service, QStringLiteral("c2"));
+        settle(200);
+        QCOMPARE(events, QStringList{});
+        emitSessionRemoved(service, QStringLiteral("c7"));
+        QTRY_COMPARE(events, QStringList{"terminate_app"});
+        QTRY_VERIFY(!logind.lastInhibitorHeld());
+    }
+
+    void withoutASessionOnlyItsEndIsNotFollowed() {
+        PrivateSessionBus bus;
+        if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
+        QDBusConnection service = bus.connect(QStringLiteral("logind"));
+        FakeLogind logind;
+        QVERIFY(serveLogind(service, logind));
+
+        const LogCapture log(LogLevel::Info);
+        LogindPowerEvents power(bus.connect(QStringLiteral("application")));
+        QStringList events;
+        auto subscription = power.subscribe([&](QString event) -> QCoro::Task<> {
+            events << event;
+            co_return;
+        });
+        QTRY_VERIFY(!log.messages("Power").filter("No login session").isEmpty());
+        QVERIFY(power.followedSession().isEmpty());
+        emitLogindSignal(service, "PrepareForShutdown", true);
+        QTRY_COMPARE(events, QStringList{"terminate_app"});
     }
 
     void withoutASystemBusSaysSoOnce() {
