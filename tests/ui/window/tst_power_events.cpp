@@ -195,40 +195,24 @@ private Q_SLOTS:
     }
 
     // The user logs out: logind removes the session the program belongs to, which ends the
-    // program as a shutdown does. Other users' sessions ending change nothing.
-    void theEndOfTheUsersSessionEndsTheApplication() {
-        PrivateSessionBus bus;
-        if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
-        QDBusConnection service = bus.connect(QStringLiteral("logind"));
-        FakeLogind logind;
-        FakeLoginSession session(QStringLiteral("c7"));
-        QVERIFY(serveLogind(service, logind));
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1/session/auto"), &session,
-                                       QDBusConnection::ExportAllProperties));
-
-        LogindPowerEvents power(bus.connect(QStringLiteral("application")));
-        QStringList events;
-        auto subscription = power.subscribe([&](QString event) -> QCoro::Task<> {
-            events << event;
-            co_return;
-        });
-        QTRY_COMPARE(power.followedSession(), QStringLiteral("c7"));
-        QTRY_VERIFY(power.holdsInhibitor());
-
-        emitSessionRemoved(service, QStringLiteral("c2"));
-        settle(200);
-        QCOMPARE(events, QStringList{});
-        emitSessionRemoved(service, QStringLiteral("c7"));
-        QTRY_COMPARE(events, QStringList{"terminate_app"});
-        QTRY_VERIFY(!logind.lastInhibitorHeld());
+    // program as a shutdown does. Other sessions ending change nothing, and without a session
+    // of its own the program still follows sleep and shutdown.
+    void theEndOfTheUsersSessionEndsTheApplication_data() {
+        QTest::addColumn<QString>("session");  // the id logind names for the program; empty: none
+        QTest::newRow("in a session") << "c7";
+        QTest::newRow("in none") << "";
     }
-
-    void withoutASessionOnlyItsEndIsNotFollowed() {
+    void theEndOfTheUsersSessionEndsTheApplication() {
+        QFETCH(QString, session);
         PrivateSessionBus bus;
         if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
         QDBusConnection service = bus.connect(QStringLiteral("logind"));
         FakeLogind logind;
         QVERIFY(serveLogind(service, logind));
+        FakeLoginSession own(session);
+        if (!session.isEmpty())
+            QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1/session/auto"), &own,
+                                           QDBusConnection::ExportAllProperties));
 
         const LogCapture log(LogLevel::Info);
         LogindPowerEvents power(bus.connect(QStringLiteral("application")));
@@ -237,10 +221,22 @@ private Q_SLOTS:
             events << event;
             co_return;
         });
-        QTRY_VERIFY(!log.messages("Power").filter("No login session").isEmpty());
-        QVERIFY(power.followedSession().isEmpty());
-        emitLogindSignal(service, "PrepareForShutdown", true);
+        QTRY_VERIFY(power.holdsInhibitor());
+        if (session.isEmpty()) {
+            QTRY_COMPARE(log.messages("Power").filter("No login session").size(), 1);
+            emitSessionRemoved(service, QStringLiteral("c7"));
+            settle(200);
+            QCOMPARE(events, QStringList{});
+            emitLogindSignal(service, "PrepareForShutdown", true);
+        } else {
+            QTRY_COMPARE(power.followedSession(), session);
+            emitSessionRemoved(service, QStringLiteral("c2"));
+            settle(200);
+            QCOMPARE(events, QStringList{});
+            emitSessionRemoved(service, session);
+        }
         QTRY_COMPARE(events, QStringList{"terminate_app"});
+        QTRY_VERIFY(!logind.lastInhibitorHeld());
     }
 
     void withoutASystemBusSaysSoOnce() {
