@@ -291,18 +291,24 @@ def op_wait_gone(role=None, name=None, exact=True, timeout=10.0, states=()):
 
 def op_scroll_to(role=None, name=None, exact=True, timeout=10.0):
     """Turns the pointer's wheel over the window, in the node's column, until the node shows,
-    as a person scrolls a long page to what lies beyond the window's edge; the node."""
+    as a person scrolls a long page to what lies beyond the window's edge; the node. The wait
+    runs out only once the node stops coming closer: a busy machine scrolls slowly."""
     deadline = time.monotonic() + timeout
+    last_place = None
     while True:
         node = _pick(_find_all(role, name, exact), None)
         if node:
             return node
         beyond = [(extents, frame) for other, extents, _, frame in _visible_nodes(beyond_window=True)
                   if _matches(other, role, name, exact)]
+        place = beyond[-1][0] if beyond else None
+        if place != last_place:
+            last_place = place
+            deadline = time.monotonic() + timeout
         if time.monotonic() >= deadline:
-            where = "" if beyond else ", nor anywhere beyond it"
-            raise AgentError(f"no {_what(role, name, exact)} came into the window within {timeout:g} s{where}",
-                             _tree())
+            where = f"; it stayed at {place} for {timeout:g} s" if beyond else \
+                f" within {timeout:g} s, nor was it anywhere beyond it"
+            raise AgentError(f"no {_what(role, name, exact)} came into the window{where}", _tree())
         if beyond:
             extents, frame = beyond[-1]
             x = min(max(extents[0] + extents[2] // 2, frame[0] + 1), frame[0] + frame[2] - 2)
