@@ -107,13 +107,15 @@ FocusScope {
                     model: page.model.logLines
                     // The time in bold (the font's figures are all one width), then the line as plain text.
                     delegate: RowLayout {
-                        required property var modelData
+                        id: logRow
+                        required property string time
+                        required property string text
                         Layout.fillWidth: true
                         spacing: 6
 
                         StyledText {
                             Layout.alignment: Qt.AlignTop
-                            text: modelData.time
+                            text: logRow.time
                             font: Qt.font({family: Theme.fonts[TextStyle.BodyMedium].family,
                                            pixelSize: Theme.fonts[TextStyle.BodyMedium].pixelSize,
                                            weight: Font.Bold})
@@ -121,7 +123,7 @@ FocusScope {
                         StyledText {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
-                            text: modelData.text
+                            text: logRow.text
                             wrapMode: Text.Wrap
                         }
                     }
