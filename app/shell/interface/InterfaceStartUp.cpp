@@ -1,4 +1,4 @@
-#include "shell/InterfaceStartUp.h"
+#include "shell/interface/InterfaceStartUp.h"
 
 #include "core/channel/HostMessengerProvider.h"
 #include "core/devices/PairedDevicesProvider.h"
@@ -12,7 +12,7 @@
 #include "net/client/RemoteCommandNotifier.h"
 #include "net/server/PeerServer.h"
 #include "shell/ExitCleanup.h"
-#include "shell/FrameModels.h"
+#include "shell/interface/FrameModels.h"
 #include "ui/Interface.h"
 #include "ui/navigation/SharedDialogs.h"
 #include "ui/screens/pairing/PairingPrompt.h"
@@ -29,7 +29,6 @@
 #include "ui/window/WindowWatcher.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <stdexcept>
@@ -84,9 +83,6 @@ bool startsHidden(const QStringList& arguments) {
 }  // namespace
 
 QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& container, QQuickWindow& window) {
-    const bool headless = QGuiApplication::platformName() == u"offscreen";
-    if (headless) Logger(QStringLiteral("Init")).info(QStringLiteral("No display: running without a window"));
-
     auto running = std::make_unique<RunningInterface>();
     const std::optional<DynamicColors>& dynamicColors = container.read<DynamicColorProvider>();
     running->appearance = std::make_unique<DesktopAppearance>(
@@ -164,7 +160,7 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
     QObject::connect(&translationRegistry(), &TranslationRegistry::localeChanged, running->watcher.get(),
                      [&services] { services.tray().setUpTray(); });
 
-    if (!headless && !startsHidden(container.read<CommandLineArgsProvider>())) services.showAndFocusWindow();
+    if (!startsHidden(container.read<CommandLineArgsProvider>())) services.showAndFocusWindow();
     co_return running;
 }
 
