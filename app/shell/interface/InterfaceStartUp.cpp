@@ -1,7 +1,6 @@
 #include "shell/interface/InterfaceStartUp.h"
 
 #include "core/channel/HostMessengerProvider.h"
-#include "core/devices/PairedDevicesProvider.h"
 #include "core/logging/Log.h"
 #include "core/notices/CommandNoticeProvider.h"
 #include "core/persistence/PersistenceProvider.h"
@@ -134,8 +133,8 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
     if (!running->interface->load()) throw std::runtime_error("The interface's views did not load; see the log above");
     // From now on the user answers pairing requests on the pairing page, and confirms in a sheet
     // before this device sends one.
-    container.read<ServerProvider>().setPairingApprover(std::make_shared<PairingPrompt>(
-        running->interface->navigator(), container.read<PairedDevicesProvider>(), &snackbars));
+    container.read<ServerProvider>().setPairingApprover(
+        std::make_shared<PairingPrompt>(running->interface->navigator(), &snackbars));
     container.read<RemoteCommandProvider>().setPairingConfirmation(
         std::make_shared<PairingRequestSheet>(running->interface->navigator()));
 
