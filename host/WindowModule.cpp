@@ -10,8 +10,14 @@
 namespace plovaxen {
 
 int runWithWindow(int argc, char** argv, const QStringList& arguments) {
-    // Beside the program, wherever it was started from.
-    const QString folder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    // Beside this library, which is where it is built and where it is installed (the program
+    // itself may sit in another folder).
+    Dl_info self{};
+    if (::dladdr(reinterpret_cast<const void*>(&runWithWindow), &self) == 0 || !self.dli_fname) {
+        std::fputs("plovaxen: cannot find the folder of the window module\n", stderr);
+        return 1;
+    }
+    const QString folder = QFileInfo(QFile::decodeName(self.dli_fname)).canonicalPath();
     const QByteArray path = QFile::encodeName(folder + QStringLiteral("/" PLOVAXEN_WINDOW_MODULE));
     void* module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     const auto entry = module ? reinterpret_cast<WindowModuleEntry>(::dlsym(module, kWindowModuleEntry)) : nullptr;

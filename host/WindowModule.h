@@ -11,7 +11,7 @@ namespace plovaxen {
 using WindowModuleEntry = int (*)(int argc, char** argv, const QStringList* arguments);
 inline constexpr char kWindowModuleEntry[] = "plovaxen_run_with_window";
 
-// Loads the window module from the program's own folder and runs it. When it cannot be loaded the
+// Loads the window module from the host library's folder and runs it. When it cannot be loaded the
 // program cannot show a window: one line on standard error says why, and the result is 1.
 int runWithWindow(int argc, char** argv, const QStringList& arguments);
 

@@ -1,3 +1,4 @@
+#include "ApplicationIdentity.h"
 #include "FirstFrameProbe.h"
 #include "HostRuntime.h"
 #include "HostWindow.h"
@@ -18,6 +19,7 @@ extern "C" Q_DECL_EXPORT int plovaxen_run_with_window(int argc, char** argv, con
     chooseQuickRenderer();
     // Widgets for the tray icon's menu; the window itself is Qt Quick.
     QApplication app(argc, argv);
+    applyApplicationIdentity();
     // The application decides when the process ends, not the last window it closes.
     QApplication::setQuitOnLastWindowClosed(false);
 

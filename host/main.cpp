@@ -1,3 +1,4 @@
+#include "ApplicationIdentity.h"
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "HostRuntime.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     // application object is still a GUI one on the offscreen platform, so that the commands that
     // open files and web addresses get their answer from Qt (there is nothing to open them on).
     QGuiApplication app(argc, argv);
+    applyApplicationIdentity();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     HostRuntime host(nullptr);
     startApplication(arguments, host.messenger());
