@@ -1,3 +1,4 @@
+#include "ModelValues.h"
 #include "NavigatorTestSupport.h"
 #include "SettingsRig.h"
 #include "TaskOutcome.h"
@@ -11,6 +12,7 @@
 #include "ui/dialogs/network/NetworkSettingsViewModel.h"
 #include "ui/dialogs/quickoptions/QuickOptionsViewModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -255,13 +257,21 @@ private Q_SLOTS:
         LanguageViewModel dialog(
             {.settings = rig.settings, .snackbars = rig.snackbars, .registry = translationRegistry(), .pickSaveFile = {}});
         QSignalSpy closed(&dialog, &LanguageViewModel::closeRequested);
-        QCOMPARE(dialog.rows().size(), 23);
-        QVERIFY(runUntil([&] { return dialog.rows().at(11).toMap().value("title") == QString("日本語"); }));
-        QVERIFY(dialog.rows().first().toMap().value("selected").toBool());
+        QAbstractItemModel* rows = dialog.rows();
+        QAbstractItemModelTester tester(rows);
+        const auto at = [rows](int row, const QByteArray& role) { return roleValue(rows, row, role); };
+        QCOMPARE(rows->rowCount(), 23);
+        // Names arrive in place: the rows stay, so a view keeps its focus.
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QVERIFY(runUntil([&] { return at(11, "title") == QString("日本語"); }));
+        QVERIFY(at(0, "selected").toBool());
         dialog.choose(4);  // de
         QVERIFY(runUntil([&] { return closed.size() == 1; }));
         QCOMPARE(rig.settings.state().locale, AppLocale::de);
-        QVERIFY(dialog.rows().at(4).toMap().value("selected").toBool());
+        QVERIFY(at(4, "selected").toBool());
+        QVERIFY(!at(0, "selected").toBool());
+        QCOMPARE(reset.size() + removed.size(), 0);
         dialog.choose(0);
         QVERIFY(runUntil([&] { return closed.size() == 2; }));
         QCOMPARE(rig.settings.state().locale, std::nullopt);
