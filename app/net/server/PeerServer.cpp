@@ -116,12 +116,6 @@ QCoro::Task<std::optional<ServerState>> PeerServer::restart(QString alias, int p
     co_return co_await std::move(starting);
 }
 
-QCoro::Task<std::optional<ServerState>> PeerServer::restartFromSettings() {
-    stop();
-    auto starting = startFromSettings();
-    co_return co_await std::move(starting);
-}
-
 void PeerServer::stop() {
     log_.info(QStringLiteral("Stopping server..."));
     ++generation_;

@@ -34,9 +34,9 @@ public:
     QCoro::Task<std::optional<ServerState>> start(QString alias, int port);
     // start with the device name and port of the settings.
     QCoro::Task<std::optional<ServerState>> startFromSettings();
-    // stop, then start.
+    // stop, then start. Every restart of the running application goes through ServerRestarter,
+    // which runs them one at a time.
     QCoro::Task<std::optional<ServerState>> restart(QString alias, int port);
-    QCoro::Task<std::optional<ServerState>> restartFromSettings();
     // Withdraws the advertisement, closes the server (open connections are dropped, a waiting
     // pairing request ends unanswered) and publishes none.
     void stop();

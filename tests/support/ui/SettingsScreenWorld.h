@@ -10,7 +10,6 @@
 #include "core/time/Clock.h"
 #include "ui/screens/networklog/DiagnosticsText.h"
 #include "ui/screens/networklog/NetworkLogViewModel.h"
-#include "ui/screens/settings/ServerRestarts.h"
 #include "ui/screens/settings/SettingsViewModel.h"
 
 #include <QTemporaryDir>
@@ -50,11 +49,6 @@ public:
     PublishingNotifier<NetworkState> network;
     NetworkLogNotifier log{systemClock()};
     PublishingNotifier<AsyncValue<QString>> version{{AsyncValue<QString>::Status::data, QStringLiteral("1.4.2"), {}}};
-    ServerRestarts restarts{{.restart = [](QString, int) -> QCoro::Task<std::optional<ServerState>> { co_return std::nullopt; },
-                             .resetDevices = [] {},
-                             .restartMulticast = []() -> QCoro::Task<> { co_return; },
-                             .startSmartScan = [] {}},
-                            settings};
 };
 
 inline SettingsViewModel* settingsPage(GalleryContext& context, SettingsScreenWorld& world, bool standalone) {
@@ -64,7 +58,10 @@ inline SettingsViewModel* settingsPage(GalleryContext& context, SettingsScreenWo
          .history = world.history,
          .navigator = context.navigator,
          .snackbars = context.snackbars,
-         .restarts = world.restarts,
+         .restartSteps = {.restart = []() -> QCoro::Task<std::optional<ServerState>> { co_return std::nullopt; },
+                          .resetDevices = [] {},
+                          .restartMulticast = []() -> QCoro::Task<> { co_return; },
+                          .startSmartScan = [] {}},
          .desktopAccent = QColor(0x3F51B5),
          .isDesktop = true,
          .openFolder = [](const QString&) {},

@@ -126,11 +126,10 @@ void DevicesViewModel::renameThisDevice() {
         if (!typed || typed->isEmpty() || *typed == current) co_return;
 
         services.settings.setDeviceName(*typed);
-        std::optional<ServerState> server;
         try {
-            auto restarting = services.restartServer(*typed, services.settings.state().port);
-            const std::optional<ServerState> started = co_await std::move(restarting);
-            server = started;
+            // Under the name just stored; what the server makes of it is stored again.
+            auto restarting = services.restartServer();
+            co_await std::move(restarting);
         } catch (const std::exception& error) {
             // The new name stays stored; the server stays down until it is restarted.
             Logger(QStringLiteral("Devices")).warning(QStringLiteral("The server did not restart under the new name"),
@@ -139,10 +138,6 @@ void DevicesViewModel::renameThisDevice() {
                 services.toasts->showSnackbar(currentTranslations().deviceScreens().renameRestartFailed(),
                                               SnackbarPosition::bottom, SnackbarType::error);
             co_return;
-        }
-        if (server) {
-            services.settings.setDeviceName(server->alias);
-            services.settings.setPort(server->port);
         }
         services.resetNearby();
         auto scanning = services.smartScan(true, false);

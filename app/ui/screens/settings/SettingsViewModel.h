@@ -4,6 +4,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/ChunkedList.h"
 #include "net/server/ServerState.h"
+#include "ui/screens/settings/RestartServerWithSettings.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
 
@@ -19,17 +20,18 @@
 namespace plovaxen {
 
 class Navigator;
-class ServerRestarts;
 class SnackbarNotifier;
 
-// What the settings page reads and drives. The notifiers, navigator and restarts outlive it.
+// What the settings page reads and drives. The notifiers, the navigator and what the steps
+// drive outlive it.
 struct SettingsPageParts {
     SettingsNotifier& settings;
     Notifier<std::optional<ServerState>>& server;
     Notifier<ChunkedList<MediaHistoryEntry>>& history;
     Navigator& navigator;
     SnackbarNotifier& snackbars;
-    ServerRestarts& restarts;
+    // What follows a new device name or port.
+    ServerRestartSteps restartSteps;
     // The desktop's accent colour, when it offers one.
     std::optional<QColor> desktopAccent;
     // Media folders, autostart and running in the background exist on desktops only.
@@ -184,7 +186,7 @@ private:
     const SettingsState& state() const { return parts_.settings.state(); }
     // A setter of the settings, with an error toast when it cannot write.
     void store(const QString& what, const std::function<void()>& write);
-    QCoro::Task<> restartServer(std::optional<QString> alias, std::optional<int> port);
+    QCoro::Task<> restartServer();
 
     SettingsPageParts parts_;
     bool standalone_;
