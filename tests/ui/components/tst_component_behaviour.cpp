@@ -1,9 +1,11 @@
 #include "AccessibleNodes.h"
 #include "GallerySession.h"
+#include "SceneDriver.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
 
 #include "ui/components/welcome/LanguageChoices.h"
+#include "ui/navigation/SharedDialogs.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
 #include <QPointer>
@@ -106,6 +108,36 @@ private Q_SLOTS:
         QVERIFY(inner->hasActiveFocus());
         QTest::keyClick(&session.window(), Qt::Key_Return);
         QCOMPARE(button->property("presses").toInt(), 2);
+    }
+
+    // A question that destroys something starts with the keyboard on "Cancel": a stray Enter
+    // answers no. Any other starts on "OK".
+    void enterAnswersByTheKindOfQuestion_data() {
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("destructive") << true << "Cancel" << false;
+        QTest::newRow("plain") << false << "OK" << true;
+    }
+    void enterAnswersByTheKindOfQuestion() {
+        QFETCH(bool, destructive);
+        QFETCH(QString, focused);
+        QFETCH(bool, answer);
+        GallerySession session({});
+        QVERIFY(session.load({.name = QStringLiteral("question"), .make = [](GalleryContext&) {
+                                  return GalleryScene{galleryDemo(QStringLiteral("CardsDemo")), {}};
+                              }}));
+        session.window().show();
+        session.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&session.window()));
+        auto asked = startTask(confirm(session.navigator(), QStringLiteral("Delete Den?"),
+                                       QStringLiteral("This action cannot be undone."),
+                                       destructive ? Confirmation::destructive : Confirmation::plain));
+        SceneDriver driver(session.window());
+        QTRY_COMPARE(driver.focusedName(), focused);
+        driver.key(Qt::Key_Return);
+        QTRY_VERIFY(asked->done);
+        QCOMPARE(asked->value, std::optional<std::optional<bool>>(answer));
     }
 
     void eachToastShowsAtItsOwnEdge() {

@@ -5,12 +5,14 @@ import Plovaxen.Components
 // A row of a list: an optional leading icon, the headline (up to two lines) and an optional
 // supporting text, and whatever `trailing` holds (a switch, an icon button) at the end; 56, 72
 // or 88 high for one, two or three lines (more when the headline wraps), 16 from both sides.
-// Clicking anywhere on it emits clicked(); its name is the headline.
+// Clicking anywhere on it emits clicked(); its name is the headline. A destructive row colours
+// its icon and headline alike (`iconColor`, `headlineColor`).
 T.ItemDelegate {
     id: row
 
     property string iconName
     property color iconColor: Theme.colors.onSurfaceVariant
+    property color headlineColor: Theme.colors.onSurface
     property string supportingText
     property int supportingLines: 1
     property alias trailing: content.trailing
@@ -35,6 +37,7 @@ T.ItemDelegate {
         control: row
         iconName: row.iconName
         iconColor: row.iconColor
+        headlineColor: row.headlineColor
         supportingText: row.supportingText
         supportingLines: row.supportingLines
     }

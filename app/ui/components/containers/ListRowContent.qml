@@ -10,6 +10,7 @@ import Plovaxen.Components
 //   control          the row's control: its text, enabled state and spacing
 //   iconName         the leading icon; none when empty
 //   iconColor        its colour while enabled
+//   headlineColor    the headline's colour while enabled
 //   supportingText   the line(s) under the headline
 //   supportingLines  at most this many of them
 //   trailing         the items at the end
@@ -19,6 +20,7 @@ RowLayout {
     required property T.Control control
     property string iconName
     property color iconColor: Theme.colors.onSurfaceVariant
+    property color headlineColor: Theme.colors.onSurface
     property string supportingText
     property int supportingLines: 1
     property alias trailing: trailingSlot.data
@@ -44,7 +46,7 @@ RowLayout {
         StyledText {
             text: content.control.text
             textStyle: TextStyle.BodyLarge
-            color: content.control.enabled ? Theme.colors.onSurface : Theme.withOpacity(Theme.colors.onSurface, 0.38)
+            color: content.control.enabled ? content.headlineColor : Theme.withOpacity(Theme.colors.onSurface, 0.38)
             // Long languages need a second line beside a switch in a narrow window.
             wrapMode: Text.Wrap
             maximumLineCount: 2

@@ -27,7 +27,7 @@ DialogFrame {
         anchors.right: parent ? parent.right : undefined
         text: dialog.model.editTranslationText
         iconName: "editTranslation"
-        onClicked: dialog.model.editTranslation()
+        onClicked: dialog.model.editTranslation(Window.window)
     }
 
     Column {

@@ -70,12 +70,12 @@ void LanguageViewModel::choose(int row) {
     });
 }
 
-void LanguageViewModel::editTranslation() {
-    intents_.run(QStringLiteral("Saving a translation file"), [this]() -> QCoro::Task<> {
+void LanguageViewModel::editTranslation(QWindow* window) {
+    intents_.run(QStringLiteral("Saving a translation file"), [this, window]() -> QCoro::Task<> {
         QPointer self(this);
         const AppLocale locale = parts_.settings.state().locale.value_or(AppLocale::en);
         TranslationRegistry& registry = parts_.registry;
-        auto picking = parts_.pickSaveFile(registry.suggestedExportFileName(locale));
+        auto picking = parts_.pickSaveFile(window, editTranslationText(), registry.suggestedExportFileName(locale));
         const std::optional<QString> path = co_await std::move(picking);
         if (!path) co_return;
         registry.exportTranslationFile(locale, *path);

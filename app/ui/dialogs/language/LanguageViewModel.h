@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -34,8 +35,10 @@ struct LanguageDialogParts {
     SettingsNotifier& settings;
     SnackbarNotifier& snackbars;
     TranslationRegistry& registry;
-    // Where to save a language's text file; none when cancelled. Desktops only.
-    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)> pickSaveFile;
+    // Where to save a language's text file: a save picker titled `title` over the window
+    // `parent`; none when cancelled. Desktops only.
+    std::function<QCoro::Task<std::optional<QString>>(QWindow* parent, QString title, QString suggestedName)>
+        pickSaveFile;
     bool isDesktop = true;
 };
 
@@ -67,7 +70,8 @@ public:
     Q_INVOKABLE void choose(int row);
     // Saves the stored language's text file (English while following the system) where the user
     // picks.
-    Q_INVOKABLE void editTranslation();
+    // Asks where to save, over the window the dialog is shown in.
+    Q_INVOKABLE void editTranslation(QWindow* window);
 
 Q_SIGNALS:
     void textsChanged();
