@@ -96,7 +96,7 @@ SettingsPageParts SettingsScreens::pageParts() {
             [&container](const QString& path) {
                 openFolderOnHost(container.read<HostMessengerProvider>(), container.read<ClockProvider>(), path);
             },
-        .pickFolder = [] { return pickFolder(); },
+        .pickFolder = [](QWindow* parent, QString title) { return pickFolder(parent, std::move(title)); },
         .applyAutostart = [](bool on) { return AutostartEntry().applyAutostart(on); },
         .clearHistory = [&navigator, &history, &snackbars] {
             return clearHistoryWithConfirmation(navigator, history, snackbars, ClearHistoryRequest{});
@@ -114,7 +114,10 @@ SettingsPageParts SettingsScreens::pageParts() {
                          {.settings = settings,
                           .snackbars = snackbars,
                           .registry = translationRegistry(),
-                          .pickSaveFile = [](QString name) { return pickSaveFile(std::move(name)); },
+                          .pickSaveFile =
+                              [](QWindow* parent, QString title, QString name) {
+                                  return pickSaveFile(parent, std::move(title), std::move(name));
+                              },
                           .isDesktop = true},
                          owner);
         },

@@ -89,10 +89,10 @@ void SettingsViewModel::openFolder(const QString& path) {
     intents_.runNow(QStringLiteral("Opening a media folder"), [this, path] { parts_.openFolder(path); });
 }
 
-void SettingsViewModel::addFolder() {
-    intents_.run(QStringLiteral("Adding a media folder"), [this]() -> QCoro::Task<> {
+void SettingsViewModel::addFolder(QWindow* window) {
+    intents_.run(QStringLiteral("Adding a media folder"), [this, window]() -> QCoro::Task<> {
         QPointer self(this);
-        auto picking = parts_.pickFolder();
+        auto picking = parts_.pickFolder(window, addFolderText());
         const std::optional<QString> folder = co_await std::move(picking);
         if (!self || !folder) co_return;
         parts_.settings.addMediaFolder(*folder);

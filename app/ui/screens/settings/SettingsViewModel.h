@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QWindow>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -38,8 +39,8 @@ struct SettingsPageParts {
 
     // The host's file manager shows the folder; its outcome is not shown.
     std::function<void(const QString& path)> openFolder;
-    // The system's folder picker; none when cancelled.
-    std::function<QCoro::Task<std::optional<QString>>()> pickFolder;
+    // The folder picker, titled `title`, over the window `parent`; none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QWindow* parent, QString title)> pickFolder;
     // Brings the login entry in line; false when that failed.
     std::function<bool(bool on)> applyAutostart;
     // Asks, then clears the whole history.
@@ -157,7 +158,8 @@ public:
     bool closeToTray() const { return state().closeToTray; }
 
     Q_INVOKABLE void openFolder(const QString& path);
-    Q_INVOKABLE void addFolder();
+    // Picks a folder over the window the page is shown in.
+    Q_INVOKABLE void addFolder(QWindow* window);
     Q_INVOKABLE void removeFolder(const QString& path);
     Q_INVOKABLE void editExtensions();
     Q_INVOKABLE void setSaveHistory(bool on);

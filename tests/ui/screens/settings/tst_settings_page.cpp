@@ -8,6 +8,7 @@
 #include "ui/screens/settings/SettingsViewModel.h"
 
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 using namespace plovaxen;
@@ -27,6 +28,7 @@ class TestSettingsPage : public QObject {
         int scans = 0;
         bool autostartApplies = true;
         int clearsAsked = 0;
+        std::optional<std::pair<QWindow*, QString>> pickerAsked;
         std::optional<int> networkDialogPort;
         std::unique_ptr<SettingsViewModel> model;
 
@@ -45,7 +47,10 @@ class TestSettingsPage : public QObject {
                     .desktopAccent = std::nullopt,
                     .isDesktop = true,
                     .openFolder = [](const QString&) {},
-                    .pickFolder = []() -> QCoro::Task<std::optional<QString>> { co_return QString("/srv/media"); },
+                    .pickFolder = [this](QWindow* parent, QString title) -> QCoro::Task<std::optional<QString>> {
+                        pickerAsked = {parent, title};
+                        co_return QString("/srv/media");
+                    },
                     .applyAutostart = [this](bool) { return autostartApplies; },
                     .clearHistory = [this]() -> QCoro::Task<> {
                         ++clearsAsked;
@@ -128,8 +133,11 @@ private Q_SLOTS:
 
     void addFolder() {
         Page page;
-        page.model->addFolder();
+        QWindow window;
+        page.model->addFolder(&window);
         settle();
+        // Over the page's window, titled as the row that opened it.
+        QCOMPARE(page.pickerAsked, (std::optional<std::pair<QWindow*, QString>>({&window, QString("Add folder")})));
         QCOMPARE(page.model->mediaFolders().last().toMap().value("title").toString(), QString("media"));
         QVERIFY(page.rig.persistence->mediaFolders().contains("/srv/media"));
     }
@@ -266,5 +274,5 @@ private Q_SLOTS:
     }
 };
 
-PLOVAXEN_TEST(TestSettingsPage)
+PLOVAXEN_GUI_TEST(TestSettingsPage)
 #include "tst_settings_page.moc"

@@ -1,4 +1,4 @@
-#include "shell/FrameModels.h"
+#include "shell/interface/FrameModels.h"
 
 #include "core/persistence/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
