@@ -118,12 +118,7 @@ QCoro::Task<> MprisPlayerControl::listPlayers() {
     if (!self) co_return;
 
     // Ask every player at once.
-    struct Query {
-        QString name;
-        QDBusPendingCall owner;
-        QDBusPendingCall status;
-    };
-    std::vector<Query> queries;
+    std::vector<PlayerQuery> queries;
     const bool answered = listReply.type() == QDBusMessage::ReplyMessage && !listReply.arguments().isEmpty();
     for (const QString& name : answered ? listReply.arguments().constFirst().toStringList() : QStringList()) {
         if (!name.startsWith(kPlayerPrefix)) continue;
@@ -131,7 +126,7 @@ QCoro::Task<> MprisPlayerControl::listPlayers() {
         ownerCall << name;
         queries.push_back({name, bus.asyncCall(ownerCall, kCallTimeoutMs), bus.asyncCall(statusQuery(name), kCallTimeoutMs)});
     }
-    for (const Query& query : queries) {
+    for (const PlayerQuery& query : queries) {
         const QDBusMessage ownerReply = co_await query.owner;
         const QDBusMessage statusReply = co_await query.status;
         if (!self) co_return;

@@ -4,6 +4,7 @@
 #include "platform/linux/MprisPlayerChoice.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -51,6 +52,12 @@ private:
     struct Followed {
         PlaybackStatus status = PlaybackStatus::Unknown;
         quint64 lastActivity = 0;  // in arrival order; 0 = never seen changing
+    };
+    // One player's owner and status, asked while the players are read.
+    struct PlayerQuery {
+        QString name;
+        QDBusPendingCall owner;
+        QDBusPendingCall status;
     };
 
     // Completes once the players on the bus have been read; a reading that failed (the bus did
