@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
     const QStringList arguments = entryArguments(argc, argv);
     chooseOffscreenPlatformWithoutDisplay();
     chooseQuickRenderer();
-    // Widgets for the tray icon's menu; the window itself is Qt Quick.
+    // Widgets for the tray icon's menu; the window itself is Qt Quick. The event loop stays on
+    // GLib's dispatcher: on GNOME-family desktops the file pickers are GTK's, which run on GLib's
+    // main context. Qt's own (QT_NO_GLIB=1) saves about two eventfd writes per peer request; see
+    // bench/info_route.
     QApplication app(argc, argv);
     applyApplicationIdentity();
     // The application decides when the process ends, not the last window it closes.
