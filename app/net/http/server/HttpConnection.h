@@ -127,6 +127,8 @@ private:
     MonotonicTime timerDue_;  // when the timer, if running, fires: never after deadline_
     QString clientFingerprint_;
     QString peer_;
+    // Handed to every request, so that one whose reply waits learns when the connection closes.
+    std::shared_ptr<ClientPresence> presence_ = std::make_shared<ClientPresence>();
     quint64 lastActive_ = activityStamp();
     Logger log_{QStringLiteral("Server")};
 
