@@ -11,6 +11,16 @@ inline constexpr qint64 kScanRateLimit = 20;             // GET media/files and 
 inline constexpr qint64 kOpenRateLimit = 20;             // POST open-url and open-file
 inline constexpr qint64 kRejectedCommandRateLimit = 20;  // media commands that were turned down
 
+// The capacities the route handlers are built with. The program always runs with these; a
+// benchmark that measures the server rather than its limiters lifts them.
+struct RouteRateLimits {
+    qint64 info = kInfoRateLimit;
+    qint64 pair = kPairRateLimit;
+    qint64 scan = kScanRateLimit;
+    qint64 open = kOpenRateLimit;
+    qint64 rejectedCommand = kRejectedCommandRateLimit;
+};
+
 // The longest URL that open-url accepts, after trimming.
 inline constexpr qsizetype kMaxOpenUrlLength = 4096;
 

@@ -6,8 +6,8 @@
 
 namespace plovaxen {
 
-CoreRouteHandler::CoreRouteHandler(ServerContext& context)
-    : context_(context), infoLimiter_(context.clock(), kInfoRateLimit), pairLimiter_(context.clock(), kPairRateLimit) {}
+CoreRouteHandler::CoreRouteHandler(ServerContext& context, const RouteRateLimits& limits)
+    : context_(context), infoLimiter_(context.clock(), limits.info), pairLimiter_(context.clock(), limits.pair) {}
 
 void CoreRouteHandler::registerRoutes(const ServerIdentity& identity, HttpRouter& router) {
     router.add(kInfoRoute.method, kInfoRoute.pattern,

@@ -4,6 +4,7 @@
 #include "net/http/server/HttpRequest.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/RateLimiter.h"
+#include "net/protocol/RouteLimits.h"
 #include "net/protocol/WireRecords.h"
 #include "net/server/ServerContext.h"
 
@@ -39,7 +40,7 @@ class CoreRouteHandler {
 public:
     static constexpr Millis kPairingAnswerWindow{300'000};
 
-    explicit CoreRouteHandler(ServerContext& context);
+    explicit CoreRouteHandler(ServerContext& context, const RouteRateLimits& limits = {});
 
     // GET info, POST hello, POST pair and POST show, answering with `identity` until the next start.
     void registerRoutes(const ServerIdentity& identity, HttpRouter& router);

@@ -8,12 +8,13 @@
 
 namespace plovaxen {
 
-MediaRouteHandler::MediaRouteHandler(ServerContext& context, std::shared_ptr<MediaController> controller)
+MediaRouteHandler::MediaRouteHandler(ServerContext& context, std::shared_ptr<MediaController> controller,
+                                     const RouteRateLimits& limits)
     : context_(context),
       controller_(std::move(controller)),
-      scanLimiter_(context.clock(), kScanRateLimit),
-      openLimiter_(context.clock(), kOpenRateLimit),
-      rejectedLimiter_(context.clock(), kRejectedCommandRateLimit) {}
+      scanLimiter_(context.clock(), limits.scan),
+      openLimiter_(context.clock(), limits.open),
+      rejectedLimiter_(context.clock(), limits.rejectedCommand) {}
 
 void MediaRouteHandler::registerRoutes(HttpRouter& router) {
     router.add(kMediaActionRoute.method, kMediaActionRoute.pattern,

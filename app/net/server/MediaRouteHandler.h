@@ -5,6 +5,7 @@
 #include "net/http/server/HttpRequest.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/RateLimiter.h"
+#include "net/protocol/RouteLimits.h"
 #include "net/protocol/WireRecords.h"
 #include "net/server/PredictedMediaState.h"
 #include "net/server/ServerContext.h"
@@ -25,7 +26,8 @@ namespace plovaxen {
 // user gave that peer, and leaves network-log lines, history entries and notices.
 class MediaRouteHandler {
 public:
-    MediaRouteHandler(ServerContext& context, std::shared_ptr<MediaController> controller);
+    MediaRouteHandler(ServerContext& context, std::shared_ptr<MediaController> controller,
+                      const RouteRateLimits& limits = {});
 
     // POST media/<action>, GET media/state, GET media/files, POST open-url, POST open-file.
     void registerRoutes(HttpRouter& router);

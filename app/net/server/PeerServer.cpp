@@ -9,6 +9,8 @@
 
 #include <QSysInfo>
 
+#include <stdexcept>
+
 namespace plovaxen {
 
 namespace {
@@ -35,12 +37,13 @@ PeerServer::~PeerServer() {
 }
 
 CoreRouteHandler& PeerServer::coreRoutes() {
-    if (!coreRoutes_) coreRoutes_ = std::make_unique<CoreRouteHandler>(context_);
+    if (!coreRoutes_) coreRoutes_ = std::make_unique<CoreRouteHandler>(context_, limits_.routes);
     return *coreRoutes_;
 }
 
 MediaRouteHandler& PeerServer::mediaRoutes() {
-    if (!mediaRoutes_) mediaRoutes_ = std::make_unique<MediaRouteHandler>(context_, container_.share<MediaControllerProvider>());
+    if (!mediaRoutes_)
+        mediaRoutes_ = std::make_unique<MediaRouteHandler>(context_, container_.share<MediaControllerProvider>(), limits_.routes);
     return *mediaRoutes_;
 }
 
@@ -63,7 +66,8 @@ QCoro::Task<std::optional<ServerState>> PeerServer::start(QString alias, int por
     const TlsIdentity tls{sslCertificate(security), sslPrivateKey(security)};
     Clock& clock = context_.clock();
     const std::shared_ptr<HttpsServer> server =
-        shareServer(serveHttps(clock, quint16(port), std::move(router), tls.certificate, tls.privateKey, bindAddress_));
+        shareServer(serveHttps(clock, quint16(port), std::move(router), tls.certificate, tls.privateKey, bindAddress_,
+                               limits_.connections));
     // A paired peer's connection is never closed to make room for a stranger's.
     server->setKnownClients([this, alive = std::weak_ptr<bool>(alive_)](const QString& fingerprint) {
         if (alive.expired()) return false;
@@ -143,5 +147,11 @@ void PeerServer::setWindowPresenter(std::shared_ptr<WindowPresenter> presenter) 
 }
 void PeerServer::setBindAddress(const QHostAddress& address) { bindAddress_ = address; }
 void PeerServer::setReadinessLimits(const ReadinessCheckLimits& limits) { readinessLimits_ = limits; }
+
+void PeerServer::setLimits(const PeerServerLimits& limits) {
+    if (coreRoutes_ || mediaRoutes_)
+        throw std::logic_error("The peer server's limits are set before its first start, which makes its route handlers");
+    limits_ = limits;
+}
 
 }  // namespace plovaxen

@@ -3,6 +3,8 @@
 #include "core/logging/Log.h"
 #include "core/state/AppContainer.h"
 #include "core/state/Notifier.h"
+#include "net/http/server/HttpServerLimits.h"
+#include "net/protocol/RouteLimits.h"
 #include "net/server/CoreRouteHandler.h"
 #include "net/server/MediaRouteHandler.h"
 #include "net/server/ServerContext.h"
@@ -16,6 +18,13 @@
 #include <optional>
 
 namespace plovaxen {
+
+// What the server holds its clients to: the bounds of every connection and the capacities of
+// the routes' rate limiters.
+struct PeerServerLimits {
+    HttpServerLimits connections;
+    RouteRateLimits routes;
+};
 
 // Runs this instance's HTTPS server for its peers. State: the running server, or none.
 // The route handlers (and so their rate limiters) are made on the first start and kept across
@@ -54,6 +63,9 @@ public:
     // loopback address). The readiness check asks 127.0.0.1, or this address when it is set.
     void setBindAddress(const QHostAddress& address);
     void setReadinessLimits(const ReadinessCheckLimits& limits);
+    // The program keeps the defaults; a benchmark lifts them to measure the server itself. Only
+    // before the first start, which makes the route handlers: throws std::logic_error after it.
+    void setLimits(const PeerServerLimits& limits);
 
     ServerContext& context() { return context_; }
     // Made on the first start.
@@ -70,6 +82,7 @@ private:
     std::unique_ptr<MediaRouteHandler> mediaRoutes_;
     QHostAddress bindAddress_{QHostAddress::AnyIPv4};
     ReadinessCheckLimits readinessLimits_;
+    PeerServerLimits limits_;
     // The server of a start that still waits for its readiness check.
     std::shared_ptr<HttpsServer> startingServer_;
     // Moves on with every start and stop, so that a start still waiting learns it was overtaken.

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <stdexcept>
+
 using namespace plovaxen;
 using namespace plovaxen::testing;
 
@@ -144,6 +147,30 @@ private Q_SLOTS:
         // One token a second comes back.
         fixture_->clock->advance(std::chrono::seconds(1));
         QCOMPARE(request("/velmor/remote/info").status, 200);
+    }
+
+    // The info limit the server is given is the one its route keeps (the program keeps the
+    // default; a benchmark lifts it), and it can be set only before the route handlers exist.
+    void injectedInfoLimit_data() {
+        QTest::addColumn<qint64>("capacity");
+        QTest::newRow("tighter") << qint64(5);
+        QTest::newRow("lifted") << qint64(1000);
+    }
+    void injectedInfoLimit() {
+        QFETCH(qint64, capacity);
+        ServerFixture fixture;
+        PeerServerLimits limits;
+        limits.routes.info = capacity;
+        fixture.server().setLimits(limits);
+        QVERIFY(fixture.start());
+        const auto status = [&] {
+            return fixture.send(getRequest("/velmor/remote/info"), &testIdentities().stranger).value_or(TestHttpResponse{}).status;
+        };
+        // The server's own readiness request took one token of 127.0.0.1.
+        const int allowed = int(std::min<qint64>(capacity, 70)) - 1;
+        for (int i = 0; i < allowed; ++i) QCOMPARE(status(), 200);
+        QCOMPARE(status(), capacity > 70 ? 200 : 429);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, fixture.server().setLimits(limits));
     }
 
     void helloRefusals_data() {

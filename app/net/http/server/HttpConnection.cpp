@@ -61,8 +61,8 @@ HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRou
                                std::shared_ptr<StrangerTurns> strangerTurns, QObject* parent)
     : QObject(parent), socket_(socket), router_(std::move(router)), clock_(clock), limits_(limits),
       inputWindow_(std::max(kInputWindow, limits.maxHeadBytes + 1)), peerLog_(std::move(peerLog)),
-      knownClients_(std::move(knownClients)), timer_(clock.createTimer()), strangerTurns_(std::move(strangerTurns)),
-      requestTokens_(limits.strangerRequestBurst), tokensRefilled_(clock.now()), clientFingerprint_(fingerprintOf(socket->peerCertificate())),
+      knownClients_(std::move(knownClients)), timer_(clock.createTimer()), requestTokens_(limits.strangerRequestBurst),
+      tokensRefilled_(clock.now()), strangerTurns_(std::move(strangerTurns)), clientFingerprint_(fingerprintOf(socket->peerCertificate())),
       peer_(addressText(socket->peerAddress())), parser_(std::make_unique<Parser>(limits.maxHeadBytes)) {
     socket_->setParent(this);
     socket_->setReadBufferSize(kSocketBuffer);
@@ -157,13 +157,11 @@ bool HttpConnection::admitRequest() {
         resumeTimer_->start(std::chrono::ceil<Millis>(wait), false);
         return false;
     }
-    if (!hasTurn_) {
-        strangerTurns_->request(this, [this] {
-            hasTurn_ = true;
-            pump();
-        });
-        return false;
-    }
+    const bool turnNow = hasTurn_ || strangerTurns_->request(this, [this] {
+        hasTurn_ = true;
+        pump();
+    });
+    if (!turnNow) return false;
     requestTokens_ -= 1;
     requestAdmitted_ = true;
     hasTurn_ = false;
@@ -420,21 +418,43 @@ HttpConnection::Wait HttpConnection::wantedWait() const {
     return Wait::Nothing;
 }
 
+Millis HttpConnection::limitOf(Wait wait) const {
+    switch (wait) {
+    case Wait::Nothing: break;
+    case Wait::Idle: return limits_.idleTimeout;
+    case Wait::Head: return limits_.headTimeout;
+    case Wait::Body: return limits_.bodyTimeout;
+    case Wait::Linger: return limits_.lingerQuiet;
+    }
+    return Millis(0);
+}
+
 void HttpConnection::updateTimer() {
     const Wait wanted = wantedWait();
     // Deadlines run from when their wait began; only the idle limit starts over with activity.
     if (wanted == waiting_ && wanted != Wait::Idle && wanted != Wait::Linger) return;
     waiting_ = wanted;
-    switch (wanted) {
-    case Wait::Nothing: timer_->stop(); break;
-    case Wait::Idle: timer_->start(limits_.idleTimeout, false); break;
-    case Wait::Head: timer_->start(limits_.headTimeout, false); break;
-    case Wait::Body: timer_->start(limits_.bodyTimeout, false); break;
-    case Wait::Linger: timer_->start(limits_.lingerQuiet, false); break;
+    if (wanted == Wait::Nothing) {
+        timer_->stop();
+        return;
     }
+    deadline_ = clock_.now() + limitOf(wanted);
+    // Every request moves the idle deadline; restarting the timer each time would cost the loop
+    // work per request. A timer due no later than the deadline is kept, and set again for the
+    // rest when it comes early.
+    if (!timer_->isActive() || timerDue_ > deadline_) armTimer();
+}
+
+void HttpConnection::armTimer() {
+    timerDue_ = deadline_;
+    timer_->start(std::max(Millis(0), std::chrono::ceil<Millis>(deadline_ - clock_.now())), false);
 }
 
 void HttpConnection::onTimer() {
+    if (waiting_ != Wait::Nothing && clock_.now() < deadline_) {
+        armTimer();
+        return;
+    }
     const auto seconds = [](Millis limit) { return QString::number(double(limit.count()) / 1000.0); };
     switch (waiting_) {
     case Wait::Head:

@@ -102,7 +102,9 @@ private:
     void finish();
     qint64 unsentBytes() const;
     Wait wantedWait() const;
+    Millis limitOf(Wait wait) const;
     void updateTimer();
+    void armTimer();
     void onTimer();
     void logPeer(const QString& message) const;
 
@@ -121,6 +123,8 @@ private:
     std::shared_ptr<StrangerTurns> strangerTurns_;
     bool hasTurn_ = false;  // a stranger's turn came and no request used it yet
     Wait waiting_ = Wait::Nothing;
+    MonotonicTime deadline_;  // of the current wait
+    MonotonicTime timerDue_;  // when the timer, if running, fires: never after deadline_
     QString clientFingerprint_;
     QString peer_;
     // Handed to every request, so that one whose reply waits learns when the connection closes.

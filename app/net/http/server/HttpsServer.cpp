@@ -203,8 +203,8 @@ void HttpsServer::removeConnection(HttpConnection* connection) {
 
 std::unique_ptr<HttpsServer> serveHttps(Clock& clock, quint16 port, HttpRouter router,
                                         const QSslCertificate& certificate, const QSslKey& privateKey,
-                                        const QHostAddress& address) {
-    auto server = std::make_unique<HttpsServer>(clock);
+                                        const QHostAddress& address, const HttpServerLimits& limits) {
+    auto server = std::make_unique<HttpsServer>(clock, limits);
     server->start(address, port, std::move(router), certificate, privateKey);
     return server;
 }

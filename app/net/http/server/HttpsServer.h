@@ -110,9 +110,11 @@ private:
     std::vector<HttpConnection*> connections_;
 };
 
-// Starts an HTTPS server on every IPv4 interface (or the given address) at the port.
+// Starts an HTTPS server on every IPv4 interface (or the given address) at the port, holding its
+// clients to the limits.
 std::unique_ptr<HttpsServer> serveHttps(Clock& clock, quint16 port, HttpRouter router,
                                         const QSslCertificate& certificate, const QSslKey& privateKey,
-                                        const QHostAddress& address = QHostAddress(QHostAddress::AnyIPv4));
+                                        const QHostAddress& address = QHostAddress(QHostAddress::AnyIPv4),
+                                        const HttpServerLimits& limits = {});
 
 }  // namespace plovaxen

@@ -14,11 +14,13 @@ namespace plovaxen {
 // behind one of theirs at most, not behind all of them.
 class StrangerTurns final : public QObject {
 public:
-    using QObject::QObject;
+    // Follows the event loop of the thread it is made on.
+    explicit StrangerTurns(QObject* parent = nullptr);
 
-    // Queues a turn for `connection` unless one is queued already; `take` runs when it comes,
-    // unless the connection is gone by then.
-    void request(QObject* connection, std::function<void()> take);
+    // True when `connection` may take its turn now: nobody waits and no turn was given since the
+    // loop last went to poll its sockets. Otherwise queues a turn for it unless one is queued
+    // already; `take` runs when it comes, unless the connection is gone by then.
+    bool request(QObject* connection, std::function<void()> take);
 
 private:
     struct Turn {
@@ -30,6 +32,9 @@ private:
 
     std::deque<Turn> turns_;
     bool scheduled_ = false;
+    // A turn was given since the loop last went to poll. Without the loop's word (no dispatcher
+    // to follow, or a loop that polls without blocking) it stays set, and every turn is queued.
+    bool givenThisRound_ = true;
 };
 
 }  // namespace plovaxen

@@ -203,6 +203,32 @@ private Q_SLOTS:
         QTRY_COMPARE(server_->connectionCount(), 0);
     }
 
+    // Each request moves the idle limit on: the connection closes 30 s after its last request,
+    // however the requests before it were spaced.
+    void idleLimitCountsFromTheLastRequest_data() {
+        QTest::addColumn<QList<int>>("gapsS");  // seconds before each request after the first
+        QTest::newRow("one request") << QList<int>{};
+        QTest::newRow("a second request 20 s on") << QList<int>{20};
+        QTest::newRow("requests 29 s apart") << QList<int>{29, 29, 29};
+        QTest::newRow("requests close together") << QList<int>{1, 1, 1, 1};
+    }
+    void idleLimitCountsFromTheLastRequest() {
+        QFETCH(QList<int>, gapsS);
+        TlsTestClient client(clientIdentity_);
+        QVERIFY(client.connectTo(server_->port()));
+        QVERIFY(client.request(get("/velmor/remote/info")));
+        for (const int gap : gapsS) {
+            clock_->advance(std::chrono::seconds(gap));
+            QVERIFY(client.request(get("/velmor/remote/info")));
+        }
+        settle(20);
+        clock_->advance(29'999ms);
+        QVERIFY(!client.waitForDisconnected(50));
+        clock_->advance(1ms);
+        QVERIFY(client.waitForDisconnected());
+        QTRY_COMPARE(server_->connectionCount(), 0);
+    }
+
     // A head or a body that trickles in keeps its connection no longer than its deadline, however
     // often a byte arrives; the connection is dropped without a reply.
     void requestDeadlines_data() {
