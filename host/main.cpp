@@ -2,6 +2,7 @@
 #include "EntryArguments.h"
 #include "FirstFrameProbe.h"
 #include "HostWindow.h"
+#include "OpenFileLimit.h"
 #include "QuickRenderer.h"
 #include "TerminationSignals.h"
 #include "channel/HostMethodHandler.h"
@@ -19,6 +20,7 @@ using namespace plovaxen;
 int main(int argc, char** argv) {
     // Taken before Qt sees them: the application gets exactly what it was started with.
     const QStringList arguments = entryArguments(argc, argv);
+    raiseOpenFileLimit();
     chooseOffscreenPlatformWithoutDisplay();
     chooseQuickRenderer();
     // Widgets for the tray icon's menu; the window itself is Qt Quick.
