@@ -166,19 +166,24 @@ bool HttpsServer::isKnown(const Handshake& handshake) const {
 }
 
 bool HttpsServer::evictStranger(const QString& newcomer) {
+    // Which connection of an address goes first: a handshake the thread has not started yet
+    // (nothing is spent on it, its descriptor goes at once), then open connections, the least
+    // recently active first, then handshakes under way, the one begun last first. Closing the
+    // oldest handshakes first would close, under a flood the thread cannot keep up with, every
+    // handshake just before its turn came, and none would ever end. One the server owes a reply
+    // counts as active until it is sent, and goes last.
     struct Candidate {
-        quint64 lastActive;
-        // A connection, or a handshake the thread has not started: its descriptor is released
-        // at once rather than by the handshake thread.
-        bool closesAtOnce;
+        enum Kind { WaitingHandshake, Connection, HandshakeUnderWay };
+        Kind kind;
+        quint64 lastActive;  // HttpConnection::activityStamp() of its last activity, or of its accept
         std::optional<TlsHandshakeThread::Id> handshake;
         HttpConnection* connection = nullptr;
 
         bool goesBefore(const Candidate& other) const {
-            // One the server owes a reply counts as active until it is sent, whatever it is.
             const auto order = [](const Candidate& candidate) {
-                return std::tuple(candidate.lastActive == std::numeric_limits<quint64>::max(), !candidate.closesAtOnce,
-                                  candidate.lastActive);
+                const bool owed = candidate.lastActive == std::numeric_limits<quint64>::max();
+                const quint64 age = candidate.kind == HandshakeUnderWay ? ~candidate.lastActive : candidate.lastActive;
+                return std::tuple(owed, candidate.kind, age);
             };
             return order(*this) < order(other);
         }
@@ -204,11 +209,13 @@ bool HttpsServer::evictStranger(const QString& newcomer) {
     // A handshake that ended with a known certificate is on its way to a known connection.
     handshakeThread_.deliverPresented();
     for (const auto& [id, handshake] : handshakes_) {
-        if (!isKnown(handshake)) consider(handshake.peer, {handshake.accepted, handshakeThread_.isWaiting(id), id});
+        if (isKnown(handshake)) continue;
+        const auto kind = handshakeThread_.isWaiting(id) ? Candidate::WaitingHandshake : Candidate::HandshakeUnderWay;
+        consider(handshake.peer, {kind, handshake.accepted, id});
     }
     for (auto* connection : connections_) {
         if (!connection->isKnownClient())
-            consider(connection->peerAddress(), {connection->lastActive(), true, std::nullopt, connection});
+            consider(connection->peerAddress(), {Candidate::Connection, connection->lastActive(), std::nullopt, connection});
     }
     const auto chosen = std::max_element(holders.cbegin(), holders.cend(), [](const Holder& a, const Holder& b) {
         return a.count != b.count ? a.count < b.count : a.leastActive > b.leastActive;
@@ -244,6 +251,7 @@ void HttpsServer::beginHandshake(qintptr descriptor, const QString& peer) {
 void HttpsServer::cancelHandshake(TlsHandshakeThread::Id id) {
     handshakeThread_.cancel(id);
     endHandshake(id);
+    makeRoom();  // a handshake the thread had not started is closed already
 }
 
 void HttpsServer::endHandshake(TlsHandshakeThread::Id id) {

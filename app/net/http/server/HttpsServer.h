@@ -42,11 +42,9 @@ public:
 //
 // When every connection slot is taken, a new connection closes a connection whose client is not
 // a known one (see setKnownClients), one of the address that holds the most of them, so that one
-// host's flood costs that host: the least recently active of those whose descriptor goes at once
-// (a connection, or a handshake the handshake thread has not started), else the least recently
-// active; one the server owes a reply goes last. A client is known from the end of its
-// handshake on, once it has presented a known certificate. Only when every slot belongs to known
-// clients is the newcomer refused. An address gets a few handshakes under way at a time
+// host's flood costs that host (evictStranger says which one). A client is known from the end of
+// its handshake on, once it has presented a known certificate. Only when every slot belongs to
+// known clients is the newcomer refused. An address gets a few handshakes under way at a time
 // (maxHandshakesPerAddress); further connections from it are closed at once. So strangers
 // holding or churning connections cannot lock the known peers out, and strangers pipelining
 // requests get a few read a second each (HttpServerLimits), one request at a time in turns

@@ -637,6 +637,26 @@ private Q_SLOTS:
         QCOMPARE(server.connectionCount(), 4);
     }
 
+    // Of an address's handshakes under way, the one begun last gives way first: closing the
+    // oldest first would, under a flood the handshake thread cannot keep up with, close every
+    // handshake just before its turn came.
+    void theNewestHandshakeUnderWayGivesWay() {
+        HttpServerLimits limits;
+        limits.maxConnections = 3;
+        HttpsServer server(*clock_, limits);
+        server.start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate, serverIdentity_->privateKey);
+        std::vector<std::unique_ptr<QTcpSocket>> silent;  // connect, but never go on with TLS
+        for (int i = 0; i < 4; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+            silent.back()->connectToHost(QHostAddress::LocalHost, server.port());
+            QTRY_COMPARE(server.handshakeCount(), std::min(i + 1, 3));
+            settle(20);  // the handshake thread has started it
+        }
+        QTRY_COMPARE(silent[2]->state(), QAbstractSocket::UnconnectedState);
+        for (const int kept : {0, 1, 3}) QCOMPARE(silent[size_t(kept)]->state(), QAbstractSocket::ConnectedState);
+    }
+
     // An address gets a few TLS handshakes under way at a time; a further connection from it is
     // closed at once, while other addresses are served.
     void anAddressGetsAFewHandshakesAtATime() {
