@@ -13,8 +13,9 @@
 // over them, are real peers, announcing once per burst. After each burst the instance has
 // `settle` seconds; then it notes its memory and which real peers it lists.
 
+#include "BenchNetwork.h"
+#include "BenchProcess.h"
 #include "FakeHost.h"
-#include "NetnsHarness.h"
 #include "ServerFixture.h"
 #include "TempStore.h"
 #include "core/channel/HostMessengerProvider.h"
@@ -35,23 +36,17 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <map>
 
-#include <unistd.h>
-
 using namespace plovaxen;
+using namespace plovaxen::bench;
 using namespace plovaxen::testing;
 
 namespace {
@@ -72,60 +67,9 @@ int fail(const QString& message) {
     return 1;
 }
 
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    QTimer tick;
-    tick.start(10);
-    while (!condition() && waited.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return condition();
-}
-
-int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
-
-qint64 rssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Lines from stdin, as the driver sends them.
-class Commands : public QObject {
-public:
-    Commands() : notifier_(STDIN_FILENO, QSocketNotifier::Read) {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] {
-            char buffer[512];
-            const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (read <= 0) {
-                notifier_.setEnabled(false);
-                lines_ << QStringLiteral("stop");
-                return;
-            }
-            pending_ += QByteArray(buffer, int(read));
-            while (pending_.contains('\n')) {
-                const qsizetype end = pending_.indexOf('\n');
-                lines_ << QString::fromUtf8(pending_.left(end));
-                pending_.remove(0, end + 1);
-            }
-        });
-    }
-    std::optional<QString> next() {
-        if (lines_.isEmpty()) return std::nullopt;
-        return lines_.takeFirst();
-    }
-
-private:
-    QSocketNotifier notifier_;
-    QByteArray pending_;
-    QStringList lines_;
-};
-
 // --- The instance (host 0) --------------------------------------------------------------------
 
-int runInstance() {
+int runInstance(int peers) {
     TempStore store;
     LocalBinaryMessenger messenger;
     FakeHost host{messenger};
@@ -157,7 +101,7 @@ int runInstance() {
     std::map<LogLevel, int> records;
     const auto counting = LogRoot::addListener([&](const LogRecord& record) { ++records[record.level]; });
 
-    const qint64 rssStart = rssKb();
+    const qint64 rssStart = statusKb("VmRSS:");
     qint64 rssPeak = rssStart;
     int runningPeak = 0, connectionsPeak = 0, waitingPeak = 0, descriptorsPeak = 0;
     QTimer sampler;
@@ -166,7 +110,7 @@ int runInstance() {
         waitingPeak = std::max(waitingPeak, nearby.announcedProbes().waiting());
         connectionsPeak = std::max(connectionsPeak, probes.connectionCount());
         descriptorsPeak = std::max(descriptorsPeak, openDescriptors());
-        rssPeak = std::max(rssPeak, rssKb());
+        rssPeak = std::max(rssPeak, statusKb("VmRSS:"));
     });
     sampler.start(5);
 
@@ -187,7 +131,7 @@ int runInstance() {
     QElapsedTimer sinceBurst;
     qint64 allListedAfterMs = -1;
     std::vector<qint64> verifiedAfter;  // per burst: ms until every real peer was listed
-    Commands commands;
+    StdinLines commands;
     bool stopping = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -201,12 +145,11 @@ int runInstance() {
                 allListedAfterMs = -1;
             } else if (command->startsWith(QLatin1String("mark"))) {
                 verifiedAfter.push_back(allListedAfterMs);
-                marks.push_back({command->mid(5), rssKb(), listedPeers()});
+                marks.push_back({command->mid(5), statusKb("VmRSS:"), listedPeers()});
             }
         }
     });
     watch.start(20);
-    const int peers = qEnvironmentVariableIntValue("BENCH_PEERS");
     QTimer listedWatch;
     QObject::connect(&listedWatch, &QTimer::timeout, [&] {
         if (sinceBurst.isValid() && allListedAfterMs < 0 && listedPeers() >= peers) allListedAfterMs = sinceBurst.elapsed();
@@ -278,11 +221,9 @@ int runSenders(const QCommandLineParser& arguments, const BurstOptions& options)
     std::printf("senders ready\n");
     std::fflush(stdout);
 
-    Commands commands;
+    StdinLines commands;
     for (int burst = 0; burst < options.bursts; ++burst) {
-        std::optional<QString> command;
-        spinUntil([&] { return (command = commands.next()).has_value(); }, 24 * 3600 * 1000);
-        if (!command || *command == QLatin1String("stop")) break;
+        if (commands.wait() == QLatin1String("stop")) break;
         QElapsedTimer pacing;
         pacing.start();
         std::vector<bool> peerAnnounced(size_t(options.sources), false);
@@ -299,47 +240,30 @@ int runSenders(const QCommandLineParser& arguments, const BurstOptions& options)
         std::printf("burst %d sent\n", burst + 1);
         std::fflush(stdout);
     }
-    spinUntil([&] { return commands.next().has_value(); }, 24 * 3600 * 1000);
+    commands.wait();
     return 0;
 }
 
 // --- The driver -------------------------------------------------------------------------------
 
 int runDriver(const BurstOptions& options) {
-    if (qEnvironmentVariableIsEmpty("PLOVAXEN_SOURCE_DIR")) qputenv("PLOVAXEN_SOURCE_DIR", PLOVAXEN_SOURCE_TREE);
-    qputenv("BENCH_PEERS", QByteArray::number(options.peers));
-    NetnsHarness net({.hosts = 2});
-    if (net.state() != NetnsHarness::State::Up) return fail(net.message());
-    const QString instanceHost = net.hostAddress(0);
-    const QString prefix = instanceHost.section(QLatin1Char('.'), 0, 2);
-    QTemporaryDir scratch;
-    QFile batch(scratch.filePath(QStringLiteral("addresses")));
-    if (!batch.open(QIODevice::WriteOnly)) return fail(QStringLiteral("cannot write the address list"));
-    for (int i = 0; i < options.sources; ++i)
-        batch.write(QStringLiteral("addr add %1.%2/24 dev eth0\n").arg(prefix).arg(10 + i).toLatin1());
-    batch.close();
-    const auto added = net.run(1, QStringLiteral("ip"), {"-batch", batch.fileName()});
-    if (added.exitCode != 0) return fail(QStringLiteral("cannot add the senders' addresses: ") + added.errors);
-
+    BenchNetwork network(options.sources);
+    if (!network.error().isEmpty()) return fail(network.error());
     const QString self = QCoreApplication::applicationFilePath();
-    QStringList instanceCommand{self, "--instance"};
-    if (options.openFiles > 0)
-        instanceCommand = QStringList{"prlimit", QStringLiteral("--nofile=%1:%1").arg(options.openFiles)} + instanceCommand;
-    QProcess* instance = net.start(0, instanceCommand.takeFirst(), instanceCommand);
-    QByteArray ready;
-    if (!spinUntil([&] {
-            ready += instance->readAllStandardOutput();
-            return ready.contains('\n') || instance->state() == QProcess::NotRunning;
-        }, 120'000) ||
-        !ready.startsWith("ready "))
-        return fail(QStringLiteral("the instance did not start: ") + QString::fromLocal8Bit(ready + instance->readAllStandardError()));
-    const QString port = QString::fromLatin1(ready.trimmed().split(' ').value(1));
+    QProcess* instance = nullptr;
+    const auto ready = network.startReady(0, {self, "--instance", "--peers", QString::number(options.peers)},
+                                          options.openFiles, "ready ", &instance);
+    if (!ready) return fail(QStringLiteral("the instance did not start: ") + network.error());
+    const QString port = QString::fromLatin1(ready->split(' ').value(1));
 
-    QProcess* senders = net.start(1, self, {"--senders", "--target", instanceHost, "--port", port, "--first-source",
-                                            QStringLiteral("%1.10").arg(prefix), "--announcements",
-                                            QString::number(options.announcements), "--sources",
-                                            QString::number(options.sources), "--peers", QString::number(options.peers),
-                                            "--bursts", QString::number(options.bursts)});
+    QProcess* senders = nullptr;
+    if (!network.startReady(1,
+                            {self, "--senders", "--target", network.hostAddress(0), "--port", port, "--first-source",
+                             network.extraAddress(0), "--announcements", QString::number(options.announcements),
+                             "--sources", QString::number(options.sources), "--peers", QString::number(options.peers),
+                             "--bursts", QString::number(options.bursts)},
+                            0, "senders ready", &senders))
+        return fail(QStringLiteral("the senders did not start: ") + network.error());
     QByteArray said;
     const auto sendersSaid = [&](const QByteArray& line) {
         return spinUntil([&] {
@@ -347,8 +271,6 @@ int runDriver(const BurstOptions& options) {
             return said.contains(line) || senders->state() == QProcess::NotRunning;
         }, 120'000) && said.contains(line);
     };
-    if (!sendersSaid("senders ready\n"))
-        return fail(QStringLiteral("the senders did not start: ") + QString::fromLocal8Bit(said + senders->readAllStandardError()));
     instance->write("mark before the bursts\n");
     for (int burst = 1; burst <= options.bursts; ++burst) {
         instance->write("burst\n");
@@ -394,7 +316,7 @@ int main(int argc, char** argv) {
     options.peers = std::clamp(arguments.value("peers").toInt(), 0, options.sources);
     options.settleS = std::clamp(arguments.value("settle").toInt(), 1, 3600);
     options.openFiles = std::clamp(arguments.value("open-files").toInt(), 0, 1 << 20);
-    if (arguments.isSet("instance")) return runInstance();
+    if (arguments.isSet("instance")) return runInstance(options.peers);
     if (arguments.isSet("senders")) return runSenders(arguments, options);
     return runDriver(options);
 }

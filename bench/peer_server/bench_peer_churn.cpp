@@ -14,9 +14,10 @@
 // them), and checks every 100 ms that a store write, a connection to the sound server (a local
 // socket) and an outgoing connection (to the load host) still get their descriptor.
 
+#include "BenchNetwork.h"
+#include "BenchProcess.h"
 #include "ConnectionFlood.h"
 #include "LatencyFigures.h"
-#include "NetnsHarness.h"
 #include "ServerFixture.h"
 #include "core/logging/Log.h"
 #include "core/records/RecordJson.h"
@@ -24,11 +25,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,7 +36,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <map>
 
 #include <sys/resource.h>
@@ -45,6 +43,7 @@
 #include <unistd.h>
 
 using namespace plovaxen;
+using namespace plovaxen::bench;
 using namespace plovaxen::testing;
 
 namespace {
@@ -61,27 +60,6 @@ struct ChurnOptions {
 int fail(const QString& message) {
     std::fprintf(stderr, "bench_peer_churn: %s\n", qPrintable(message));
     return 1;
-}
-
-// Runs the event loop until `condition` holds or `timeoutMs` passed.
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    QTimer tick;
-    tick.start(10);
-    while (!condition() && waited.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return condition();
-}
-
-int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
-
-qint64 rssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
 }
 
 // --- The server (host 0) ----------------------------------------------------------------------
@@ -140,7 +118,7 @@ int runServer(const QString& loadHost) {
 
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
-    const qint64 rssBefore = rssKb();
+    const qint64 rssBefore = statusKb("VmRSS:");
     qint64 rssPeak = rssBefore;
     int descriptorsPeak = 0, heldPeak = 0, connectionsPeak = 0;
     QTimer sampler;
@@ -148,19 +126,18 @@ int runServer(const QString& loadHost) {
         descriptorsPeak = std::max(descriptorsPeak, openDescriptors());
         heldPeak = std::max(heldPeak, http.descriptorCount());
         connectionsPeak = std::max(connectionsPeak, http.connectionCount());
-        rssPeak = std::max(rssPeak, rssKb());
+        rssPeak = std::max(rssPeak, statusKb("VmRSS:"));
     });
     sampler.start(20);
 
     const int descriptorsAtStart = openDescriptors();
-    std::printf("ready %d %s %s %s\n", fixture.port, qPrintable(peer.pairId.value_or(QString())),
+    std::printf("ready %d %s %s %s\n", fixture.port, qPrintable(peer.id),
                 qPrintable(testIdentities().peer.certificateFile()), qPrintable(testIdentities().peer.keyFile()));
     std::fflush(stdout);
     // Until the driver says stop (or goes).
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    bool stopping = false;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] { stopping = true; });
-    spinUntil([&] { return stopping; }, 24 * 3600 * 1000);
+    StdinLines driver;
+    while (driver.wait() != QLatin1String("stop")) {
+    }
     sampler.stop();
     neighbours.stop();
 
@@ -188,6 +165,7 @@ struct PairedResults {
     int sent = 0;
     int connectFailed = 0;
     int unanswered = 0;
+    std::map<int, int> refusals;  // answers other than 200, by status
 };
 
 // The paired peer, on a thread of its own: a new connection for every command.
@@ -203,10 +181,12 @@ void runPairedPeer(const TestIdentity& identity, const QHostAddress& server, qui
         } else {
             client.send(command);
             const auto reply = client.readResponse(false, 10'000);
-            if (reply && reply->status == 200) {
+            if (!reply) {
+                ++results.unanswered;
+            } else if (reply->status == 200) {
                 results.answered.add(one.nsecsElapsed());
             } else {
-                ++results.unanswered;
+                ++results.refusals[reply->status];
             }
         }
         QThread::msleep(ulong(options.intervalMs));
@@ -214,11 +194,8 @@ void runPairedPeer(const TestIdentity& identity, const QHostAddress& server, qui
 }
 
 int runLoad(const QCommandLineParser& arguments, const ChurnOptions& options) {
-    TestIdentity peer;
-    peer.certificate = QSslCertificate::fromPath(arguments.value("cert")).value(0);
-    QFile keyFile(arguments.value("key"));
-    if (!keyFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read the peer's key"));
-    peer.privateKey = QSslKey(&keyFile, QSsl::Rsa);
+    const TestIdentity peer = TestIdentity::fromFiles(arguments.value("cert"), arguments.value("key"));
+    if (peer.privateKey.isNull()) return fail(QStringLiteral("cannot read the peer's key"));
     const QHostAddress server(arguments.value("target"));
     const quint16 port = quint16(arguments.value("port").toUInt());
     const QByteArray command = postRequest(
@@ -259,6 +236,7 @@ int runLoad(const QCommandLineParser& arguments, const ChurnOptions& options) {
     std::printf("  commands     %d answered of %d (%.1f %%); %d could not connect, %d got no answer within 10 s\n",
                 answered, results.sent, results.sent ? 100.0 * answered / results.sent : 0.0, results.connectFailed,
                 results.unanswered);
+    for (const auto& [status, count] : results.refusals) std::printf("  refused      %d with status %d\n", count, status);
     results.answered.print("  ");
     std::fflush(stdout);
     return 0;
@@ -267,47 +245,27 @@ int runLoad(const QCommandLineParser& arguments, const ChurnOptions& options) {
 // --- The driver (root namespace: starts the network and the two hosts) -----------------------
 
 int runDriver(const ChurnOptions& options) {
-    if (qEnvironmentVariableIsEmpty("PLOVAXEN_SOURCE_DIR")) qputenv("PLOVAXEN_SOURCE_DIR", PLOVAXEN_SOURCE_TREE);
-    NetnsHarness net({.hosts = 2});
-    if (net.state() != NetnsHarness::State::Up) return fail(net.message());
-    const QString serverHost = net.hostAddress(0);
-    // The flood's addresses: the same /24 as the hosts, from .10 on.
-    const QString prefix = serverHost.section(QLatin1Char('.'), 0, 2);
-    QTemporaryDir scratch;
-    QFile batch(scratch.filePath(QStringLiteral("addresses")));
-    if (!batch.open(QIODevice::WriteOnly)) return fail(QStringLiteral("cannot write the address list"));
-    for (int i = 0; i < options.sources; ++i) batch.write(QStringLiteral("addr add %1.%2/24 dev eth0\n").arg(prefix).arg(10 + i).toLatin1());
-    batch.close();
-    const auto added = net.run(1, QStringLiteral("ip"), {"-batch", batch.fileName()});
-    if (added.exitCode != 0) return fail(QStringLiteral("cannot add the flood's addresses: ") + added.errors);
-
+    BenchNetwork network(options.sources);
+    if (!network.error().isEmpty()) return fail(network.error());
     const QString self = QCoreApplication::applicationFilePath();
-    QStringList serverCommand{self, "--server", "--load-host", net.hostAddress(1)};
-    if (options.openFiles > 0)
-        serverCommand = QStringList{"prlimit", QStringLiteral("--nofile=%1:%1").arg(options.openFiles)} + serverCommand;
-    QProcess* server = net.start(0, serverCommand.takeFirst(), serverCommand);
-    server->setProcessChannelMode(QProcess::SeparateChannels);
-    QByteArray ready;
-    if (!spinUntil([&] {
-            ready += server->readAllStandardOutput();
-            return ready.contains('\n') || server->state() == QProcess::NotRunning;
-        }, 120'000) ||
-        !ready.startsWith("ready "))
-        return fail(QStringLiteral("the server did not start: ") + QString::fromLocal8Bit(ready + server->readAllStandardError()));
-    const QList<QByteArray> fields = ready.trimmed().split(' ');
+    QProcess* server = nullptr;
+    const auto ready = network.startReady(0, {self, "--server", "--load-host", network.hostAddress(1)}, options.openFiles,
+                                          "ready ", &server);
+    if (!ready) return fail(QStringLiteral("the server did not start: ") + network.error());
+    const QList<QByteArray> fields = ready->split(' ');
 
-    QProcess* load = net.start(1, self, {"--load", "--target", serverHost, "--port", QString::fromLatin1(fields.value(1)),
-                                         "--pair-id", QString::fromLatin1(fields.value(2)), "--cert",
-                                         QString::fromLatin1(fields.value(3)), "--key", QString::fromLatin1(fields.value(4)),
-                                         "--first-source", QStringLiteral("%1.10").arg(prefix), "--duration",
-                                         QString::number(options.durationS), "--rate", QString::number(options.rate),
-                                         "--sources", QString::number(options.sources), "--interval-ms",
-                                         QString::number(options.intervalMs), "--threads",
-                                         QString::number(options.threads)});
-    load->setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcess* load = network.net().start(
+        1, self,
+        {"--load", "--target", network.hostAddress(0), "--port", QString::fromLatin1(fields.value(1)), "--pair-id",
+         QString::fromLatin1(fields.value(2)), "--cert", QString::fromLatin1(fields.value(3)), "--key",
+         QString::fromLatin1(fields.value(4)), "--first-source", network.extraAddress(0), "--duration",
+         QString::number(options.durationS), "--rate", QString::number(options.rate), "--sources",
+         QString::number(options.sources), "--interval-ms", QString::number(options.intervalMs), "--threads",
+         QString::number(options.threads)});
     if (!load->waitForFinished((options.durationS + 120) * 1000)) return fail(QStringLiteral("the load did not end"));
+    std::fputs(load->readAllStandardOutput().constData(), stdout);
+    std::fputs(load->readAllStandardError().constData(), stderr);
     server->write("stop\n");
-    server->closeWriteChannel();
     if (!server->waitForFinished(60'000)) return fail(QStringLiteral("the server did not end"));
     std::fputs(server->readAllStandardOutput().constData(), stdout);
     std::fputs(server->readAllStandardError().constData(), stderr);
