@@ -271,16 +271,17 @@ int runDriver(const BurstOptions& options) {
             return said.contains(line) || senders->state() == QProcess::NotRunning;
         }, 120'000) && said.contains(line);
     };
-    instance->write("mark before the bursts\n");
+    BenchNetwork::tell(instance, "mark before the bursts");
     for (int burst = 1; burst <= options.bursts; ++burst) {
-        instance->write("burst\n");
-        senders->write("go\n");
-        if (!sendersSaid(QStringLiteral("burst %1 sent\n").arg(burst).toLatin1())) return fail(QStringLiteral("a burst failed"));
+        BenchNetwork::tell(instance, "burst");
+        BenchNetwork::tell(senders, "go");
+        if (!sendersSaid(QStringLiteral("burst %1 sent\n").arg(burst).toLatin1()))
+            return fail(QStringLiteral("burst %1 was not sent: ").arg(burst) + QString::fromLocal8Bit(said + senders->readAllStandardError()));
         spinUntil([] { return false; }, options.settleS * 1000);
-        instance->write(QStringLiteral("mark after burst %1\n").arg(burst).toUtf8());
+        BenchNetwork::tell(instance, QStringLiteral("mark after burst %1").arg(burst).toUtf8());
     }
-    senders->write("stop\n");
-    instance->write("stop\n");
+    BenchNetwork::tell(senders, "stop");
+    BenchNetwork::tell(instance, "stop");
     if (!instance->waitForFinished(60'000)) return fail(QStringLiteral("the instance did not end"));
     senders->waitForFinished(10'000);
     std::printf("%d bursts of %d announcements from %d addresses (%d real peers), %d s apart\n", options.bursts,

@@ -265,7 +265,7 @@ int runDriver(const ChurnOptions& options) {
     if (!load->waitForFinished((options.durationS + 120) * 1000)) return fail(QStringLiteral("the load did not end"));
     std::fputs(load->readAllStandardOutput().constData(), stdout);
     std::fputs(load->readAllStandardError().constData(), stderr);
-    server->write("stop\n");
+    BenchNetwork::tell(server, "stop");
     if (!server->waitForFinished(60'000)) return fail(QStringLiteral("the server did not end"));
     std::fputs(server->readAllStandardOutput().constData(), stdout);
     std::fputs(server->readAllStandardError().constData(), stderr);

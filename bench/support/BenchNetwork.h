@@ -63,6 +63,13 @@ public:
         return said.left(said.indexOf('\n'));
     }
 
+    // Writes `line` to a started process's standard input now, not once some event loop gets to
+    // it: a driver that then only waits would leave it unsent.
+    static void tell(QProcess* process, const QByteArray& line) {
+        process->write(line + '\n');
+        process->waitForBytesWritten(10'000);
+    }
+
 private:
     std::unique_ptr<testing::NetnsHarness> net_;
     QString error_;

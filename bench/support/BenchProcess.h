@@ -66,9 +66,9 @@ public:
     }
     // Runs the event loop until the next line comes.
     QString wait() {
-        std::optional<QString> line;
-        spinUntil([&] { return (line = next()).has_value(); }, 24 * 3600 * 1000);
-        return line.value_or(QStringLiteral("stop"));
+        // The condition only looks: spinUntil asks it once more at the end.
+        spinUntil([&] { return !lines_.isEmpty(); }, 24 * 3600 * 1000);
+        return next().value_or(QStringLiteral("stop"));
     }
 
 private:
