@@ -21,14 +21,25 @@ PairingAnswerChannel::~PairingAnswerChannel() = default;
 
 bool PairingAnswerChannel::answer(PairingAnswer answer) {
     if (closed_) return false;
+    if (answer.approved && keeper_) {
+        const ApprovalKeeper keep = keeper_;  // a copy: what it sets off may close the channel
+        keep(answer);
+    }
     answer_ = std::move(answer);
     close();
     return true;
 }
 
+void PairingAnswerChannel::withdraw() {
+    if (closed_) return;
+    withdrawn_ = true;
+    close();
+}
+
 void PairingAnswerChannel::close() {
     if (closed_) return;
     closed_ = true;
+    keeper_ = nullptr;
     // Resumed from the event loop: the closer (a stopping server, say) finishes its own work
     // before the waiting request goes on.
     for (auto handle : std::exchange(waiters_, {})) QTimer::singleShot(0, this, [handle] { handle.resume(); });

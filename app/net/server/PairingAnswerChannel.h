@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <coroutine>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,15 +30,26 @@ class PairingAnswerChannel final : public QObject {
     Q_OBJECT
 
 public:
+    // Keeps an approval before the channel takes it (the server stores the requester); throws
+    // when it cannot.
+    using ApprovalKeeper = std::function<void(const PairingAnswer& approval)>;
+
     PairingAnswerChannel() = default;
     ~PairingAnswerChannel() override;
 
-    // Takes the first answer and closes the channel; false (and nothing changes) once closed.
+    // Takes the first answer and closes the channel; false (and nothing changes) once closed. An
+    // approval is first handed to the keeper: when that throws, the error reaches the caller and
+    // the channel stays open for another answer.
     bool answer(PairingAnswer answer);
     // Ends the channel without an answer (time-out, the server stopped). Closing twice is harmless.
     void close();
+    // Ends the channel without an answer because the requester went away (its connection closed):
+    // nobody would read a reply, so nothing may be kept.
+    void withdraw();
+    void setApprovalKeeper(ApprovalKeeper keeper) { keeper_ = std::move(keeper); }
 
     bool isClosed() const { return closed_; }
+    bool isWithdrawn() const { return withdrawn_; }
     const std::optional<PairingAnswer>& received() const { return answer_; }
 
     // The answer, waiting at most `window` for it; none when the channel closed or the window
@@ -52,7 +64,9 @@ private:
     class ClosedAwaiter;
 
     std::optional<PairingAnswer> answer_;
+    ApprovalKeeper keeper_;
     bool closed_ = false;
+    bool withdrawn_ = false;
     std::vector<std::coroutine_handle<>> waiters_;
 };
 

@@ -111,6 +111,51 @@ private Q_SLOTS:
         QCOMPARE(channel.received(), std::optional<PairingAnswer>(PairingAnswer{true, std::nullopt}));
     }
 
+    // An approval is kept (stored) before the channel takes it; when keeping fails, the caller
+    // learns why and the channel waits on. A decline is never kept.
+    void answerChannelKeepsApprovalsFirst() {
+        PairingAnswerChannel channel;
+        QList<PairingAnswer> kept;
+        bool failing = true;
+        channel.setApprovalKeeper([&](const PairingAnswer& approval) {
+            if (failing) throw std::runtime_error("No space left on device");
+            kept.append(approval);
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, channel.answer(PairingAnswer{true, std::nullopt}));
+        QVERIFY(!channel.isClosed());
+        QVERIFY(!channel.received());
+        failing = false;
+        QVERIFY(channel.answer(PairingAnswer{true, std::nullopt}));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().approved);
+
+        PairingAnswerChannel declined;
+        declined.setApprovalKeeper([&](const PairingAnswer& approval) { kept.append(approval); });
+        QVERIFY(declined.answer(PairingAnswer{false, std::nullopt}));
+        QCOMPARE(kept.size(), 1);
+    }
+
+    // The requester went away: the channel closes once, says why, and keeps no later answer.
+    void withdrawnChannelTakesNothing() {
+        PairingAnswerChannel channel;
+        int kept = 0;
+        channel.setApprovalKeeper([&](const PairingAnswer&) { ++kept; });
+        QSignalSpy closed(&channel, &PairingAnswerChannel::closed);
+        channel.withdraw();
+        channel.withdraw();
+        QVERIFY(channel.isClosed() && channel.isWithdrawn());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!channel.answer(PairingAnswer{true, std::nullopt}));
+        QCOMPARE(kept, 0);
+        QVERIFY(!channel.received());
+
+        // Closed for another reason (time-out, the server stopped), it was not withdrawn.
+        PairingAnswerChannel ended;
+        ended.close();
+        ended.withdraw();
+        QVERIFY(!ended.isWithdrawn());
+    }
+
     void answerWindow_data() {
         QTest::addColumn<int>("eventAtSeconds");  // 0: nothing happens
         QTest::addColumn<bool>("answers");        // the event answers; else it closes the channel

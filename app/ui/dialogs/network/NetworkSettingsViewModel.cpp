@@ -53,6 +53,13 @@ void NetworkSettingsViewModel::setGroupText(const QString& text) {
     if (std::exchange(groupRejected_, false)) Q_EMIT groupErrorChanged();
 }
 
+void NetworkSettingsViewModel::setMulticast(bool on) {
+    if (on == multicast_) return;
+    multicast_ = on;
+    Q_EMIT fieldsChanged();
+    if (!on && std::exchange(groupRejected_, false)) Q_EMIT groupErrorChanged();
+}
+
 QString NetworkSettingsViewModel::groupError() const {
     return groupRejected_ ? networkTexts().invalidMulticastGroup() : QString();
 }
@@ -60,7 +67,10 @@ QString NetworkSettingsViewModel::groupError() const {
 void NetworkSettingsViewModel::save() {
     const int port = portFromInput(portText_);
     const MulticastGroupInput group = multicastGroupFromInput(groupText_);
-    if (!isMulticastGroup(group.group)) {
+    // The group matters only while multicast is on. Off, a group that could never be joined
+    // blocks nothing (its field cannot even be edited): the stored group stays.
+    const bool groupValid = isMulticastGroup(group.group);
+    if (multicast_ && !groupValid) {
         groupRejected_ = true;
         Q_EMIT groupErrorChanged();
         return;
@@ -72,8 +82,10 @@ void NetworkSettingsViewModel::save() {
     try {
         settings_.setPort(port);
         portStored = true;
-        settings_.setMulticastGroup(group.group);
-        settings_.setMulticastPort(group.port);
+        if (groupValid) {
+            settings_.setMulticastGroup(group.group);
+            settings_.setMulticastPort(group.port);
+        }
         settings_.setMulticastScan(multicast_);
         settings_.setMdnsScan(mdns_);
         settings_.setFullNetScan(networkScan_);

@@ -19,19 +19,19 @@ QString shortFingerprint(const QString& fingerprint) {
     return text;
 }
 
-PairingRequestViewModel::PairingRequestViewModel(PairingRequest request, PairedDevicesNotifier& paired,
-                                                 SnackbarNotifier* toasts, QObject* parent)
+PairingRequestViewModel::PairingRequestViewModel(PairingRequest request, SnackbarNotifier* toasts, QObject* parent)
     : QObject(parent),
       pending_(std::move(request.entry)),
       answers_(std::move(request.answers)),
-      paired_(paired),
       toasts_(toasts),
       intents_(QStringLiteral("Pairing"), toasts) {
     bindings_.onLanguageChange(this, &PairingRequestViewModel::textsChanged);
-    // A request that ends elsewhere (its time is up, the server stopped) takes the page along.
+    // A request that ends elsewhere (the requester left, the server stopped) takes the page along.
     if (answers_)
         connect(answers_.get(), &PairingAnswerChannel::closed, this, [this] {
             answered_ = true;
+            if (answers_->isWithdrawn() && toasts_)
+                toasts_->showSnackbar(currentTranslations().pairingStatus().withdrawn(displayName(pending_)));
             Q_EMIT closeRequested();
         });
 }
@@ -56,19 +56,15 @@ QString PairingRequestViewModel::backLabel() const { return currentTranslations(
 void PairingRequestViewModel::approve() {
     if (answered_) return;
     intents_.runNow(QStringLiteral("Approving the pairing request of ") + pending_.alias, [this] {
-        // Stored before the answer, so the reply can already report the stored entry; a failed
-        // store throws here and leaves the request waiting for another answer.
-        paired_.upsert(pending_);
-        answer(true);
-        Q_EMIT closeRequested();
-        if (toasts_) toasts_->showSnackbar(currentTranslations().pairingStatus().pairedWith(displayName(pending_)));
+        // The server stores the entry as the request takes the answer, so the reply can already
+        // report it; a failed store throws here and leaves the request waiting for another answer.
+        if (answer(true) && toasts_)
+            toasts_->showSnackbar(currentTranslations().pairingStatus().pairedWith(displayName(pending_)));
     });
 }
 
 void PairingRequestViewModel::decline() {
-    if (answered_) return;
-    answer(false);
-    Q_EMIT closeRequested();
+    if (!answered_) answer(false);
 }
 
 void PairingRequestViewModel::editPermissions() {
@@ -87,9 +83,12 @@ void PairingRequestViewModel::pageClosed() {
     if (!answered_) answer(false);
 }
 
-void PairingRequestViewModel::answer(bool approved) {
+bool PairingRequestViewModel::answer(bool approved) {
+    const bool taken =
+        answers_ && answers_->answer(PairingAnswer{approved, approved ? std::optional(pending_) : std::nullopt});
     answered_ = true;
-    if (answers_) answers_->answer(PairingAnswer{approved, approved ? std::optional(pending_) : std::nullopt});
+    Q_EMIT closeRequested();
+    return taken;
 }
 
 }  // namespace plovaxen
