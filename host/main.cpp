@@ -2,6 +2,7 @@
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "HostRuntime.h"
+#include "OpenFileLimit.h"
 #include "WindowModule.h"
 #include "shell/AppEntry.h"
 
@@ -12,6 +13,7 @@ using namespace plovaxen;
 int main(int argc, char** argv) {
     // Taken before Qt sees them: the application gets exactly what it was started with.
     const QStringList arguments = entryArguments(argc, argv);
+    raiseOpenFileLimit();
     // Both starts keep GLib's event dispatcher: on GNOME-family desktops the file pickers are
     // GTK's, which run on GLib's main context. Qt's own (QT_NO_GLIB=1) saves about two eventfd
     // writes per peer request; see bench/info_route.

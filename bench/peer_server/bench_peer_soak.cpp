@@ -8,6 +8,7 @@
 //
 //   bench_peer_soak [--duration S] [--hostile N] [--idle-commands N] [--interval-ms MS]
 
+#include "BenchProcess.h"
 #include "LatencyFigures.h"
 #include "ServerFixture.h"
 #include "core/logging/Log.h"
@@ -17,7 +18,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSslSocket>
@@ -27,12 +27,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 using namespace plovaxen;
+using namespace plovaxen::bench;
 using namespace plovaxen::testing;
 
 namespace {
@@ -201,23 +201,9 @@ void runPairedPeer(const TestIdentity& identity, quint16 port, const QByteArray&
     }
 }
 
-// Runs the event loop until `condition` holds or `timeoutMs` passed, looking again at least
-// every 10 ms.
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    QTimer tick;
-    tick.start(10);
-    while (!condition() && waited.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return condition();
-}
-
 int runLoad(const QCommandLineParser& arguments, const SoakOptions& options) {
-    TestIdentity peer;
-    peer.certificate = QSslCertificate::fromPath(arguments.value("cert")).value(0);
-    QFile keyFile(arguments.value("key"));
-    if (!keyFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read the peer's key"));
-    peer.privateKey = QSslKey(&keyFile, QSsl::Rsa);
+    const TestIdentity peer = TestIdentity::fromFiles(arguments.value("cert"), arguments.value("key"));
+    if (peer.privateKey.isNull()) return fail(QStringLiteral("cannot read the peer's key"));
     const quint16 port = quint16(arguments.value("port").toUInt());
     const QByteArray command = postRequest(
         "/velmor/remote/media/volume-up",
@@ -271,15 +257,6 @@ int runLoad(const QCommandLineParser& arguments, const SoakOptions& options) {
 }
 
 // --- The server -------------------------------------------------------------------------------
-
-qint64 statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 int runServer(const SoakOptions& options) {
     ServerFixture fixture(systemClock());

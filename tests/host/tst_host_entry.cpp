@@ -1,6 +1,7 @@
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "HostWindow.h"
+#include "OpenFileLimit.h"
 #include "QuickRenderer.h"
 #include "TerminationSignals.h"
 #include "TestMain.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace plovaxen;
@@ -25,6 +27,18 @@ bool catchesSignal(qint64 pid, int signalNumber) {
         if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
     }
     return false;
+}
+
+// The soft and hard limit on open files of a process, as /proc shows them.
+std::pair<QByteArray, QByteArray> openFileLimitsOf(qint64 pid) {
+    QFile limits(QString("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : limits.readAll().split('\n')) {
+        if (!line.startsWith("Max open files")) continue;
+        const QList<QByteArray> fields = line.mid(14).simplified().split(' ');
+        return {fields.value(0), fields.value(1)};
+    }
+    return {};
 }
 
 // The files the process has mapped (/proc/<pid>/maps).
@@ -146,12 +160,35 @@ private Q_SLOTS:
         ::sigaction(signalNumber, &before, nullptr);
     }
 
-    // The program itself, in a network namespace of its own so that nothing it starts can reach
+    // The soft limit on open files goes up to the hard limit; one that is there already stays.
+    void openFileLimitRisesToTheHardLimit() {
+        rlimit original{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &original), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &original); });
+        rlimit lowered = original;
+        lowered.rlim_cur = std::min<rlim_t>(256, original.rlim_max);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+
+        const auto raised = raiseOpenFileLimit();
+        QVERIFY(raised);
+        QCOMPARE(raised->before, quint64(lowered.rlim_cur));
+        QCOMPARE(raised->after, quint64(original.rlim_max));
+        rlimit now{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &now), 0);
+        QCOMPARE(now.rlim_cur, original.rlim_max);
+        QCOMPARE(now.rlim_max, original.rlim_max);
+
+        const auto again = raiseOpenFileLimit();
+        QVERIFY(again);
+        QCOMPARE(again->before, again->after);
+    }
+
     // The program itself, in a network namespace of its own so that nothing it starts can reach
     // the network and without any display: it says that it runs without a window, has not loaded
     // anything of the interface (no Qt Quick, QML or Widgets, no ui library), and a termination
     // signal, or the terminal it ran in going away, ends it with exit code 0 after it told its
-    // peers that it leaves.
+    // peers that it leaves. Started under a desktop session's soft limit on open files, it runs
+    // under the hard limit.
     void programEndsCleanlyOnTermination_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;
@@ -173,7 +210,7 @@ private Q_SLOTS:
             environment.remove(name);
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plovaxen-test-no-system-bus");
         program.setProcessEnvironment(environment);
-        program.start("unshare", {"-n", PLOVAXEN_PROGRAM, "-v"});
+        program.start("unshare", {"-n", "prlimit", "--nofile=1024:4096", PLOVAXEN_PROGRAM, "-v"});
         QVERIFY(program.waitForStarted(5000));
         QString output;
         const auto sawNoDisplayLine = [&] {
@@ -188,6 +225,7 @@ private Q_SLOTS:
                                     "libplovaxen-shell-interface.so", "libplovaxen-window.so"})
             QVERIFY2(!maps.contains(library), library);
         QVERIFY(catchesSignal(program.processId(), signalNumber));
+        QCOMPARE(openFileLimitsOf(program.processId()), std::make_pair(QByteArray("4096"), QByteArray("4096")));
         ::kill(pid_t(program.processId()), signalNumber);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -41,6 +41,14 @@ QString TestIdentity::certificateFile() const {
     return fileOf(*this, ".cert.pem", certificatePem(stored.certificate));
 }
 
+TestIdentity TestIdentity::fromFiles(const QString& certificateFile, const QString& keyFile) {
+    TestIdentity identity;
+    identity.certificate = QSslCertificate::fromPath(certificateFile).value(0);
+    QFile key(keyFile);
+    if (key.open(QIODevice::ReadOnly)) identity.privateKey = QSslKey(&key, QSsl::Rsa);
+    return identity;
+}
+
 QString TestIdentity::keyFile() const { return fileOf(*this, ".key.pem", rsaPrivateKeyPem(stored.privateKey)); }
 
 const TestIdentity& testIdentity(int index) {

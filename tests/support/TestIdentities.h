@@ -24,6 +24,10 @@ struct TestIdentity {
     // first use into a folder that lives as long as the test program.
     QString certificateFile() const;
     QString keyFile() const;
+
+    // The certificate and key from such files, as another process of a test or benchmark wrote
+    // them (the stored form and the fingerprint stay empty).
+    static TestIdentity fromFiles(const QString& certificateFile, const QString& keyFile);
 };
 
 // Made once per test program, since making one takes a moment; different indexes give different

@@ -40,6 +40,7 @@ NearbyDevicesNotifier::NearbyDevicesNotifier(Clock& clock, PeerProber& prober, N
       prober_(prober),
       networkLog_(networkLog),
       pairedDevices_(pairedDevices),
+      announcedProbes_(clock),
       scans_(std::make_unique<NearbyScans>(*this, clock, server)),
       heartbeat_(std::make_unique<NearbyHeartbeat>(*this, clock, server)) {}
 
@@ -309,7 +310,12 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString
     lookups_.insert(key, lookup);
     rememberLookupStart(key, now);
     try {
-        lookup->result = co_await sendHello(ip, port, fingerprint);
+        if (force) {
+            lookup->result = co_await sendHello(ip, port, fingerprint);
+        } else {
+            auto hello = announcedProbes_.run(ip, [this, ip, port, fingerprint] { return sendHello(ip, port, fingerprint); });
+            lookup->result = co_await std::move(hello);
+        }
     } catch (const std::exception& error) {
         if (*alive) logger_.warning(QStringLiteral("Verifying %1 failed").arg(key), QString::fromUtf8(error.what()));
     }
@@ -356,7 +362,10 @@ QCoro::Task<> NearbyDevicesNotifier::probeAnnouncer(QString ip, int port, std::o
         if (!expectedFingerprint || known->fingerprint.toLower() == expectedFingerprint->toLower()) co_return;
     }
     const auto alive = alive_;
-    const auto device = co_await requestDevice(ip, port, expectedFingerprint);
+    auto probe = announcedProbes_.run(ip, [this, ip, port, expectedFingerprint] {
+        return requestDevice(ip, port, expectedFingerprint);
+    });
+    const auto device = co_await std::move(probe);
     if (*alive && device && state().discoverable) upsertDevice(*device);
 }
 

@@ -8,6 +8,7 @@
 #include "net/client/NearbyDevicesState.h"
 #include "net/client/NearbyHeartbeat.h"
 #include "net/client/NearbyScans.h"
+#include "net/client/ProbeBudget.h"
 #include "net/server/ServerState.h"
 
 #include <QCoro/QCoroTask>
@@ -83,17 +84,20 @@ public:
     // at its second while mDNS or UDP reported it recently, or once it is stale.
     void missedHeartbeat(const Device& device);
     int presenceCount() const { return int(presence_.size()); }
+    const ProbeBudget& announcedProbes() const { return announcedProbes_; }
     int lookupCount() const { return int(lookupStarts_.size()); }
 
     // Probes of one endpoint. checkCandidate and requestDevice only ask; sendHello and
     // verifyEndpoint also introduce this instance. verifyEndpoint joins a look-up of the same
-    // endpoint in flight and reuses an answer younger than 5 s unless forced.
+    // endpoint in flight and reuses an answer younger than 5 s unless forced. Unless forced (what
+    // the user asks for), it waits its turn in the probe budget: announcements start it.
     QCoro::Task<CandidateResult> checkCandidate(QString ip, int port, QString fingerprint);
     QCoro::Task<std::optional<Device>> sendHello(QString ip, int port, std::optional<QString> fingerprint);
     QCoro::Task<std::optional<Device>> verifyEndpoint(QString ip, int port, std::optional<QString> fingerprint,
                                                       bool force = false);
     QCoro::Task<std::optional<Device>> requestDevice(QString ip, int port, std::optional<QString> expectedFingerprint);
-    // After a peer announced itself in an info request: probe it back unless it is known there.
+    // After a peer announced itself in an info request: probe it back unless it is known there,
+    // in its turn in the probe budget.
     QCoro::Task<> probeAnnouncer(QString ip, int port, std::optional<QString> expectedFingerprint);
 
 private:
@@ -135,6 +139,7 @@ private:
     QHash<QString, std::shared_ptr<Lookup>> lookups_;  // by endpoint
     QHash<QString, MonotonicTime> lookupStarts_;       // by endpoint
     std::optional<MonotonicTime> lastPresenceCleanup_;
+    ProbeBudget announcedProbes_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     // Made last, gone first: both work on the list above.

@@ -39,6 +39,7 @@ public:
     explicit ScriptedProber(Clock& clock) : clock_(clock) {}
 
     Millis latency{0};
+    QHash<QString, Millis> latencyOf;  // by address, in place of `latency`
     QHash<QString, Device> answering;  // by address
     QStringList probes;
     QStringList probedWith;  // "ip:port fingerprint" per probe, "any" when none was expected
@@ -63,7 +64,7 @@ private:
         const QString subnet = ip.section(QLatin1Char('.'), 0, 2);
         maxInFlight = std::max(maxInFlight, ++inFlight);
         maxInFlightBySubnet[subnet] = std::max(maxInFlightBySubnet.value(subnet), ++inFlightBySubnet[subnet]);
-        if (latency.count() > 0) co_await clock_.sleep(latency);
+        if (const Millis wait = latencyOf.value(ip, latency); wait.count() > 0) co_await clock_.sleep(wait);
         --inFlight;
         --inFlightBySubnet[subnet];
         if (!answering.contains(ip)) co_return std::nullopt;

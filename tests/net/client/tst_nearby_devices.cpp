@@ -260,6 +260,42 @@ private Q_SLOTS:
         QCOMPARE(rig.nearby.lookupCount(), NearbyDevicesNotifier::kLookupLimit);
     }
 
+    // A burst of announcements from many addresses, each sending the most the UDP listener lets
+    // through (ten in ten seconds, each naming another port), starts few probes at a time and
+    // leaves a bounded queue; the real peers among the senders are listed within a heartbeat.
+    void anAnnouncementBurstStartsFewProbesAtATime() {
+        NearbyRig rig;
+        rig.setServerRunning(false);  // no heartbeat round probes beside the burst
+        rig.prober.latency = 50ms;    // a closed port refuses at once
+        QStringList realPeers;
+        for (int n = 0; n < 240; n += 20) {
+            const auto peer = peerAt(QStringLiteral("10.2.%1.%2").arg(n / 200).arg(n % 200 + 1), n + 1);
+            rig.prober.answering.insert(peer.ip, peer);
+            realPeers << peer.ip;
+        }
+        int mostWaiting = 0;
+        for (int round = 0; round < 10; ++round) {
+            for (int n = 0; n < 240; ++n) {
+                const QString ip = QStringLiteral("10.2.%1.%2").arg(n / 200).arg(n % 200 + 1);
+                const bool real = rig.prober.answering.contains(ip);
+                if (real && (n / 20) % 10 != round) continue;  // a real peer announces once
+                const auto expected = real ? rig.prober.answering.value(ip).fingerprint : peerDevice(1000 + n).fingerprint;
+                startTask(rig.nearby.verifyEndpoint(ip, real ? 41286 : 41286 + round, expected));
+                mostWaiting = std::max(mostWaiting, rig.nearby.announcedProbes().waiting());
+            }
+            rig.clock.advance(1s);
+        }
+        rig.clock.advance(NearbyHeartbeat::kInterval);
+        QCOMPARE(rig.prober.maxInFlight, ProbeBudget::kInFlight);
+        QVERIFY2(mostWaiting <= 240, qPrintable(QString::number(mostWaiting)));
+        QStringList listed = rig.ips();
+        listed.sort();
+        realPeers.sort();
+        QCOMPARE(listed, realPeers);
+        QCOMPARE(rig.nearby.announcedProbes().running(), 0);
+        QCOMPARE(rig.nearby.announcedProbes().waiting(), 0);
+    }
+
     // An announcing peer is probed back unless it is already known at that address and port
     // (with the fingerprint it gave, when it gave one).
     void announcersAreProbedBackWhenNotKnownThere_data() {

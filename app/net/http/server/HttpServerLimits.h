@@ -11,6 +11,17 @@ namespace plovaxen {
 struct HttpServerLimits {
     qsizetype maxHeadBytes = 16 * 1024;  // request line and header fields; more gives 431
     int maxConnections = 256;            // handshaking and open together (see HttpsServer)
+    // TLS handshakes under way from one address; a further connection from it is closed at once.
+    // One host cannot fill the handshake thread's work, nor the slots, with its own.
+    int maxHandshakesPerAddress = 8;
+    // Connections closed to make room whose descriptors are not released yet (a handshake's is
+    // closed by the handshake thread, a moment later). The server holds at most maxConnections
+    // plus this many connection descriptors, and stops accepting while it holds that many.
+    int maxClosingConnections = 32;
+    // Open files the server leaves to the rest of the program: the store, the sound server,
+    // outgoing probes and commands, the toolkit. Under a low open-file limit the server takes
+    // fewer connection slots rather than take these descriptors (see connectionSlotsWithin).
+    int descriptorReserve = 384;
     Millis handshakeTimeout{10'000};     // from accept to the end of the TLS handshake
     Millis headTimeout{10'000};          // from a head's first byte to the blank line that ends it
     Millis bodyTimeout{30'000};          // from the end of the head to the end of the body

@@ -6,8 +6,10 @@
 #include "net/http/server/HttpConnection.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/HttpServerLimits.h"
+#include "net/http/server/TcpListener.h"
 #include "net/http/server/TlsHandshakeThread.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QSslCertificate>
@@ -38,12 +40,20 @@ public:
 // one is served all the same. Closed connections are released with deleteLater, so the clock must
 // outlive the server until the event loop has run once more.
 //
-// When every connection slot is taken, a new connection closes the least recently active one
-// whose client is not a known one (see setKnownClients); clients still in the TLS handshake are
-// not known yet. Only when every slot belongs to known clients is the newcomer refused. So
-// strangers holding connections open cannot lock the known peers out, and strangers pipelining
+// When every connection slot is taken, a new connection closes a connection whose client is not
+// a known one (see setKnownClients), one of the address that holds the most of them, so that one
+// host's flood costs that host (evictStranger says which one). A client is known from the end of
+// its handshake on, once it has presented a known certificate. Only when every slot belongs to
+// known clients is the newcomer refused. An address gets a few handshakes under way at a time
+// (maxHandshakesPerAddress); further connections from it are closed at once. So strangers
+// holding or churning connections cannot lock the known peers out, and strangers pipelining
 // requests get a few read a second each (HttpServerLimits), one request at a time in turns
 // (StrangerTurns).
+//
+// The descriptors it holds are bounded: the connection slots, fewer under a low open-file limit
+// (connectionSlotsWithin), and the connections closed to make room until their descriptors are
+// released. While it holds that many it accepts nothing, and new connections wait in the
+// kernel's queue; when the system has no descriptor to give, it tries again a moment later.
 //
 // Lines about what a client did wrong are logged at FINE, at most a few a minute per address
 // (SourceLogLimiter).
@@ -72,21 +82,30 @@ public:
     quint16 port() const;
     // Connections in the TLS handshake plus open ones.
     int connectionCount() const;
+    // Connections whose TLS handshake has not ended yet (the client's side ends first).
+    int handshakeCount() const { return int(handshakes_.size()); }
+    // What connectionCount() may reach: maxConnections, or fewer under a low open-file limit.
+    int connectionSlots() const { return slots_; }
+    // Descriptors held for clients: connections in the handshake, open ones, and closed ones
+    // whose descriptors are not released yet.
+    int descriptorCount() const;
     // Bytes held for the clients of all open connections: unread input and untaken replies.
     qint64 bufferedBytes() const;
 
 private:
-    class Listener;
     class HandshakeDeadline;
     struct Handshake {
         QString peer;
         quint64 accepted = 0;  // HttpConnection::activityStamp() when it was accepted
         HandshakeDeadline* deadline = nullptr;
+        QString fingerprint;  // of the certificate the client presented, once the handshake ended
     };
 
+    void onIncoming(qintptr descriptor, const QString& peer);
     // Whether a connection from `newcomer` may be accepted, making room when every slot is taken.
     bool admitsConnection(const QString& newcomer);
     bool evictStranger(const QString& newcomer);
+    bool isKnown(const Handshake& handshake) const;
     void beginHandshake(qintptr descriptor, const QString& peer);
     // Closes the connection of a handshake still running, and forgets it.
     void cancelHandshake(TlsHandshakeThread::Id id);
@@ -94,6 +113,10 @@ private:
     void endHandshake(TlsHandshakeThread::Id id);
     void adopt(TlsHandshakeThread::Id id, QSslSocket* socket);
     void removeConnection(HttpConnection* connection);
+    // A connection or a handshake let go of its descriptor: the listener may take another.
+    void makeRoom();
+    // The system had no descriptor for a new connection: accepting resumes a moment later.
+    void onAcceptError(const QString& error);
 
     Clock& clock_;
     HttpServerLimits limits_;
@@ -101,13 +124,17 @@ private:
     std::shared_ptr<SourceLogLimiter> peerLog_;
     std::shared_ptr<KnownClients> knownClients_ = std::make_shared<KnownClients>();
     std::shared_ptr<StrangerTurns> strangerTurns_ = std::make_shared<StrangerTurns>();
-    Listener* listener_ = nullptr;
+    TcpListener* listener_ = nullptr;
     QSslConfiguration tls_;
     std::shared_ptr<const HttpRouter> router_;
+    int slots_;
     TlsHandshakeThread handshakeThread_;
     TlsHandshakeThread::Id nextHandshake_ = 0;
     std::unordered_map<TlsHandshakeThread::Id, Handshake> handshakes_;
+    QHash<QString, int> handshakesByPeer_;
     std::vector<HttpConnection*> connections_;
+    bool acceptFailing_ = false;  // no connection accepted since the last accept error
+    std::unique_ptr<ClockTimer> acceptRetry_;
 };
 
 // Starts an HTTPS server on every IPv4 interface (or the given address) at the port, holding its

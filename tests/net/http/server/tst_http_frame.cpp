@@ -2,6 +2,7 @@
 #include "TaskOutcome.h"
 #include "TestMain.h"
 #include "core/logging/Log.h"
+#include "net/http/server/ConnectionBudget.h"
 #include "net/http/server/HttpError.h"
 #include "net/http/server/HttpRouter.h"
 #include "net/http/server/JsonReply.h"
@@ -398,6 +399,23 @@ private Q_SLOTS:
         QFETCH(bool, keepAlive);
         QFETCH(QByteArray, bytes);
         QCOMPARE(serializeResponse(response, {.version = version, .headRequest = head, .keepAlive = keepAlive}), bytes);
+    }
+
+    // The server's connection slots leave the descriptor reserve and the closing connections
+    // their share of the open-file limit.
+    void connectionSlotsFollowTheOpenFileLimit_data() {
+        QTest::addColumn<qint64>("limit");  // -1: none
+        QTest::addColumn<int>("connectionSlots");
+        QTest::newRow("no limit") << qint64(-1) << 256;
+        QTest::newRow("a desktop session's 1024") << qint64(1024) << 256;
+        QTest::newRow("just enough") << qint64(256 + 384 + 32) << 256;
+        QTest::newRow("less") << qint64(512) << 512 - 384 - 32;
+        QTest::newRow("too little for the reserve") << qint64(300) << kMinimumConnectionSlots;
+    }
+    void connectionSlotsFollowTheOpenFileLimit() {
+        QFETCH(qint64, limit);
+        QFETCH(int, connectionSlots);
+        QCOMPARE(connectionSlotsWithin(limit < 0 ? std::nullopt : std::optional(limit), HttpServerLimits{}), connectionSlots);
     }
 };
 

@@ -16,6 +16,9 @@
 
 #include <boost/json.hpp>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace plovaxen;
 using namespace plovaxen::testing;
 using namespace std::chrono_literals;
@@ -248,6 +251,8 @@ private Q_SLOTS:
         QFETCH(int, deadlineS);
         TlsTestClient client(clientIdentity_);
         QVERIFY(client.connectTo(server_->port()));
+        // The deadline counts from the first byte the server's side of the connection sees.
+        QTRY_COMPARE(server_->handshakeCount(), 0);
         if (!complete.isEmpty()) {
             client.send(complete);
             if (complete.startsWith("GET")) QVERIFY(client.readResponse());
@@ -635,6 +640,74 @@ private Q_SLOTS:
         QVERIFY(held[0]->readResponse());  // the one owed a reply stayed and got it
     }
 
+    // Room is taken from the address that holds the most connections of clients not known,
+    // even when another address holds the least recently active one: one host's many
+    // connections cost that host.
+    void aFullServerTakesRoomFromTheAddressHoldingTheMost() {
+        HttpServerLimits limits;
+        limits.maxConnections = 4;
+        HttpsServer server(*clock_, limits);
+        server.start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate, serverIdentity_->privateKey);
+        std::vector<std::unique_ptr<TlsTestClient>> held;
+        const auto connectFrom = [&](const char* source) {
+            held.push_back(std::make_unique<TlsTestClient>());
+            held.back()->socket().bind(QHostAddress(QLatin1String(source)), 0);
+            return held.back()->connectTo(server.port()) && held.back()->request(get("/velmor/remote/info"));
+        };
+        QVERIFY(connectFrom("127.0.0.3"));  // the least recently active
+        for (int i = 0; i < 3; ++i) QVERIFY(connectFrom("127.0.0.2"));
+        QVERIFY(connectFrom("127.0.0.4"));
+        QVERIFY(held[1]->waitForDisconnected());  // the least recently active of 127.0.0.2
+        QVERIFY(held[0]->isConnected());
+        QVERIFY(held[2]->isConnected() && held[3]->isConnected());
+        QCOMPARE(server.connectionCount(), 4);
+    }
+
+    // Of an address's handshakes under way, the one begun last gives way first: closing the
+    // oldest first would, under a flood the handshake thread cannot keep up with, close every
+    // handshake just before its turn came.
+    void theNewestHandshakeUnderWayGivesWay() {
+        HttpServerLimits limits;
+        limits.maxConnections = 3;
+        HttpsServer server(*clock_, limits);
+        server.start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate, serverIdentity_->privateKey);
+        std::vector<std::unique_ptr<QTcpSocket>> silent;  // connect, but never go on with TLS
+        for (int i = 0; i < 4; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+            silent.back()->connectToHost(QHostAddress::LocalHost, server.port());
+            QTRY_COMPARE(server.handshakeCount(), std::min(i + 1, 3));
+            settle(20);  // the handshake thread has started it
+        }
+        QTRY_COMPARE(silent[2]->state(), QAbstractSocket::UnconnectedState);
+        for (const int kept : {0, 1, 3}) QCOMPARE(silent[size_t(kept)]->state(), QAbstractSocket::ConnectedState);
+    }
+
+    // An address gets a few TLS handshakes under way at a time; a further connection from it is
+    // closed at once, while other addresses are served.
+    void anAddressGetsAFewHandshakesAtATime() {
+        HttpServerLimits limits;
+        limits.maxHandshakesPerAddress = 2;
+        HttpsServer server(*clock_, limits);
+        server.start(QHostAddress::LocalHost, 0, makeRouter(), serverIdentity_->certificate, serverIdentity_->privateKey);
+        std::vector<std::unique_ptr<QTcpSocket>> silent;  // connect, but never start TLS
+        for (int i = 0; i < 3; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+            silent.back()->connectToHost(QHostAddress::LocalHost, server.port());
+            if (i < 2) QTRY_COMPARE(server.handshakeCount(), i + 1);
+        }
+        QTRY_COMPARE(silent[2]->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(silent[2]->error(), QAbstractSocket::RemoteHostClosedError);
+        QCOMPARE(server.handshakeCount(), 2);
+        QCOMPARE(silent[0]->state(), QAbstractSocket::ConnectedState);
+
+        TlsTestClient other;
+        other.socket().bind(QHostAddress(QStringLiteral("127.0.0.3")), 0);
+        QVERIFY(other.connectTo(server.port()));
+        QVERIFY(other.request(get("/velmor/remote/info")));
+    }
+
     void handshakeTimeout() {
         QTcpSocket silent;  // connects but never starts TLS
         silent.connectToHost(QHostAddress::LocalHost, server_->port());
@@ -652,6 +725,35 @@ private Q_SLOTS:
         plain.write(get("/velmor/remote/info"));
         QTRY_COMPARE(plain.state(), QAbstractSocket::UnconnectedState);
         QTRY_COMPARE(server_->connectionCount(), 0);
+    }
+
+    // When the system has no descriptor to give for a new connection, the server keeps trying
+    // (every 100 ms) instead of giving up accepting; the connection waits in the kernel's queue
+    // meanwhile and is served once descriptors are free again.
+    void acceptingResumesAfterTheSystemRanOutOfDescriptors() {
+        rlimit original{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &original), 0);
+        std::vector<int> fillers;
+        const auto restore = qScopeGuard([&] {
+            for (const int filler : fillers) ::close(filler);
+            ::setrlimit(RLIMIT_NOFILE, &original);
+        });
+        TlsTestClient client(clientIdentity_);
+        client.socket().connectToHostEncrypted(QStringLiteral("127.0.0.1"), server_->port());
+        // Every descriptor taken, a few below the usual limit so that filling them is quick.
+        rlimit lowered = original;
+        lowered.rlim_cur = std::min<rlim_t>(original.rlim_cur, 1024);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int filler; (filler = ::dup(STDIN_FILENO)) >= 0;) fillers.push_back(filler);
+        QVERIFY(!client.waitUntil([&] { return client.socket().isEncrypted(); }, 300));
+
+        for (const int filler : std::exchange(fillers, {})) ::close(filler);
+        QVERIFY(!client.waitUntil([&] { return client.socket().isEncrypted(); }, 100));  // not before the retry
+        clock_->advance(100ms);
+        QVERIFY(client.waitUntil([&] { return client.socket().isEncrypted(); }, 10'000));
+        const auto reply = client.request(get("/velmor/remote/info"));
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 200);
     }
 
     void startFailures() {

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "BenchProcess.h"
+#include "NetnsHarness.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace plovaxen::bench {
+
+// The private network of a benchmark that floods: two hosts made by tools/netns/netns-harness,
+// host 0 under test, host 1 the load, with `extraAddresses` more addresses on host 1's interface
+// (the hosts' /24 from .10 on) for the load to come from. Nothing in it reaches a real network.
+class BenchNetwork {
+public:
+    explicit BenchNetwork(int extraAddresses) {
+        if (qEnvironmentVariableIsEmpty("PLOVAXEN_SOURCE_DIR")) qputenv("PLOVAXEN_SOURCE_DIR", PLOVAXEN_SOURCE_TREE);
+        net_ = std::make_unique<testing::NetnsHarness>(testing::NetnsHarness::Options{.hosts = 2});
+        if (net_->state() != testing::NetnsHarness::State::Up) {
+            error_ = net_->message();
+            return;
+        }
+        QTemporaryDir scratch;
+        QFile batch(scratch.filePath(QStringLiteral("addresses")));
+        if (!batch.open(QIODevice::WriteOnly)) {
+            error_ = QStringLiteral("cannot write the address list");
+            return;
+        }
+        for (int i = 0; i < extraAddresses; ++i) batch.write(QStringLiteral("addr add %1/24 dev eth0\n").arg(extraAddress(i)).toLatin1());
+        batch.close();
+        const auto added = net_->run(1, QStringLiteral("ip"), {"-batch", batch.fileName()});
+        if (added.exitCode != 0) error_ = QStringLiteral("cannot add the load's addresses: ") + added.errors;
+    }
+
+    // Why the network is not up; empty when it is.
+    const QString& error() const { return error_; }
+    testing::NetnsHarness& net() { return *net_; }
+    QString hostAddress(int host) const { return net_->hostAddress(host); }
+    QString extraAddress(int index) const {
+        return QStringLiteral("%1.%2").arg(net_->hostAddress(0).section(QLatin1Char('.'), 0, 2)).arg(10 + index);
+    }
+
+    // Starts `command` (program first) in `host`, optionally under an open-file limit as
+    // `ulimit -n` sets it (soft and hard), and waits for its first line, which must start with
+    // `ready`; none when it does not come.
+    std::optional<QByteArray> startReady(int host, QStringList command, int openFiles, const QByteArray& ready,
+                                         QProcess** started) {
+        if (openFiles > 0) command = QStringList{"prlimit", QStringLiteral("--nofile=%1:%1").arg(openFiles)} + command;
+        QProcess* process = net_->start(host, command.takeFirst(), command);
+        *started = process;
+        QByteArray said;
+        spinUntil([&] {
+            said += process->readAllStandardOutput();
+            return said.contains('\n') || process->state() == QProcess::NotRunning;
+        }, 120'000);
+        if (!said.startsWith(ready)) {
+            error_ = QString::fromLocal8Bit(said + process->readAllStandardError());
+            return std::nullopt;
+        }
+        return said.left(said.indexOf('\n'));
+    }
+
+    // Writes `line` to a started process's standard input now, not once some event loop gets to
+    // it: a driver that then only waits would leave it unsent.
+    static void tell(QProcess* process, const QByteArray& line) {
+        process->write(line + '\n');
+        process->waitForBytesWritten(10'000);
+    }
+
+private:
+    std::unique_ptr<testing::NetnsHarness> net_;
+    QString error_;
+};
+
+}  // namespace plovaxen::bench
