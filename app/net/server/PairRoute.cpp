@@ -108,7 +108,9 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
         dropped = !ownsPendingPairing(context_, channel);
         if (!dropped && answer.approved) {
             approvedEntry = answer.entry ? withUserChoices(pending, *answer.entry) : pending;
-            context_.upsertPaired(*approvedEntry);
+            auto storing = context_.upsertPaired(*approvedEntry);
+            co_await std::move(storing);
+            lifetime.check();
         }
     } catch (const ServerGoneError&) {
         throw;

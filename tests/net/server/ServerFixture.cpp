@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 
+#include "TaskOutcome.h"
 #include "core/channel/HostMessengerProvider.h"
 #include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
@@ -108,7 +109,7 @@ PairedDevice ServerFixture::peerEntry() const {
 void ServerFixture::storePairedDevices(const QList<PairedDevice>& devices) {
     auto& pairedDevices = container.read<PairedDevicesProvider>();
     for (const auto& device : pairedDevices.state()) pairedDevices.removeWhere(device.fingerprint);
-    for (const auto& device : devices) pairedDevices.upsert(device);
+    for (const auto& device : devices) plovaxen::testing::waitForTask(pairedDevices.upsert(device));
 }
 
 QList<PairedDevice> ServerFixture::pairedDevices() { return container.read<PairedDevicesProvider>().state(); }

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 #include "core/records/RecordJson.h"
 #include "net/protocol/WireRecords.h"
@@ -250,7 +251,7 @@ private Q_SLOTS:
     void blockUnpaired() {
         QFETCH(int, stored);
         QFETCH(int, status);
-        fixture_->setSettings([](SettingsNotifier& settings) { settings.setBlockUnpaired(true); });
+        fixture_->setSettings([](SettingsNotifier& settings) { plovaxen::testing::waitForTask(settings.setBlockUnpaired(true)); });
         fixture_->approver->immediate = PairingAnswer{true, std::nullopt};
         PairedDevice entry = fixture_->peerEntry();
         if (stored == 1) entry.pairId.reset();

@@ -4,6 +4,7 @@
 #include "ui/bridge/NotifierBindings.h"
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -99,6 +100,8 @@ Q_SIGNALS:
 
 private:
     void store(const std::optional<QColor>& color);
+    // Tells the view to show what is stored once the write has ended (a failure is toasted).
+    QCoro::Task<> showOnceStored(QCoro::Task<> storing);
     std::optional<QColor> stored() const;
 
     SettingsNotifier& settings_;

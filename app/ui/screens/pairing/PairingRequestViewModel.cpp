@@ -55,10 +55,14 @@ QString PairingRequestViewModel::backLabel() const { return currentTranslations(
 
 void PairingRequestViewModel::approve() {
     if (answered_) return;
-    intents_.runNow(QStringLiteral("Approving the pairing request of ") + pending_.alias, [this] {
+    intents_.run(QStringLiteral("Approving the pairing request of ") + pending_.alias, [this]() -> QCoro::Task<> {
+        QPointer self(this);
         // Stored before the answer, so the reply can already report the stored entry; a failed
         // store throws here and leaves the request waiting for another answer.
-        paired_.upsert(pending_);
+        auto storing = paired_.upsert(pending_);
+        co_await std::move(storing);
+        // An answer given while the store wrote (the page closed, the request ended) stands.
+        if (!self || answered_) co_return;
         answer(true);
         Q_EMIT closeRequested();
         if (toasts_) toasts_->showSnackbar(currentTranslations().pairingStatus().pairedWith(displayName(pending_)));

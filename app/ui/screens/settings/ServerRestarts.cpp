@@ -21,8 +21,11 @@ QCoro::Task<> ServerRestarts::run(std::optional<QString> alias, std::optional<in
     const std::optional<ServerState> started =
         co_await steps_.restart(alias.value_or(settings.deviceName), port.value_or(settings.port));
     if (started) {
-        settings_.setDeviceName(started->alias);
-        settings_.setPort(started->port);
+        // Both handed to the store at once, so one write holds them.
+        auto storingName = settings_.setDeviceName(started->alias);
+        auto storingPort = settings_.setPort(started->port);
+        co_await std::move(storingName);
+        co_await std::move(storingPort);
     }
     steps_.resetDevices();
     co_await steps_.restartMulticast();

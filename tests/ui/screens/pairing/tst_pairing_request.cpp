@@ -84,7 +84,9 @@ private Q_SLOTS:
         Rig rig;
         PairingRequestViewModel* page = rig.open();
         page->approve();
-        // Stored before the answer went out, and answered once.
+        // Stored before the answer goes out, and answered once.
+        QVERIFY(!rig.request.answers->received());
+        QTRY_VERIFY(rig.request.answers->received());
         QCOMPARE(rig.paired.state().size(), 1);
         QCOMPARE(rig.paired.state().first().fingerprint, pending().fingerprint);
         QVERIFY(rig.request.answers->received()->approved);
@@ -139,11 +141,29 @@ private Q_SLOTS:
         QCOMPARE(page->deviceName(), QStringLiteral("Studio"));
 
         page->approve();
+        QTRY_VERIFY(rig.request.answers->received());
         const PairedDevice stored = rig.paired.state().first();
         QVERIFY(!stored.allowOpenUrl);
         QCOMPARE(stored.editedAlias, std::optional<QString>(QStringLiteral("Studio")));
         QCOMPARE(rig.request.answers->received()->entry, stored);
         QCOMPARE(rig.toasts.state()->text, QStringLiteral("Paired with Studio"));
+    }
+
+    // An entry that cannot be stored is not answered yes: the request still waits, and the
+    // user hears why.
+    void approvingWithoutAStoreLeavesTheRequestWaiting() {
+        Rig rig;
+        PairingRequestViewModel* page = rig.open();
+        rig.store.breakWrites();
+        page->approve();
+        QTRY_VERIFY(rig.toasts.state());
+        QVERIFY2(rig.toasts.state()->text.contains("shared_preferences.json.tmp"), qPrintable(rig.toasts.state()->text));
+        QVERIFY(!rig.request.answers->received());
+        QVERIFY(rig.paired.state().isEmpty());
+        QCOMPARE(topModel<PairingRequestViewModel>(rig.navigator), page);
+        page->decline();
+        settle();
+        QVERIFY(!rig.request.answers->received()->approved);
     }
 
     void aRequestThatEndsElsewhereClosesThePage() {

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QString, storedRange);
         QFETCH(bool, rangeRefused);
         SettingsRig rig;
-        rig.settings.setScanIpRange(QString("192.168.1.1-5"));
+        waitForTask(rig.settings.setScanIpRange(QString("192.168.1.1-5")));
         NetworkSettingsViewModel dialog(rig.settings, rig.snackbars, rig.navigator);
         QCOMPARE(dialog.property("rangeText").toString(), QString("192.168.1.1-5"));
         QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
@@ -61,7 +61,8 @@ private Q_SLOTS:
         dialog.setProperty("rangeText", range);
         dialog.setProperty("multicast", false);  // a switched-off field is still saved
         dialog.save();
-        QCOMPARE(closed.size(), 1);
+        // It closes once the store holds every field.
+        QTRY_COMPARE(closed.size(), 1);
         QCOMPARE(closed.first().first().toInt(), storedPort);
         const SettingsState& stored = rig.settings.state();
         QCOMPARE(stored.port, storedPort);
@@ -89,7 +90,7 @@ private Q_SLOTS:
         dialog.setGroupText("239.0.0.1");
         QVERIFY(dialog.groupError().isEmpty());
         dialog.save();
-        QCOMPARE(closed.size(), 1);
+        QTRY_COMPARE(closed.size(), 1);
     }
 
     void networkStoreFailureIsToastedAndKeepsTheDialog() {
@@ -98,8 +99,9 @@ private Q_SLOTS:
         QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
         rig.breakStore();
         dialog.save();
+        QTRY_VERIFY(rig.errorToastShown());
+        settle();
         QVERIFY(closed.isEmpty());
-        QVERIFY(rig.errorToastShown());
     }
 
     // The box shows what the fields say now, saved or not.
@@ -132,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(stores, 0);
         QCOMPARE(dialog.shownColor(), QColor::fromRgb(QColor::fromHsv(130, 200, 200).rgb()));
         dialog.commitPreview();
-        QCOMPARE(stores, 1);
+        QTRY_COMPARE(stores, 1);
         QCOMPARE(rig.persistence->primaryColor(), QColor::fromRgb(QColor::fromHsv(130, 200, 200).rgb()));
         dialog.commitPreview();
         QCOMPARE(stores, 1);
@@ -140,50 +142,52 @@ private Q_SLOTS:
 
     void colorCancelRestoresTheOpeningColor() {
         SettingsRig rig;
-        rig.settings.setPrimaryColor(std::nullopt);
+        waitForTask(rig.settings.setPrimaryColor(std::nullopt));
         ColorsViewModel dialog(rig.settings, rig.snackbars, QColor(Qt::red));
         QCOMPARE(dialog.shownColor(), QColor(Qt::red));
         QVERIFY(dialog.dynamic());
         dialog.pick(QColor::fromRgb(0xF44336));
-        QVERIFY(!dialog.dynamic());
+        QTRY_VERIFY(!dialog.dynamic());
         QCOMPARE(dialog.shownCode(), QString("#F44336"));
         dialog.enterCode("#00ff7f");
-        QCOMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
+        QTRY_COMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
         dialog.cancel();
-        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        QTRY_COMPARE(rig.settings.state().primaryColor, std::nullopt);
         QCOMPARE(rig.persistence->primaryColor(), std::nullopt);
     }
 
     void colorToggleAndCodeErrors() {
         SettingsRig rig;
-        rig.settings.setPrimaryColor(std::nullopt);
+        waitForTask(rig.settings.setPrimaryColor(std::nullopt));
         ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
         QCOMPARE(dialog.shownCode(), QString("#1565C0"));
         dialog.toggleDynamic();
-        QCOMPARE(rig.settings.state().primaryColor.value_or(QColor()).rgba(), 0xFF1565C0u);
+        QTRY_COMPARE(rig.settings.state().primaryColor.value_or(QColor()).rgba(), 0xFF1565C0u);
         dialog.toggleDynamic();
-        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        QTRY_COMPARE(rig.settings.state().primaryColor, std::nullopt);
         dialog.enterCode("#FFF");
         QCOMPARE(dialog.codeError(), QString("Enter a color code such as #1565C0"));
         QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
         dialog.enterCode("#FFFFFF");
         QVERIFY(dialog.codeError().isEmpty());
-        QCOMPARE(dialog.shades().size(), 0);  // white has no shades
+        QTRY_COMPARE(dialog.shades().size(), 0);  // white has no shades
         dialog.pick(QColor::fromRgb(0x1565C0));
-        QCOMPARE(dialog.shades().size(), 10);
+        QTRY_COMPARE(dialog.shades().size(), 10);
     }
 
     // A colour that cannot be stored says why and the dialog shows the stored colour again.
     void colorStoreErrorReloadsTheStoredColor() {
         SettingsRig rig;
-        rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50));
+        waitForTask(rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50)));
         ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
         rig.breakStore();
         dialog.preview(0, 255, 255);
         QSignalSpy changed(&dialog, &ColorsViewModel::colorChanged);
         dialog.commitPreview();
-        QVERIFY(rig.errorToastShown());
-        QCOMPARE(changed.size(), 1);
+        // Until the store has refused it, the view keeps showing the preview.
+        QCOMPARE(changed.size(), 0);
+        QTRY_VERIFY(rig.errorToastShown());
+        QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(dialog.shownCode(), QString("#4CAF50"));
     }
 
@@ -225,10 +229,10 @@ private Q_SLOTS:
         QSignalSpy changed(&sheet, &QuickOptionsViewModel::saveHistoryChanged);
         sheet.setSaveHistory(false);
         QVERIFY(!rig.persistence->saveHistory());
-        QCOMPARE(changed.size(), 1);
+        QTRY_COMPARE(changed.size(), 1);
         rig.breakStore();
         sheet.setSaveHistory(true);
-        QVERIFY(rig.errorToastShown());
+        QTRY_VERIFY(rig.errorToastShown());
         QVERIFY(!sheet.saveHistory());
     }
 

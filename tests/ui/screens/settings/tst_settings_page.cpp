@@ -94,11 +94,11 @@ class TestSettingsPage : public QObject {
         void answer(const QVariant& text) {
             QVERIFY(runUntil([&] { return topRoute(rig.navigator) != nullptr; }));
             topRoute(rig.navigator)->close(text);
-            settle();
+            rig.finishWrites();
         }
         void releaseStarts() {
             for (auto& start : fakeServer.starts) start.release->complete();
-            settle();
+            rig.finishWrites();
         }
     };
 
@@ -143,10 +143,10 @@ private Q_SLOTS:
         Page page;
         page.model->setHideUnpaired(true);
         QVERIFY(page.rig.persistence->hideUnpaired());
-        QVERIFY(page.model->hideUnpaired());
+        QTRY_VERIFY(page.model->hideUnpaired());
         page.rig.breakStore();
         page.model->setBlockUnpaired(true);
-        QVERIFY(page.rig.errorToastShown());
+        QTRY_VERIFY(page.rig.errorToastShown());
         QVERIFY(page.rig.toastText().contains("shared_preferences.json.tmp"));
         QVERIFY(!page.model->blockUnpaired());
     }
@@ -155,6 +155,7 @@ private Q_SLOTS:
         Page page;
         page.model->addFolder();
         settle();
+        page.rig.finishWrites();
         QCOMPARE(page.model->mediaFolders().last().toMap().value("title").toString(), QString("media"));
         QVERIFY(page.rig.persistence->mediaFolders().contains("/srv/media"));
     }
@@ -174,14 +175,14 @@ private Q_SLOTS:
 
     void renameToTheSameNameWhileRunningDoesNothing() {
         Page page;
-        page.rig.settings.setDeviceName("Studio");
+        waitForTask(page.rig.settings.setDeviceName("Studio"));
         page.model->editDeviceName();
         page.answer(QString("Studio"));
         QVERIFY(page.fakeServer.starts.empty());
         page.server.publish(std::nullopt);
         page.model->editDeviceName();
         page.answer(QString("Studio"));
-        QCOMPARE(page.fakeServer.starts.size(), size_t(1));
+        QTRY_COMPARE(page.fakeServer.starts.size(), size_t(1));
     }
 
     // Two restarts that overlap used to leave the server on the old port while the new one was
@@ -231,7 +232,7 @@ private Q_SLOTS:
         Page page;
         page.model->chooseThemeMode("dark");
         QCOMPARE(page.rig.persistence->themeMode(), ThemeMode::dark);
-        QCOMPARE(page.model->themeMode(), QString("dark"));
+        QTRY_COMPARE(page.model->themeMode(), QString("dark"));
         page.model->chooseThemeMode("sepia");
         QCOMPARE(page.model->themeMode(), QString("dark"));
     }
@@ -241,7 +242,7 @@ private Q_SLOTS:
         page.autostartApplies = false;
         page.model->setAutostart(false);
         QVERIFY(!page.rig.persistence->autostart());
-        QCOMPARE(page.rig.toastText(), QString("Failed to change startup setting"));
+        QTRY_COMPARE(page.rig.toastText(), QString("Failed to change startup setting"));
         QVERIFY(page.rig.errorToastShown());
     }
 
@@ -261,10 +262,10 @@ private Q_SLOTS:
     void languageAndAccentRows() {
         Page page;
         QCOMPARE(page.model->languageSubtitle(), QString("System"));
-        page.rig.settings.setPrimaryColor(std::nullopt);
+        waitForTask(page.rig.settings.setPrimaryColor(std::nullopt));
         QCOMPARE(page.model->accentSubtitle(), QString("Dynamic"));
         QCOMPARE(page.model->swatchColor().rgba(), 0xFF1565C0u);
-        page.rig.settings.setPrimaryColor(QColor::fromRgba(0xFF1565C0));
+        waitForTask(page.rig.settings.setPrimaryColor(QColor::fromRgba(0xFF1565C0)));
         QCOMPARE(page.model->accentSubtitle(), QString("Default"));
         QCOMPARE(page.model->title(), QString("Settings"));
     }
