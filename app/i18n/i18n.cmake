@@ -12,11 +12,13 @@ add_custom_command(
           --english ${PLOVAXEN_I18N_ASSETS}/en.json
           --arguments ${PLOVAXEN_I18N_TOOLS}/arguments.json
           --rules ${PLOVAXEN_I18N_TOOLS}/rules.json
+          --glossary ${PLOVAXEN_I18N_TOOLS}/glossary.json
           --output-dir ${PLOVAXEN_I18N_OUTPUT}
           ${PLOVAXEN_I18N_TEXT_FILES}
   DEPENDS ${PLOVAXEN_I18N_TOOLS}/generate_tables.py ${PLOVAXEN_I18N_TOOLS}/textcheck.py
           ${PLOVAXEN_I18N_TOOLS}/arguments.json ${PLOVAXEN_I18N_TEXT_FILES}
           ${PLOVAXEN_I18N_TOOLS}/textrules.py ${PLOVAXEN_I18N_TOOLS}/lengthbudget.py ${PLOVAXEN_I18N_TOOLS}/rules.json
+          ${PLOVAXEN_I18N_TOOLS}/glossaryterms.py ${PLOVAXEN_I18N_TOOLS}/glossary.json
   COMMENT "Checking the text files and generating the text table"
   VERBATIM)
 

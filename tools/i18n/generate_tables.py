@@ -287,11 +287,12 @@ def main():
     parser.add_argument("--english", required=True, help="the English text file (en.json)")
     parser.add_argument("--arguments", required=True, help="names and types of the arguments")
     parser.add_argument("--rules", help="the per-language rules every language file must pass")
+    parser.add_argument("--glossary", help="the glossary whose terms each language writes one way (needs --rules)")
     parser.add_argument("--output-dir", required=True)
     parser.add_argument("files", nargs="*", help="every language file, en.json included")
     options = parser.parse_args()
 
-    english, lines = textcheck.check_files(options.english, options.files, options.rules)
+    english, lines = textcheck.check_files(options.english, options.files, options.rules, options.glossary)
     if english is None:
         textcheck.report(lines)
         return 1

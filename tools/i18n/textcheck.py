@@ -6,7 +6,9 @@ list or a section), every text with the same argument markers {1}/{2} as its Eng
 no other braces, the product name unchanged wherever English names it, and the device-type
 names with the platform names as English writes them. Given a rules file (--rules), each
 language file must also pass the rules of its language (textrules.py); a file is taken to be for
-the language its name gives: <tag>.json, or <anything>.<tag>.json.
+the language its name gives: <tag>.json, or <anything>.<tag>.json. Given the glossary as well
+(--glossary), each language file must write every checked glossary term in its language's one form
+(glossaryterms.py).
 
 Run as a program it prints one "file: key: problem" line per fault and exits with 1 when there
 is any; the table generator imports it so that the build fails on the same faults. Given the
@@ -22,6 +24,7 @@ import sys
 from collections import OrderedDict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glossaryterms  # noqa: E402
 import lengthbudget  # noqa: E402
 import textrules  # noqa: E402
 
@@ -191,21 +194,35 @@ def _compare_list(english_items, items, path, problems):
                          % (english_items[index], item))
 
 
-def load_rules(rules_path, english):
-    """Reads the rules file; returns the rules (None when unusable) and its problems."""
-    problems = Problems(rules_path)
+def _load_checked(path, read):
+    """Reads a JSON file that the check is given and `read` turns it into what the check uses;
+    returns that (None when unusable) and the file's problems, each naming the place in the file."""
+    problems = Problems(path)
     try:
-        data = load_text_file(rules_path)
+        data = load_text_file(path)
     except TextFileError as error:
         problems.add(None, str(error))
         return None, problems.lines
-    return textrules.read_rules(data, english, problems), problems.lines
+    result = read(data, problems)
+    return (None if problems.lines else result), problems.lines
 
 
-def check_files(english_path, translation_paths, rules_path=None):
+def load_rules(rules_path, english):
+    """Reads the rules file; returns the rules (None when unusable) and its problems."""
+    return _load_checked(rules_path, lambda data, problems: textrules.read_rules(data, english, problems))
+
+
+def load_glossary(glossary_path, english, tags):
+    """Reads the glossary's checked terms; returns them (None when unusable) and the glossary's problems."""
+    flat = textrules.flatten(english)
+    return _load_checked(glossary_path, lambda data, problems: glossaryterms.read_glossary(data, flat, tags, problems))
+
+
+def check_files(english_path, translation_paths, rules_path=None, glossary_path=None):
     """Returns the English tree (or None when it is unusable) and every problem found.
 
-    With a rules file, every language file must also pass the rules of its language."""
+    With a rules file, every language file must also pass the rules of its language; with the
+    glossary too, it must write the glossary's terms in its language's forms."""
     problems = Problems(english_path)
     try:
         english = load_text_file(english_path)
@@ -223,6 +240,15 @@ def check_files(english_path, translation_paths, rules_path=None):
         lines += rule_lines
         if rules is None:
             return english, lines
+        if glossary_path:
+            rules.terms, glossary_lines = load_glossary(glossary_path, english, list(rules.languages))
+            lines += glossary_lines
+            if rules.terms is None:
+                return english, lines
+    elif glossary_path:
+        lines.append("%s: (top level): the glossary's terms are checked per language: give the rules "
+                     "(--rules) too" % glossary_path)
+        return english, lines
     for path in translation_paths:
         if path == english_path:
             continue
@@ -280,10 +306,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--english", required=True, help="the English text file (en.json)")
     parser.add_argument("--rules", help="the per-language rules (tools/i18n/rules.json)")
+    parser.add_argument("--glossary", help="the glossary whose terms each language writes one way "
+                        "(tools/i18n/glossary.json); needs --rules")
     parser.add_argument("--context", help="warn about texts longer than their budget (tools/i18n/context.json)")
     parser.add_argument("files", nargs="*", help="language files to compare with English")
     arguments = parser.parse_args()
-    english, lines = check_files(arguments.english, arguments.files, arguments.rules)
+    english, lines = check_files(arguments.english, arguments.files, arguments.rules, arguments.glossary)
     if arguments.context and english is not None:
         for line in _length_warnings(arguments.context, english, arguments.english, arguments.files):
             print(line)

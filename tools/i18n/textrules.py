@@ -14,6 +14,8 @@ import os
 import re
 import unicodedata
 
+import glossaryterms
+
 LIST_ITEM = re.compile(r"^(.+)\[(\d+)\]$")
 MARKER = re.compile(r"\{\d+\}")
 # A colon that ends a phrase; the colon of "IP[:port]" is part of the notation, not punctuation.
@@ -98,12 +100,15 @@ class Rules:
         self.fixed = {}            # tag -> {reference: text}
         self.kept_terms = []
         self.kept_keys = {}        # key -> [substring]
+        self.kept_native = {}      # kept term -> {tag: the language's own established word for it}
         self.in_english_order = set()
         self.placements = []       # (keys, tags, order or None, (argument, position) or None)
         self.differ = []           # (references, tags)
         self.equal = []
         self.quoted_labels = []    # (key, label key)
+        self.lower_after_colon = []  # (keys, tags)
         self.same_as_english = {}  # tag -> set of keys
+        self.terms = []            # the glossary's checked terms (glossaryterms.Term)
 
     def language_of(self, path):
         """The language a file is for: its name is <tag>.json or <anything>.<tag>.json."""
@@ -151,13 +156,15 @@ class _Reader:
             return False
         return True
 
-    def key_patterns(self, patterns, where):
+    def key_patterns(self, patterns, where, with_arguments=True):
         keys = []
         for pattern in self.strings(patterns, where, allow_empty=False):
             matched = [key for key, value in self.english.items()
-                       if isinstance(value, str) and MARKER.search(value) and fnmatch.fnmatchcase(key, pattern)]
+                       if isinstance(value, str) and (MARKER.search(value) or not with_arguments)
+                       and fnmatch.fnmatchcase(key, pattern)]
             if not matched:
-                self.fail(where, '"%s" matches no text with arguments in the English file' % pattern)
+                self.fail(where, '"%s" matches no text%s in the English file'
+                          % (pattern, " with arguments" if with_arguments else ""))
             keys += matched
         return keys
 
@@ -203,6 +210,11 @@ def read_rules(data, english, problems):
         if reader.text_key(entry.get("key"), where + ".key") and \
                 reader.text_key(entry.get("label"), where + ".label"):
             rules.quoted_labels.append((entry["key"], entry["label"]))
+    for index, entry in enumerate(data.get("lowerCaseAfterColon", [])):
+        where = "lowerCaseAfterColon[%d]" % index
+        entry = reader.mapping(entry, where)
+        keys = reader.key_patterns(entry.get("keys"), where + ".keys", with_arguments=False)
+        rules.lower_after_colon.append((keys, reader.tags(entry, where, tags)))
     for tag, keys in reader.mapping(data.get("sameAsEnglish", {}), "sameAsEnglish").items():
         where = "sameAsEnglish." + tag
         if tag not in rules.languages:
@@ -257,6 +269,18 @@ def _read_fixed(reader, rules, fixed):
 
 def _read_kept(reader, rules, kept):
     rules.kept_terms = reader.strings(kept.get("terms", []), "keptTexts.terms")
+    for term, words in reader.mapping(kept.get("native", {}), "keptTexts.native").items():
+        where = "keptTexts.native." + term
+        if term not in rules.kept_terms:
+            reader.fail(where, '"%s" is not one of keptTexts.terms' % term)
+            continue
+        for tag, word in reader.mapping(words, where).items():
+            if tag not in rules.languages:
+                reader.fail(where, '"%s" is not a language of the rules' % tag)
+            elif not (isinstance(word, str) and word):
+                reader.fail("%s.%s" % (where, tag), "must be a non-empty text")
+            else:
+                rules.kept_native.setdefault(term, {})[tag] = word
     for key, substrings in reader.mapping(kept.get("keys", {}), "keptTexts.keys").items():
         where = "keptTexts.keys." + key
         if not reader.text_key(key, where):
@@ -303,7 +327,7 @@ def check_language(rules, tag, english, translation, problems):
              if isinstance(value, str) and isinstance(english_flat.get(key), str)]
     _check_fixed(rules.fixed[tag], flat, report)
     for key, english_text, text in texts:
-        _check_kept(rules, key, english_text, text, report)
+        _check_kept(rules, tag, key, english_text, text, report)
         _check_lines(key, english_text, text, report)
         _check_punctuation(language, key, english_text, text, report)
         if (text == english_text and key != PRODUCT_NAME_KEY and key not in rules.fixed[tag]
@@ -315,6 +339,8 @@ def check_language(rules, tag, english, translation, problems):
         _check_digits(key, value, report)
     _check_placements(rules, tag, flat, report)
     _check_pairs(rules, tag, flat, report)
+    _check_colon_case(rules, tag, flat, report)
+    glossaryterms.check_language(rules.terms, tag, english_flat, flat, report)
     for key, label in rules.quoted_labels:
         text, label_text = flat.get(key), flat.get(label)
         if isinstance(text, str) and isinstance(label_text, str) and \
@@ -330,10 +356,15 @@ def _check_fixed(fixed, flat, report):
             report(reference, "fixed-text", "must be %s, found %s" % (show(expected), show(found)))
 
 
-def _check_kept(rules, key, english_text, text, report):
+def _check_kept(rules, tag, key, english_text, text, report):
     kept = [term for term in rules.kept_terms if _english_has_term(term, english_text)]
     for term in kept:
-        if _find_term(term, text) < 0:
+        native = rules.kept_native.get(term, {}).get(tag)
+        if native:
+            if native not in text:
+                report(key, "kept-text", '"%s" is written "%s" in this language, the word its readers know'
+                       % (term, native))
+        elif _find_term(term, text) < 0:
             report(key, "kept-text", '"%s" must stay unchanged, as English writes it' % term)
     for substring in rules.kept_keys.get(key, []):
         if substring not in text:
@@ -473,3 +504,18 @@ def _check_pairs(rules, tag, flat, report):
         if tag in tags and isinstance(a, str) and isinstance(b, str) and a != b:
             report(second, "equal-texts", "must equal %s in this language, %s, found %s"
                    % (first, show(a), show(b)))
+
+
+def _check_colon_case(rules, tag, flat, report):
+    """Languages that go on in lower case after a colon (Polish, Spanish …) do so in the listed keys."""
+    for keys, tags in rules.lower_after_colon:
+        if tag not in tags:
+            continue
+        for key in keys:
+            text = flat.get(key)
+            for match in PUNCTUATION_COLON.finditer(text if isinstance(text, str) else ""):
+                word = re.match(r"[\s\u00a0\u202f]*(\w+)", text[match.end():])
+                if word and word.group(1)[0].isupper():
+                    report(key, "colon-case", "goes on in lower case after the colon in this language, found %s"
+                           % show(word.group(1)))
+                    break
