@@ -13,7 +13,7 @@
 namespace plovaxen {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t writeEnd = -1;
 struct sigaction previousActions[std::size(kSignals)];

@@ -6,8 +6,9 @@ class QSocketNotifier;
 
 namespace plovaxen {
 
-// Turns SIGINT and SIGTERM into a Qt signal on the event loop (through a self-pipe), so the
-// process can end its loop cleanly instead of dying mid-write. One instance at a time; the
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal that started the program closed) into a Qt
+// signal on the event loop (through a self-pipe), so the process can end its loop cleanly,
+// telling its peers that it leaves, instead of dying mid-write. One instance at a time; the
 // previous signal dispositions come back when it is destroyed.
 class TerminationSignals final : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "ApplicationIdentity.h"
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "FirstFrameProbe.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     chooseQuickRenderer();
     // Widgets for the tray icon's menu; the window itself is Qt Quick.
     QApplication app(argc, argv);
+    applyApplicationIdentity();
     // The application decides when the process ends, not the last window it closes.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -100,6 +100,7 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
         .hostMessenger = container.read<HostMessengerProvider>(),
         .persistence = container.share<PersistenceProvider>(),
         .trayIcon = trayIcon(),
+        .windowIcon = windowIcon(),
     });
     WindowServices& services = *running->window;
     services.tray().setUpTray();

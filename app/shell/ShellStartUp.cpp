@@ -8,7 +8,7 @@
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/network/NetworkStateNotifier.h"
 #include "net/server/PeerServer.h"
-#include "ui/window/AutostartEntry.h"
+#include "ui/window/AutostartSync.h"
 #include "ui/window/LogindPowerEvents.h"
 #include "ui/window/PowerEvents.h"
 
@@ -124,7 +124,7 @@ ShellStartUpSteps shellServiceSteps(AppContainer& container) {
 void addDesktopSteps(ShellStartUpSteps& steps, AppContainer& container, const AutostartEntry& autostart,
                      LogindPowerEvents& powerEvents) {
     steps.syncAutostart = [&container, &autostart] {
-        autostart.applyAutostart(container.read<SettingsProvider>().state().autostart);
+        syncAutostartAtStartUp(autostart, container.read<SettingsProvider>());
     };
     steps.subscribePowerEvents = [&container, &powerEvents] {
         PowerActions actions{

@@ -1,3 +1,4 @@
+#include "MediaContentFixtures.h"
 #include "TestMain.h"
 #include "platform/linux/DesktopFileOpener.h"
 
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace plovaxen;
+using namespace plovaxen::testing;
 
 // Stands in for the desktop's file handler: records what it was asked to open.
 class OpenedFiles : public QObject {
@@ -25,10 +27,11 @@ private:
     QTemporaryDir dir_;
     OpenedFiles opened_;
 
-    QString write(const QString& name, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
+    QString write(const QString& name, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner,
+                  const QByteArray& content = "content") {
         const QString path = dir_.filePath(name);
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) file.write("content");
+        if (file.open(QIODevice::WriteOnly)) file.write(content);
         file.close();
         QFile::setPermissions(path, permissions);
         return path;
@@ -44,6 +47,17 @@ private Q_SLOTS:
         write("script.sh", QFile::ReadOwner | QFile::ExeOther);
         write("app.desktop");
         write("APP.DESKTOP");
+        // As every file of an exFAT, NTFS or SMB mount shows: readable, writable and executable.
+        constexpr QFile::Permissions kMountedFat = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        write("card film.mkv", kMountedFat, matroskaVideo());
+        write("card song.mp3", kMountedFat, mp3Audio());
+        write("elf.mp4", kMountedFat, elfProgram());
+        write("elf kept plain.mp4", QFile::ReadOwner, elfProgram());
+        write("script.mp4", kMountedFat, shellScript());
+        write("script kept plain.mp4", QFile::ReadOwner, shellScript());
+        write("launcher.mkv", QFile::ReadOwner, desktopLauncher());
+        write("program.mp4", QFile::ReadOwner, windowsProgram());
         QDir(dir_.path()).mkdir("folder");
         QFile::link(dir_.filePath("tool"), dir_.filePath("innocent.mp4"));
         QFile::link(dir_.filePath("app.desktop"), dir_.filePath("launcher"));
@@ -68,6 +82,14 @@ private Q_SLOTS:
         QTest::newRow("desktop launcher in capitals") << "APP.DESKTOP" << "";
         QTest::newRow("media name linked to a program") << "innocent.mp4" << "";
         QTest::newRow("link to a launcher") << "launcher" << "";
+        QTest::newRow("video with execute bits") << "card film.mkv" << "card film.mkv";
+        QTest::newRow("audio with execute bits") << "card song.mp3" << "card song.mp3";
+        QTest::newRow("ELF named like a film") << "elf.mp4" << "";
+        QTest::newRow("ELF without execute bits") << "elf kept plain.mp4" << "";
+        QTest::newRow("shell script named like a film") << "script.mp4" << "";
+        QTest::newRow("shell script without execute bits") << "script kept plain.mp4" << "";
+        QTest::newRow("desktop launcher named like a film") << "launcher.mkv" << "";
+        QTest::newRow("Windows program named like a film") << "program.mp4" << "";
     }
     void opensMediaAndRefusesPrograms() {
         QFETCH(QString, name);

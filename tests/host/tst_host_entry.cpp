@@ -105,6 +105,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
     }
     void terminationSignalsArriveOnTheLoop() {
         QFETCH(int, signalNumber);
@@ -130,11 +131,13 @@ private Q_SLOTS:
 
     // The program itself, in a network namespace of its own so that nothing it starts can reach
     // the network and without any display: it says that it runs without a window, and a
-    // termination signal ends it with exit code 0.
+    // termination signal, or the terminal it ran in going away, ends it with exit code 0 after
+    // it told its peers that it leaves.
     void programEndsCleanlyOnTermination_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
     }
     void programEndsCleanlyOnTermination() {
         QFETCH(int, signalNumber);
@@ -165,6 +168,8 @@ private Q_SLOTS:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+        output += QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(output.contains("[UDP] Exit announcement to 224.0.0.192:41286"), qPrintable(output));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "EnvironmentOverride.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
 #include "platform/linux/FullScreenKeyTable.h"
@@ -13,6 +14,7 @@ Q_DECLARE_METATYPE(plovaxen::ActionOutcome)
 
 using namespace plovaxen;
 using Reaction = testing::X11Fixture::Reaction;
+using testing::EnvironmentOverride;
 
 namespace {
 
@@ -37,27 +39,6 @@ public:
 private:
     QTemporaryDir dir_;
     QProcess process_;
-};
-
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentOverride() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
 };
 
 }  // namespace

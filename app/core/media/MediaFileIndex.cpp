@@ -1,5 +1,6 @@
 #include "core/media/MediaFileIndex.h"
 
+#include "core/media/MediaFileContent.h"
 #include "core/media/MediaFileExtension.h"
 #include "core/media/MediaFileIdCache.h"
 #include "core/media/MediaFolderWalk.h"
@@ -8,7 +9,7 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <algorithm>
 
@@ -51,10 +52,11 @@ std::optional<QString> resolveMediaFile(const QSet<QString>& extensions, const Q
     const std::optional<QString> realPath = realPathOf(*listedPath);
     if (!realPath)
         return std::nullopt;
-    struct stat status {};
-    if (::stat(realPath->toUtf8().constData(), &status) != 0 || !isPlainFileMode(status.st_mode))
-        return std::nullopt;
     if (!isMediaExtensionAllowed(fileExtensionOf(*realPath), extensions))
+        return std::nullopt;
+    const auto native = nativePathOf(*realPath);
+    const std::optional<RegularFileHead> opened = native ? readRegularFileHead(AT_FDCWD, *native) : std::nullopt;
+    if (!opened || !isOpenableMediaContent(*realPath, opened->head, opened->hasExecuteBit()))
         return std::nullopt;
     for (const QString& folder : folders) {
         if (!directoryExistsAt(folder))

@@ -20,8 +20,8 @@ QCoro::Task<MediaFileList> listMediaFiles(QSet<QString> extensions, QStringList 
                                           const Clock& clock = systemClock());
 
 // The real path of the file behind an id from an earlier listing, or none when the id is
-// unknown or the file no longer is a plain regular file with an allowed extension inside one of
-// `folders` (symbolic links resolved). Throws FileSystemError "Exists failed", naming the
+// unknown or the file no longer is a regular file with an allowed extension inside one of
+// `folders` (symbolic links resolved) whose content passes isOpenableMediaContent. Throws FileSystemError "Exists failed", naming the
 // folder, when the system cannot tell whether a configured folder exists. Call it on the event
 // loop.
 std::optional<QString> resolveMediaFile(const QSet<QString>& extensions, const QString& fileId,

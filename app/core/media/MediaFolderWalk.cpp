@@ -1,6 +1,7 @@
 #include "core/media/MediaFolderWalk.h"
 
 #include "core/media/FileSystemError.h"
+#include "core/media/MediaFileContent.h"
 #include "core/media/MediaFileExtension.h"
 #include "core/media/MediaFileId.h"
 #include "core/media/MediaPaths.h"
@@ -114,22 +115,17 @@ private:
             // nor reopened from its id.
             if (!name.isValidUtf8())
                 continue;
-            struct stat status {};
-            bool haveStatus = false;
             unsigned char type = entry->d_type;
             if (type == DT_UNKNOWN) {
-                haveStatus = ::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-                if (haveStatus)
+                struct stat status {};
+                if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
                     type = IFTODT(status.st_mode);
             }
             const QString path = childPathOf(directory.path, QString::fromUtf8(name));
-            if (type == DT_DIR) {
+            if (type == DT_DIR)
                 stack.push_back({path, false});
-            } else if (type == DT_REG && isWanted(path)) {
-                if (!haveStatus)
-                    haveStatus = ::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-                addFile(path, label, haveStatus ? &status : nullptr);
-            }
+            else if (type == DT_REG && isWanted(path))
+                addFile(path, label, readRegularFileHead(descriptor, QByteArray(entry->d_name)));
         }
         return true;
     }
@@ -139,10 +135,12 @@ private:
         return isMediaExtensionAllowed(fileExtensionOf(path), extensions_) && !seen_.contains(path);
     }
 
-    void addFile(const QString& path, const QString& label, const struct stat* status)
+    // A file that cannot be read cannot show what it is, so it is not listed: neither can the
+    // desktop open it. Nor is an entry replaced by something else since it was read, or a file
+    // that would run a program when opened.
+    void addFile(const QString& path, const QString& label, const std::optional<RegularFileHead>& opened)
     {
-        // An entry replaced since it was read, or one that would run a program when opened.
-        if (status && !isPlainFileMode(status->st_mode))
+        if (!opened || !isOpenableMediaContent(path, opened->head, opened->hasExecuteBit()))
             return;
         seen_.insert(path);
         MediaFile file;
@@ -150,10 +148,9 @@ private:
         file.name = path.mid(path.lastIndexOf(u'/') + 1);
         file.ext = fileExtensionOf(path);
         file.folderLabel = label;
-        if (status) {
-            file.sizeBytes = qint64(status->st_size);
-            file.modifiedMs = qint64(status->st_mtim.tv_sec) * 1000 + status->st_mtim.tv_nsec / 1'000'000;
-        }
+        const struct stat& status = opened->status;
+        file.sizeBytes = qint64(status.st_size);
+        file.modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
         result_.files.push_back({path, std::move(file)});
     }
 

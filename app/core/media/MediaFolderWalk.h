@@ -28,9 +28,10 @@ struct MediaFolderWalk {
 // Walks the folders in order, depth first, for regular files with an allowed extension. It
 // stops at maxListedMediaFiles files or once more than maxMediaListingTime has passed on the
 // clock. A configured folder may itself be a symbolic link; links inside it are neither listed
-// nor entered. Names that are not valid UTF-8 and files with an execute bit are skipped; a
-// folder or directory that cannot be read is skipped; a file whose status cannot be read is
-// listed without size and time.
+// nor entered. Names that are not valid UTF-8 are skipped, and so is every file whose first
+// bytes cannot be read or fail isOpenableMediaContent (programs; with an execute bit, anything
+// but media); a folder or directory that cannot be read is skipped. Each file is opened once,
+// its first kMediaContentHeadSize bytes read, and nothing more.
 // Blocks on the file system: run it on a worker. Only clock.now() is called, from that worker.
 MediaFolderWalk walkMediaFolders(const QSet<QString>& extensions, const QStringList& folders, const Clock& clock);
 

@@ -1,17 +1,32 @@
 #include "core/media/MediaPaths.h"
 
 #include "core/media/FileSystemError.h"
+#include "core/media/MediaFileContent.h"
 
 #include <QByteArrayView>
 #include <QDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 namespace plovaxen {
+namespace {
+
+// Closes the descriptor it holds when it goes.
+struct OpenedFile {
+    explicit OpenedFile(int opened) : descriptor(opened) {}
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    ~OpenedFile() { ::close(descriptor); }
+    const int descriptor;
+};
+
+}  // namespace
 
 QString normaliseMediaFolder(const QString& folder)
 {
@@ -70,9 +85,33 @@ bool isSameOrInsideFolder(const QString& path, const QString& folder)
     return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
 }
 
-bool isPlainFileMode(mode_t mode)
+bool RegularFileHead::hasExecuteBit() const
 {
-    return S_ISREG(mode) && (mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
+    return (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+std::optional<RegularFileHead> readRegularFileHead(int directory, const QByteArray& name)
+{
+    const int descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    const OpenedFile opened(descriptor);
+    RegularFileHead file{};
+    if (::fstat(descriptor, &file.status) != 0 || !S_ISREG(file.status.st_mode))
+        return std::nullopt;
+    file.head.resize(kMediaContentHeadSize);
+    qsizetype filled = 0;
+    while (filled < file.head.size()) {
+        const ssize_t count = ::read(descriptor, file.head.data() + filled, size_t(file.head.size() - filled));
+        if (count == 0)
+            break;
+        if (count > 0)
+            filled += count;
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+    file.head.truncate(filled);
+    return file;
 }
 
 }  // namespace plovaxen

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -34,7 +34,18 @@ std::optional<QString> realPathOf(const QString& path);
 // inside /srv/media. Both must be real paths.
 bool isSameOrInsideFolder(const QString& path, const QString& folder);
 
-// A regular file without any execute bit: the only kind of file that is listed or opened.
-bool isPlainFileMode(mode_t mode);
+// A regular file's status and first bytes (up to kMediaContentHeadSize), both read through one
+// descriptor so that they belong to the same file.
+struct RegularFileHead {
+    struct stat status;
+    QByteArray head;
+
+    bool hasExecuteBit() const;
+};
+
+// The status and head of `name`, relative to the directory descriptor `directory` (AT_FDCWD for
+// the working directory); none when it is no regular file, is a symbolic link, or cannot be
+// opened or read. Never waits for a writer: a FIFO put in a file's place is refused.
+std::optional<RegularFileHead> readRegularFileHead(int directory, const QByteArray& name);
 
 }  // namespace plovaxen

@@ -1,6 +1,7 @@
 #include "core/persistence/PersistenceService.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace plovaxen {
 namespace {
@@ -19,14 +20,14 @@ QStringList defaultMediaFileExtensions() {
 }
 
 QStringList defaultMediaFolders() {
-    QString base;
-    if (qEnvironmentVariableIsSet("USERPROFILE"))
-        base = qEnvironmentVariable("USERPROFILE");
-    else if (qEnvironmentVariableIsSet("HOME"))
-        base = qEnvironmentVariable("HOME");
-    else
-        return {};
-    return {QDir(base).filePath(QStringLiteral("Videos"))};
+    if (qEnvironmentVariableIsEmpty("HOME")) return {};
+    const QString home = QDir::cleanPath(QDir::homePath());
+    // xdg-user-dirs names the folder in the user's language (~/Vidéos, ~/Видео …); a folder set
+    // to the home folder itself is one the user switched off, and a relative one is no folder.
+    const QString videos = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+    if (videos.isEmpty() || QDir::isRelativePath(videos) || videos == home)
+        return {home + QStringLiteral("/Videos")};
+    return {videos};
 }
 
 PersistenceService::PersistenceService(PreferencesStore store, bool portMigrated)

@@ -59,7 +59,8 @@ inline const QString kFallbackDeviceName = QStringLiteral("My Device");
 inline const QString kDefaultShowToken = QStringLiteral("app.plovaxen.remote.win");
 
 QStringList defaultMediaFileExtensions();
-// $HOME/Videos on Linux (USERPROFILE first where it is set); empty without either variable.
+// The user's videos folder as the desktop names it ($XDG_VIDEOS_DIR of
+// $XDG_CONFIG_HOME/user-dirs.dirs), $HOME/Videos when none is set; empty without HOME.
 QStringList defaultMediaFolders();
 
 // A read of the stored security context found a key missing.

@@ -35,13 +35,14 @@ int scoreAddress(QStringView candidate, const QStringList& localIps, const std::
     return 0;
 }
 
-bool isUsableAddressHint(quint32 address, const QStringList& localIps, bool allowLoopback) {
+bool isUsableAddressHint(quint32 address, const LocalSubnetTest& onLocalSubnet, bool allowLoopback) {
     if (isLoopbackIPv4(address)) return allowLoopback;
-    return isPrivateIPv4(address) || isLinkLocalIPv4(address) || firstLocalMatch(address, localIps, 24).has_value();
+    return isPrivateIPv4(address) || isLinkLocalIPv4(address) || (onLocalSubnet && onLocalSubnet(address));
 }
 
 QStringList rankCandidates(const MdnsResolvedService& service, const QStringList& localIps,
-                           const std::optional<QString>& knownIp, bool allowLoopback) {
+                           const std::optional<QString>& knownIp, bool allowLoopback,
+                           const LocalSubnetTest& onLocalSubnet) {
     QStringList offered;
     for (const QString& item : service.txt.value(u"ip4").value_or(QString()).split(QLatin1Char(',')))
         offered.append(item.trimmed());
@@ -54,7 +55,7 @@ QStringList rankCandidates(const MdnsResolvedService& service, const QStringList
     std::vector<Ranked> ranked;
     for (const QString& text : offered) {
         const auto address = ipv4ToInt(text);
-        if (!address || !isUsableAddressHint(*address, localIps, allowLoopback)) continue;
+        if (!address || !isUsableAddressHint(*address, onLocalSubnet, allowLoopback)) continue;
         const QString ip = intToIpv4(*address);
         if (std::any_of(ranked.begin(), ranked.end(), [&](const Ranked& r) { return r.ip == ip; })) continue;
         ranked.push_back({ip, scoreAddress(ip, localIps, knownIp)});

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace plovaxen {
@@ -20,15 +21,20 @@ inline constexpr int kMaxMdnsCandidates = 8;
 // link-local; else 0.
 int scoreAddress(QStringView candidate, const QStringList& localIps, const std::optional<QString>& knownIp);
 
+// Whether an IPv4 address lies in the subnet of one of this machine's interfaces.
+using LocalSubnetTest = std::function<bool(quint32 address)>;
+
 // Whether an address that a service names may be contacted: the addresses come from
-// whoever answers on the local link, so only private, link-local and this machine's own
-// /24 subnets qualify; loopback only when `allowLoopback`.
-bool isUsableAddressHint(quint32 address, const QStringList& localIps, bool allowLoopback);
+// whoever answers on the local link, so only private and link-local addresses qualify, and any
+// address on one of this machine's subnets whatever its range (carrier-grade NAT, a public
+// LAN); loopback only when `allowLoopback`. An empty `onLocalSubnet` knows no subnet.
+bool isUsableAddressHint(quint32 address, const LocalSubnetTest& onLocalSubnet, bool allowLoopback);
 
 // The addresses to try for `service`, best first: the TXT `ip4` items, then the host
 // addresses, each once and in canonical form, usable hints only, ordered by scoreAddress (ties
 // keep that order), at most kMaxMdnsCandidates.
 QStringList rankCandidates(const MdnsResolvedService& service, const QStringList& localIps,
-                           const std::optional<QString>& knownIp, bool allowLoopback);
+                           const std::optional<QString>& knownIp, bool allowLoopback,
+                           const LocalSubnetTest& onLocalSubnet);
 
 }  // namespace plovaxen

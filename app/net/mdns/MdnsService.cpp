@@ -149,7 +149,7 @@ QCoro::Task<> MdnsService::verifyCandidates(const MdnsResolvedService& service, 
     const std::optional<Device> known = fingerprint.isEmpty() ? std::nullopt : hooks_.findByFingerprint(fingerprint);
     const QStringList candidates =
         rankCandidates(service, environment_.localIps(), known ? std::optional<QString>(known->ip) : std::nullopt,
-                       environment_.allowLoopbackHints);
+                       environment_.allowLoopbackHints, environment_.onLocalSubnet);
     if (candidates.isEmpty()) {
         log(QStringLiteral("[mDNS] No usable address for ") + escapeForLog(service.name));
         co_return;

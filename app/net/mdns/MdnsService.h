@@ -26,6 +26,9 @@ struct MdnsServiceEnvironment {
     // Loopback addresses named by a service are refused unless this is set (private test
     // networks whose peers live on one machine).
     bool allowLoopbackHints = false;
+    // Whether an address lies on one of this machine's subnets, whatever its range; such an
+    // address may be contacted even when it is not private (none when empty).
+    std::function<bool(quint32 address)> onLocalSubnet;
 };
 
 // How a verified mDNS sighting reaches the nearby devices, and how they check an endpoint.

@@ -238,9 +238,7 @@ void MulticastService::onListenerError() {
 }
 
 bool MulticastService::acceptsSender(quint32 sender, uint interfaceIndex) {
-    if (!isPrivateIPv4(sender) && !isLinkLocalIPv4(sender) &&
-        !(platform_.acceptLoopbackSources && isLoopbackIPv4(sender)))
-        return false;
+    if (isLoopbackIPv4(sender) && !platform_.acceptLoopbackSources) return false;
     const std::vector<MulticastInterface>& all = allInterfaces();
     bool arrivalKnown = false;
     for (const MulticastInterface& interface : all) {

@@ -61,9 +61,11 @@ struct MulticastJoinResult {
 // fingerprint and HTTPS port (or that it leaves) on every usable interface, and listens on the
 // group, turning announcements of others into endpoint checks and removals.
 //
-// A received announcement counts only when its sender is a private or link-local IPv4 address
-// inside a subnet of the interface it arrived on; each sender is throttled (SourceThrottle), and
-// so are the log lines its datagrams cause (SourceLogLimiter).
+// A received announcement counts only when its sender's IPv4 address lies in a subnet of the
+// interface it arrived on (of any of this machine's interfaces while that one is not known),
+// whatever range the subnet is in: carrier-grade NAT (100.64.0.0/10) and public LANs count as
+// much as private ones. Each sender is throttled (SourceThrottle), and so are the log lines its
+// datagrams cause (SourceLogLimiter).
 class MulticastService final : public QObject, public MulticastDiscovery {
     Q_OBJECT
 

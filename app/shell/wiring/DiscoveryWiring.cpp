@@ -8,6 +8,7 @@
 #include "net/client/ClientProviders.h"
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/mdns/AvahiMdnsBackend.h"
+#include "net/multicast/MulticastInterface.h"
 #include "net/network/NetworkStateNotifier.h"
 #include "net/server/PeerServer.h"
 
@@ -58,6 +59,11 @@ std::shared_ptr<MdnsService> createMdnsService(AppContainer& container) {
         return ips;
     };
     environment.networkLog = networkLogOf(container);
+    environment.onLocalSubnet = [](quint32 address) {
+        for (const MulticastInterface& interface : platformMulticastInterfaces())
+            if (isUsableInterface(interface) && interface.subnetsHold(address)) return true;
+        return false;
+    };
 
     MdnsPeerHooks hooks;
     hooks.findByFingerprint = [nearby](const QString& fingerprint) -> std::optional<Device> {

@@ -28,6 +28,22 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
         failAutostart(QStringLiteral("Cannot write"), path, file.errorString());
 }
 
+// The value of `key` in the [Desktop Entry] group, blanks around the "=" ignored; empty text
+// when it is not there.
+QByteArray desktopEntryValue(const QByteArray& entry, QByteArrayView key) {
+    bool inMainGroup = false;
+    for (const QByteArray& rawLine : entry.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == key) return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
 }  // namespace
 
 AutostartEntry::AutostartEntry()
@@ -73,6 +89,15 @@ bool AutostartEntry::applyAutostart(bool enable) const {
         autostartLog().warning(QStringLiteral("Failed to save auto start entry"), QString::fromUtf8(error.what()));
         return false;
     }
+}
+
+bool AutostartEntry::isTurnedOffOnDesktop() const {
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray entry = file.readAll();
+    const QByteArray hidden = desktopEntryValue(entry, "Hidden");
+    const QByteArray enabled = desktopEntryValue(entry, "X-GNOME-Autostart-enabled");
+    return hidden == "true" || hidden == "1" || enabled == "false" || enabled == "0";
 }
 
 }  // namespace plovaxen

@@ -23,6 +23,11 @@ public:
     // that failed.
     bool applyAutostart(bool enable) const;
 
+    // Whether the entry is there and the user turned it off in the desktop's own settings:
+    // Hidden=true, or X-GNOME-Autostart-enabled=false, in its [Desktop Entry] group (booleans
+    // as GLib reads them: "true" or "1", "false" or "0").
+    bool isTurnedOffOnDesktop() const;
+
 private:
     QString directory_;
     QString program_;

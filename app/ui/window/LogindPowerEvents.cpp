@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroDBus>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QPointer>
 
 namespace plovaxen {
@@ -14,6 +15,8 @@ namespace {
 constexpr auto kLogindService = "org.freedesktop.login1";
 constexpr auto kLogindPath = "/org/freedesktop/login1";
 constexpr auto kLogindManager = "org.freedesktop.login1.Manager";
+// logind's name for the caller's session, or the user's graphical one for a caller in none.
+constexpr auto kOwnSessionPath = "/org/freedesktop/login1/session/auto";
 
 }  // namespace
 
@@ -31,12 +34,16 @@ bool LogindPowerEvents::connectSignals(bool on) {
         bus_.disconnect(service, path, manager, QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
         bus_.disconnect(service, path, manager, QStringLiteral("PrepareForShutdown"), this,
                         SLOT(onPrepareForShutdown(bool)));
+        bus_.disconnect(service, path, manager, QStringLiteral("SessionRemoved"), this,
+                        SLOT(onSessionRemoved(QString)));
         return true;
     }
     return bus_.connect(service, path, manager, QStringLiteral("PrepareForSleep"), this,
                         SLOT(onPrepareForSleep(bool))) &&
            bus_.connect(service, path, manager, QStringLiteral("PrepareForShutdown"), this,
-                        SLOT(onPrepareForShutdown(bool)));
+                        SLOT(onPrepareForShutdown(bool))) &&
+           bus_.connect(service, path, manager, QStringLiteral("SessionRemoved"), this,
+                        SLOT(onSessionRemoved(QString)));
 }
 
 Subscription LogindPowerEvents::subscribe(Handler handler) {
@@ -52,11 +59,13 @@ Subscription LogindPowerEvents::subscribe(Handler handler) {
         return {};
     }
     takeInhibitor();
+    findOwnSession();
     return Subscription([self = QPointer<LogindPowerEvents>(this)] {
         if (!self) return;
         self->connectSignals(false);
         self->handler_ = {};
         self->inhibitor_ = QDBusUnixFileDescriptor();
+        self->session_.clear();
     });
 }
 
@@ -78,6 +87,25 @@ QCoro::Task<> LogindPowerEvents::takeInhibitor() {
     inhibitor_ = qdbus_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
 }
 
+QCoro::Task<> LogindPowerEvents::findOwnSession() {
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kLogindService),
+                                                       QString::fromLatin1(kOwnSessionPath),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QStringLiteral("org.freedesktop.login1.Session") << QStringLiteral("Id");
+    const QPointer<LogindPowerEvents> alive(this);
+    const QDBusMessage reply = co_await bus_.asyncCall(call);
+    if (!alive || !handler_) co_return;
+    const QString id = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                           ? reply.arguments().constFirst().value<QDBusVariant>().variant().toString()
+                           : QString();
+    if (id.isEmpty()) {
+        powerLog().info(QStringLiteral("No login session: the end of the user's session is not followed (%1)")
+                            .arg(reply.errorMessage()));
+        co_return;
+    }
+    session_ = id;
+}
+
 QCoro::Task<> LogindPowerEvents::deliver(QString event, bool thenRelease) {
     const Handler handler = handler_;
     const QPointer<LogindPowerEvents> alive(this);
@@ -94,6 +122,13 @@ void LogindPowerEvents::onPrepareForSleep(bool starting) {
     if (!handler_) return;
     if (!starting) takeInhibitor();
     deliver(QString::fromLatin1(starting ? kSleepEvent : kWokeUpEvent), starting);
+}
+
+void LogindPowerEvents::onSessionRemoved(const QString& id) {
+    if (!handler_ || session_.isEmpty() || id != session_) return;
+    powerLog().info(QStringLiteral("The login session %1 ended").arg(id));
+    session_.clear();
+    deliver(QString::fromLatin1(kTerminateAppEvent), true);
 }
 
 void LogindPowerEvents::onPrepareForShutdown(bool starting) {

@@ -32,7 +32,10 @@ struct WindowServices::Objects {
     std::shared_ptr<AppWindowPresenter> presenter;
 };
 
-WindowServices::WindowServices(Parts parts) : clock_(parts.clock), objects_(std::make_unique<Objects>(parts)) {}
+WindowServices::WindowServices(Parts parts) : clock_(parts.clock) {
+    parts.window.setIcon(parts.windowIcon);
+    objects_ = std::make_unique<Objects>(parts);
+}
 
 WindowServices::~WindowServices() = default;
 

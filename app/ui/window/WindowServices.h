@@ -27,7 +27,8 @@ class WindowWatcher;
 // QApplication (the tray icon's menu is a widget). The interface start-up uses it in this order:
 //
 //   WindowServices window({.window = hostWindow, .hostMessenger = messenger,
-//                          .persistence = persistence, .trayIcon = appIcon});
+//                          .persistence = persistence, .trayIcon = trayIcon,
+//                          .windowIcon = applicationIcon});
 //   window.tray().setUpTray();                 // again after every change of the language
 //   window.applyThemeBrightness(themeIsDark(persistence->themeMode(), desktopIsDark));
 //   co_await window.setUpWindow();             // size and place, still hidden
@@ -50,6 +51,8 @@ public:
         BinaryMessenger& hostMessenger;
         std::shared_ptr<PersistenceService> persistence;
         QIcon trayIcon;
+        // The window's own (task bars, Alt+Tab, the title bar); set on it at once.
+        QIcon windowIcon;
         Clock& clock = systemClock();
         // Ends the event loop when the window cannot be destroyed on quitting.
         std::function<void(int exitCode)> endProcess;

@@ -5,9 +5,11 @@
 namespace plovaxen {
 
 // Hands a file to the desktop's default application for its type (QDesktopServices, which
-// runs xdg-open or the portal, never a shell). Programs are refused: a file with an execute bit
-// and a .desktop launcher would run instead of being opened, so a remote "open file" could
-// start any program on this machine.
+// runs xdg-open or the portal, never a shell). Whatever would run instead of being opened is
+// refused, judged by content and by name (a link by its own name and by its target's): a
+// program, a script, a desktop launcher, and a text file with an execute bit; otherwise a remote
+// "open file" could start any program on this machine. The media-file index lets only media
+// through in the first place; this is the last check before the desktop acts.
 class DesktopFileOpener final : public FileOpener {
 public:
     bool open(const QString& path) override;

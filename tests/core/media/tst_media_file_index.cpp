@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "MediaContentFixtures.h"
 #include "MediaTree.h"
 #include "TestMain.h"
 
@@ -17,6 +18,7 @@
 #include <mutex>
 
 using namespace plovaxen;
+using namespace plovaxen::testing;
 using namespace std::chrono_literals;
 
 namespace {
@@ -189,6 +191,69 @@ private Q_SLOTS:
 
         const QSet<QString> extensions{"mkv", "desktop"};
         QCOMPARE(namesOf(listNow(extensions, {tree.path("media")})), QStringList{"plain.mkv"});
+    }
+
+    // What a file holds decides, not its mode bits alone: exFAT, NTFS, FAT and SMB mounts show
+    // every file as 0755, so media there must still be listed and opened, while a program stays
+    // out whatever it is named. Resolving applies the same rule as listing.
+    void contentDecidesWhatIsListedAndOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("listed");
+
+        QTest::newRow("video, executable as on exFAT") << "film.mkv" << matroskaVideo() << 0755 << true;
+        QTest::newRow("video, executable by its owner only") << "film.mp4" << mp4Video() << 0744 << true;
+        QTest::newRow("audio, executable") << "song.mp3" << mp3Audio() << 0755 << true;
+        QTest::newRow("Windows Media, named by its kind, executable") << "clip.wmv" << asfMedia() << 0755 << true;
+        QTest::newRow("picture, executable") << "photo.png" << pngPicture() << 0755 << true;
+        QTest::newRow("drawing") << "drawing.svg" << svgPicture() << 0644 << true;
+        QTest::newRow("drawing, executable: text a shell runs") << "drawing.svg" << svgPicture() << 0755 << false;
+        QTest::newRow("unknown content, executable") << "film.mkv" << QByteArray(300, '\x5A') << 0755 << false;
+        // Two bytes make a TGA picture to the MIME database, which a film's name does not match.
+        QTest::newRow("a picture by chance, named like a film, executable")
+            << "film.mkv" << QByteArray("A\x01\x01\necho run\n") << 0755 << false;
+        QTest::newRow("empty, executable") << "film.mkv" << QByteArray() << 0755 << false;
+        QTest::newRow("ELF named like a film, executable") << "film.mp4" << elfProgram() << 0755 << false;
+        QTest::newRow("ELF named like a film") << "film.mp4" << elfProgram() << 0644 << false;
+        QTest::newRow("shell script named like a film, executable") << "film.mp4" << shellScript() << 0755 << false;
+        QTest::newRow("shell script named like a film") << "film.mp4" << shellScript() << 0644 << false;
+        QTest::newRow("script of any interpreter") << "film.mkv" << envScript() << 0644 << false;
+        QTest::newRow("commands without #!, executable") << "film.mkv" << bareCommands() << 0755 << false;
+        QTest::newRow("desktop launcher named like a film") << "film.mkv" << desktopLauncher() << 0644 << false;
+        QTest::newRow("Windows program named like a film") << "film.mp4" << windowsProgram() << 0644 << false;
+        QTest::newRow("Java archive, allowed by the user") << "tool.jar" << QByteArray("PK\x03\x04\x14\0\x08\0", 8) << 0644
+                                                           << false;
+    }
+    void contentDecidesWhatIsListedAndOpened()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        QFETCH(bool, listed);
+        MediaTree tree;
+        tree.write("media/" + name, content, mode_t(mode));
+        const QSet<QString> extensions{"mkv", "mp4", "mp3", "wmv", "png", "svg", "jar"};
+        const QStringList folders{tree.path("media")};
+
+        const MediaFileList list = listNow(extensions, folders);
+        QCOMPARE(namesOf(list), listed ? QStringList{name} : QStringList{});
+        // An id handed out before the file changed into what it is now.
+        const QString id = sha1Id(tree.path("media/" + name));
+        mediaFileIdCache().addListing({{id, tree.path("media/" + name)}});
+        QCOMPARE(resolveMediaFile(extensions, id, folders),
+                 listed ? std::optional<QString>(tree.realPath("media/" + name)) : std::nullopt);
+    }
+
+    void aFileThatCannotBeReadIsNotListed()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        MediaTree tree;
+        tree.write("media/film.mkv", matroskaVideo(), 0200);
+        tree.write("media/other.mkv", matroskaVideo(), 0644);
+        QCOMPARE(namesOf(listNow(videoExtensions, {tree.path("media")})), QStringList{"other.mkv"});
     }
 
     void namesThatAreNotUtf8AreSkipped()

@@ -80,7 +80,7 @@ private Q_SLOTS:
     void rankCandidates_data() {
         QTest::addColumn<QString>("ip4");  // empty: no such TXT attribute
         QTest::addColumn<QStringList>("hostAddresses");
-        QTest::addColumn<QStringList>("localIps");
+        QTest::addColumn<QStringList>("localIps");  // this machine's private addresses; its subnets are /24s of them
         QTest::addColumn<QString>("knownIp");
         QTest::addColumn<bool>("allowLoopback");
         QTest::addColumn<QStringList>("expected");
@@ -103,6 +103,9 @@ private Q_SLOTS:
         QTest::newRow("a public address on an own subnet is")
             << "203.0.113.7,203.0.114.7" << QStringList() << QStringList{"203.0.113.20"} << "" << false
             << QStringList{"203.0.113.7"};
+        QTest::newRow("carrier-grade NAT on an own /22 is")
+            << "100.64.1.9,100.64.9.9" << QStringList() << QStringList{"100.64.2.7/22"} << "" << false
+            << QStringList{"100.64.1.9"};
         QTest::newRow("loopback is refused") << "127.0.0.1,192.168.1.7" << QStringList{"127.0.0.2"} << local << ""
                                              << false << QStringList{"192.168.1.7"};
         QTest::newRow("loopback when allowed") << "127.0.0.1,192.168.1.7" << QStringList() << local << "" << true
@@ -128,7 +131,20 @@ private Q_SLOTS:
         MdnsResolvedService service{QStringLiteral("Peer"), 41286, {}, hostAddresses};
         if (!ip4.isEmpty()) service.txt.insert(QStringLiteral("ip4"), ip4);
         const std::optional<QString> known = knownIp.isEmpty() ? std::nullopt : std::optional<QString>(knownIp);
-        QCOMPARE(plovaxen::rankCandidates(service, localIps, known, allowLoopback), expected);
+        // The machine's subnets: each local address with its prefix (a /24 unless it names one).
+        std::vector<std::pair<quint32, int>> subnets;
+        QStringList addresses;
+        for (const QString& local : localIps) {
+            const QStringList parts = local.split(u'/');
+            if (const auto address = plovaxen::ipv4ToInt(parts.first()))
+                subnets.emplace_back(*address, parts.size() > 1 ? parts.last().toInt() : 24);
+            addresses << parts.first();
+        }
+        const LocalSubnetTest onLocalSubnet = [&subnets](quint32 address) {
+            return std::any_of(subnets.begin(), subnets.end(),
+                               [address](const auto& subnet) { return inSameIpv4Subnet(subnet.first, address, subnet.second); });
+        };
+        QCOMPARE(plovaxen::rankCandidates(service, addresses, known, allowLoopback, onLocalSubnet), expected);
     }
 };
 

@@ -395,6 +395,32 @@ private Q_SLOTS:
         QCOMPARE(f.app.networkLog.back(), QStringLiteral("[UDP] Connection refused"));
     }
 
+    // Whatever range this machine's subnets are in, a sender on the subnet of the interface it
+    // arrived on counts: carrier-grade NAT and public LANs as much as private ones.
+    void sendersOnThisMachinesSubnetsCountInAnyRange_data() {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<int>("interfaceIndex");
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("carrier-grade NAT, same /22") << "100.64.1.9" << 2 << true;
+        QTest::newRow("public LAN") << "203.0.113.77" << 3 << true;
+        QTest::newRow("arrival unknown, on a local subnet") << "203.0.113.77" << 0 << true;
+        QTest::newRow("carrier-grade NAT beyond the subnet") << "100.64.9.9" << 2 << false;
+        QTest::newRow("public LAN's sender on the other interface") << "203.0.113.77" << 2 << false;
+        QTest::newRow("public address on no local subnet") << "8.8.8.8" << 0 << false;
+    }
+    void sendersOnThisMachinesSubnetsCountInAnyRange() {
+        QFETCH(QString, sender);
+        QFETCH(int, interfaceIndex);
+        QFETCH(bool, verified);
+        MulticastFixture f;
+        f.machine = {interfaceOf("lo", 1, "127.0.0.1", 8), interfaceOf("eth0", 2, "100.64.2.7", 22),
+                     interfaceOf("eth1", 3, "203.0.113.5", 24)};
+        f.rebuild();
+        finish(f.receive(kPeerAnnouncement, qPrintable(sender), uint(interfaceIndex)));
+        QCOMPARE(f.app.verified.size(), std::size_t(verified ? 1 : 0));
+        if (verified) QCOMPARE(f.app.verified.front(), std::make_tuple(sender, 41286, kPeerFingerprint));
+    }
+
     void loopbackSendersOnlyWhereAllowed() {
         MulticastFixture f;
         f.acceptLoopback = true;

@@ -1,6 +1,9 @@
 #include "LogCapture.h"
+#include "TempStore.h"
 #include "TestMain.h"
+#include "core/settings/SettingsNotifier.h"
 #include "ui/window/AutostartEntry.h"
+#include "ui/window/AutostartSync.h"
 #include "ui/window/DesktopExec.h"
 
 #include <QDir>
@@ -159,6 +162,71 @@ private Q_SLOTS:
         QVERIFY(!entry.applyAutostart(enable));
         QCOMPARE(log.messages("AutoStartHelper"), QStringList{"Failed to save auto start entry"});
         QVERIFY(log.records.first().error.contains(entry.filePath()));
+    }
+
+    // The desktop's own autostart settings turn an entry off in its [Desktop Entry] group.
+    void anEntryTurnedOffOnTheDesktopIsRecognised_data() {
+        QTest::addColumn<QByteArray>("existing");  // empty: none
+        QTest::addColumn<bool>("turnedOff");
+        const QByteArray head = "[Desktop Entry]\nType=Application\nName=Plovaxen\nExec=plovaxen /startup\n";
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("as this program writes it") << QByteArray("current") << false;
+        QTest::newRow("hidden (KDE, and any desktop)") << head + "Hidden=true\n" << true;
+        QTest::newRow("GNOME's switch off") << head + "X-GNOME-Autostart-enabled=false\n" << true;
+        QTest::newRow("GNOME's switch off, as a number") << head + "X-GNOME-Autostart-enabled=0\n" << true;
+        QTest::newRow("blanks around the equals sign") << head + "Hidden = true\n" << true;
+        QTest::newRow("not hidden") << head + "Hidden=false\nX-GNOME-Autostart-enabled=true\n" << false;
+        QTest::newRow("in another group") << head + "[Desktop Action quit]\nHidden=true\n" << false;
+        QTest::newRow("a key that only begins alike") << head + "HiddenFrom=true\n" << false;
+    }
+    void anEntryTurnedOffOnTheDesktopIsRecognised() {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, turnedOff);
+        QTemporaryDir config;
+        const AutostartEntry entry(config.filePath(QStringLiteral("autostart")), QStringLiteral("/usr/bin/plovaxen"));
+        if (existing == "current") existing = entry.content();
+        if (!existing.isEmpty()) writeFile(entry.filePath(), existing);
+        QCOMPARE(entry.isTurnedOffOnDesktop(), turnedOff);
+    }
+
+    // The start-up brings the entry in line with the setting, but an entry the user turned off in
+    // the desktop's settings stays off, and so does the setting from then on.
+    void theStartUpKeepsTheDesktopsChoice_data() {
+        QTest::addColumn<QByteArray>("existing");  // empty: none; "current": this program's entry
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("settingAfter");
+        QTest::addColumn<QByteArray>("entryAfter");  // empty: none; "current", "existing"
+        QTest::addColumn<int>("logLines");
+        const QByteArray hidden = "[Desktop Entry]\nType=Application\nExec=plovaxen /startup\nHidden=true\n";
+        const QByteArray older = "[Desktop Entry]\nType=Application\nExec=\"/old/plovaxen\" /startup\n";
+        QTest::newRow("on, none yet") << QByteArray() << true << true << QByteArray("current") << 0;
+        QTest::newRow("on, an older installation's") << older << true << true << QByteArray("current") << 0;
+        QTest::newRow("off, present") << older << false << false << QByteArray() << 0;
+        QTest::newRow("on, turned off on the desktop") << hidden << true << false << QByteArray("existing") << 1;
+        QTest::newRow("off, turned off on the desktop") << hidden << false << false << QByteArray("existing") << 0;
+    }
+    void theStartUpKeepsTheDesktopsChoice() {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, setting);
+        QFETCH(bool, settingAfter);
+        QFETCH(QByteArray, entryAfter);
+        QFETCH(int, logLines);
+        QTemporaryDir config;
+        const AutostartEntry entry(config.filePath(QStringLiteral("autostart")), QStringLiteral("/usr/bin/plovaxen"));
+        if (!existing.isEmpty()) writeFile(entry.filePath(), existing);
+        TempStore store;
+        SettingsNotifier settings(store.load());
+        settings.setAutostart(setting);
+        const LogCapture log(LogLevel::Info);
+
+        syncAutostartAtStartUp(entry, settings);
+
+        QCOMPARE(settings.state().autostart, settingAfter);
+        QCOMPARE(store.load()->autostart(), settingAfter);
+        if (entryAfter == "current") entryAfter = entry.content();
+        if (entryAfter == "existing") entryAfter = existing;
+        QCOMPARE(readFile(entry.filePath()), entryAfter);
+        QCOMPARE(log.messages("AutoStartHelper").size(), logLines);
     }
 
     void aProgramPathNoEntryCanNameIsRefused() {

@@ -7,6 +7,7 @@
 #include "ui/window/PowerEvents.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -49,7 +50,35 @@ public Q_SLOTS:
     }
 };
 
+// logind's session object for the caller ("session/auto"), as far as its id goes.
+class FakeLoginSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(QString Id READ id)
+
+public:
+    explicit FakeLoginSession(QString id) : id_(std::move(id)) {}
+    QString id() const { return id_; }
+
+private:
+    QString id_;
+};
+
 namespace {
+
+// logind's manager served on `service`; false when the bus refused it.
+bool serveLogind(QDBusConnection& service, FakeLogind& logind) {
+    return service.registerService(QStringLiteral("org.freedesktop.login1")) &&
+           service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind, QDBusConnection::ExportAllSlots);
+}
+
+void emitSessionRemoved(QDBusConnection& bus, const QString& id) {
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                     QStringLiteral("org.freedesktop.login1.Manager"),
+                                                     QStringLiteral("SessionRemoved"));
+    signal << id << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/") + id));
+    bus.send(signal);
+}
 
 void emitLogindSignal(QDBusConnection& bus, const char* name, bool starting) {
     QDBusMessage signal =
@@ -118,9 +147,7 @@ private Q_SLOTS:
         if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
         QDBusConnection service = bus.connect(QStringLiteral("logind"));
         FakeLogind logind;
-        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
-                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(serveLogind(service, logind));
 
         LogindPowerEvents power(bus.connect(QStringLiteral("application")));
         QStringList events;
@@ -165,6 +192,51 @@ private Q_SLOTS:
         emitLogindSignal(service, "PrepareForSleep", true);
         settle(200);
         QCOMPARE(events.size(), 3);
+    }
+
+    // The user logs out: logind removes the session the program belongs to, which ends the
+    // program as a shutdown does. Other sessions ending change nothing, and without a session
+    // of its own the program still follows sleep and shutdown.
+    void theEndOfTheUsersSessionEndsTheApplication_data() {
+        QTest::addColumn<QString>("session");  // the id logind names for the program; empty: none
+        QTest::newRow("in a session") << "c7";
+        QTest::newRow("in none") << "";
+    }
+    void theEndOfTheUsersSessionEndsTheApplication() {
+        QFETCH(QString, session);
+        PrivateSessionBus bus;
+        if (!bus.isRunning()) QSKIP(qPrintable(bus.error()));
+        QDBusConnection service = bus.connect(QStringLiteral("logind"));
+        FakeLogind logind;
+        QVERIFY(serveLogind(service, logind));
+        FakeLoginSession own(session);
+        if (!session.isEmpty())
+            QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1/session/auto"), &own,
+                                           QDBusConnection::ExportAllProperties));
+
+        const LogCapture log(LogLevel::Info);
+        LogindPowerEvents power(bus.connect(QStringLiteral("application")));
+        QStringList events;
+        auto subscription = power.subscribe([&](QString event) -> QCoro::Task<> {
+            events << event;
+            co_return;
+        });
+        QTRY_VERIFY(power.holdsInhibitor());
+        if (session.isEmpty()) {
+            QTRY_COMPARE(log.messages("Power").filter("No login session").size(), 1);
+            emitSessionRemoved(service, QStringLiteral("c7"));
+            settle(200);
+            QCOMPARE(events, QStringList{});
+            emitLogindSignal(service, "PrepareForShutdown", true);
+        } else {
+            QTRY_COMPARE(power.followedSession(), session);
+            emitSessionRemoved(service, QStringLiteral("c2"));
+            settle(200);
+            QCOMPARE(events, QStringList{});
+            emitSessionRemoved(service, session);
+        }
+        QTRY_COMPARE(events, QStringList{"terminate_app"});
+        QTRY_VERIFY(!logind.lastInhibitorHeld());
     }
 
     void withoutASystemBusSaysSoOnce() {

@@ -6,6 +6,7 @@
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/channel/MethodCallHandler.h"
 #include "net/server/WindowPresenter.h"
+#include "ui/theme/icons/ApplicationImages.h"
 #include "ui/window/AppTray.h"
 #include "ui/window/WindowServices.h"
 #include "ui/window/WindowWatcher.h"
@@ -43,6 +44,7 @@ struct ServicesRig {
             .hostMessenger = host,
             .persistence = persistence,
             .trayIcon = QIcon(icon),
+            .windowIcon = windowIcon(),
             .clock = clock,
             .endProcess = [this](int code) { processEnds << code; },
         });
@@ -55,6 +57,14 @@ class TestWindowServices : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Task bars, Alt+Tab and title bars show the application's tile from the start.
+    void theWindowCarriesTheApplicationIcon() {
+        ServicesRig rig;
+        QCOMPARE(rig.window.icon().availableSizes(), QList<QSize>{QSize(256, 256)});
+        QCOMPARE(rig.window.icon().pixmap(256).toImage(), QImage(applicationIconPath(256)).convertToFormat(
+                                                               rig.window.icon().pixmap(256).toImage().format()));
+    }
+
     // From the start-up's set-up to the user's close with close-to-tray off: the window is
     // placed, shown, hidden, its bounds kept, the tray icon gone and the window destroyed.
     void startsAndQuitsThroughTheWholeChain() {

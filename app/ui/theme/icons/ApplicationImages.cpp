@@ -1,5 +1,6 @@
 #include "ui/theme/icons/ApplicationImages.h"
 
+#include <initializer_list>
 #include <iterator>
 
 namespace plovaxen {
@@ -38,6 +39,10 @@ QIcon applicationIcon() {
 
 QIcon trayIcon() {
     return iconFrom(trayIconSizes, trayIconPath);
+}
+
+QIcon windowIcon() {
+    return iconFrom(std::initializer_list<int>{applicationIconSizes[0]}, applicationIconPath);
 }
 
 }  // namespace plovaxen

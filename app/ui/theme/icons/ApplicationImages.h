@@ -23,5 +23,9 @@ QString applicationIconPathFor(qreal devicePixelRatio);
 
 QIcon applicationIcon();
 QIcon trayIcon();
+// The window's icon: the 256-pixel tile alone. Task bars and title bars scale it down, and on
+// X11 every size an icon holds is copied into the window's icon property (the 1024 one alone
+// would take 4 MB there).
+QIcon windowIcon();
 
 }  // namespace plovaxen

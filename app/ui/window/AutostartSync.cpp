@@ -1,0 +1,21 @@
+#include "ui/window/AutostartSync.h"
+
+#include "core/logging/Log.h"
+#include "core/settings/SettingsNotifier.h"
+#include "ui/window/AutostartEntry.h"
+#include "ui/window/WindowLogs.h"
+
+namespace plovaxen {
+
+void syncAutostartAtStartUp(const AutostartEntry& entry, SettingsNotifier& settings) {
+    if (!entry.isTurnedOffOnDesktop()) {
+        entry.applyAutostart(settings.state().autostart);
+        return;
+    }
+    if (!settings.state().autostart) return;
+    autostartLog().info(QStringLiteral("%1 was turned off in the desktop's settings: autostart stays off")
+                            .arg(entry.filePath()));
+    settings.setAutostart(false);
+}
+
+}  // namespace plovaxen
