@@ -119,7 +119,14 @@ std::optional<std::string> readPreferencesFile(const QString& path) {
     if (file.get() < 0) {
         // No file, or a file where a folder of its path should be: there are no settings yet,
         // and making them says what is in the way.
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        if (errno == ENOTDIR) return std::nullopt;
+        if (errno == ENOENT) {
+            // A link whose target is gone (a drive not mounted yet, say) is not a first start:
+            // writing new settings would replace the link and lose the identity behind it.
+            const QString target = QFile::symLinkTarget(path);
+            if (target.isEmpty()) return std::nullopt;
+            throw PreferencesReadError(QStringLiteral("%1 is a link to %2, which is not there").arg(path, target).toStdString());
+        }
         throw PreferencesReadError(fileSystemError(QStringLiteral("Cannot open"), path).toStdString());
     }
     struct stat status {};

@@ -34,8 +34,8 @@ public:
 // the limit only keeps a hostile file from making the parser recurse without bound.
 inline constexpr int kMaxPreferencesDepth = 1000;
 
-// The file's bytes, or none when there is no file (nothing, or a dangling link, at the path).
-// Never blocks on a FIFO and never reads a device. Throws PreferencesReadError.
+// The file's bytes, or none when there is no file at the path. Never blocks on a FIFO and never
+// reads a device. Throws PreferencesReadError, for a link whose target is missing too.
 std::optional<std::string> readPreferencesFile(const QString& path);
 
 // The members of the JSON text: empty for blank text or a JSON value that is not an object.

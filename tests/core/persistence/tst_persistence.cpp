@@ -77,7 +77,7 @@ QByteArray nestedFile(int depth) {
            QByteArray(arrays, ']') + "}";
 }
 
-enum class Blocker { folder, pipe, ioError, device };
+enum class Blocker { folder, pipe, ioError, device, danglingLink };
 
 }  // namespace
 
@@ -232,6 +232,7 @@ private Q_SLOTS:
         QTest::newRow("a named pipe without a writer") << Blocker::pipe << "is a named pipe, not the settings file";
         QTest::newRow("an I/O error while reading") << Blocker::ioError << "Cannot read";
         QTest::newRow("a device") << Blocker::device << "is a device, not the settings file";
+        QTest::newRow("a link to a file that is not there") << Blocker::danglingLink << "which is not there";
     }
     void unreadableFileIsLeftExactlyAsItIs() {
         QFETCH(Blocker, blocker);
@@ -251,6 +252,9 @@ private Q_SLOTS:
             break;
         case Blocker::device:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), store.filePath()));
+            break;
+        case Blocker::danglingLink:
+            QVERIFY(QFile::link(store.directory() + QStringLiteral("/unmounted/shared_preferences.json"), store.filePath()));
             break;
         }
         const QStringList before = folderState(store.directory());
@@ -443,6 +447,19 @@ private Q_SLOTS:
         const auto reloaded = store.load();
         QCOMPARE(reloaded->port(), 8081);
         QCOMPARE(reloaded->history(), service->history());
+    }
+
+    // What is still on its way when the store goes (the program's exit) is written first.
+    void pendingWritesAreStoredWhenTheStoreGoes() {
+        TempStore store;
+        auto service = store.load();
+        QFuture<QString> history = service->setHistory({"{\"a\":1}"});
+        QFuture<QString> port = service->setPort(8080);
+        service.reset();
+        QVERIFY(history.isFinished() && port.isFinished());
+        const auto reloaded = store.load();
+        QCOMPARE(reloaded->port(), 8080);
+        QCOMPARE(reloaded->history(), QStringList{"{\"a\":1}"});
     }
 
     // The disk is the worker's alone: a write returns while the file cannot be written yet (a
