@@ -10,7 +10,13 @@ namespace plovaxen {
 bool needsOffscreenPlatform(const QByteArray& chosenPlatform, const QByteArray& x11Display,
                             const QByteArray& waylandDisplay);
 
-// Applies the rule above to the process's environment before the application object exists.
-void chooseOffscreenPlatformWithoutDisplay();
+// Whether the program runs without a window: Qt's platform draws nowhere (offscreen or minimal,
+// chosen by QT_QPA_PLATFORM), or must be the offscreen one (see above).
+bool runsWithoutDisplay(const QByteArray& chosenPlatform, const QByteArray& x11Display,
+                        const QByteArray& waylandDisplay);
+
+// Applies both rules to the process's environment before the application object exists: chooses
+// the offscreen platform where it must, and says whether the program runs without a window.
+bool chooseOffscreenPlatformWithoutDisplay();
 
 }  // namespace plovaxen

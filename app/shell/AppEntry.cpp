@@ -3,17 +3,14 @@
 #include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
 #include "shell/ExitCleanup.h"
-#include "shell/InterfaceStartUp.h"
+#include "shell/InterfaceLauncher.h"
 #include "shell/NetworkChangeRestart.h"
 #include "shell/ShellStartUp.h"
 #include "shell/StartUp.h"
 #include "ui/window/AutostartEntry.h"
 #include "ui/window/LogindPowerEvents.h"
-#include "ui/window/StartUpFailureBox.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QQuickWindow>
 
 namespace plovaxen {
 namespace {
@@ -25,7 +22,7 @@ struct RunningApp {
     AutostartEntry autostart;
     LogindPowerEvents powerEvents;
     // Declared after the container: they end before it.
-    std::unique_ptr<RunningInterface> interface;
+    std::unique_ptr<ApplicationInterface> interface;
     std::unique_ptr<ShellStartUp> shellStartUp;
     Subscription networkChanges;
 };
@@ -49,7 +46,7 @@ QCoro::Task<> exitApplication() {
     QCoreApplication::exit(0);
 }
 
-QCoro::Task<> startUp(QStringList arguments, QPointer<QQuickWindow> window) {
+QCoro::Task<> startUp(QStringList arguments, std::shared_ptr<InterfaceLauncher> launcher) {
     try {
         // Named, never a braced temporary: g++ 12 destroys aggregate temporaries of a
         // co_await expression twice.
@@ -66,10 +63,13 @@ QCoro::Task<> startUp(QStringList arguments, QPointer<QQuickWindow> window) {
         // Before the first look at the network, which starts the UDP listener through it.
         app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
         // The shell's start-up follows the interface's: a hidden window never draws a frame,
-        // so it runs once the root view exists.
-        if (window) {
-            auto startingInterface = startInterface(*app->container, *window);
+        // so it runs once the root view exists. Without a display nobody would see an
+        // interface: the services start at once.
+        if (launcher) {
+            auto startingInterface = launcher->start(*app->container);
             app->interface = co_await std::move(startingInterface);
+        } else {
+            Logger("Init").info(QStringLiteral("No display: running without a window"));
         }
         ShellStartUpSteps steps = shellServiceSteps(*app->container);
         if (app->interface) app->interface->addInterfaceSteps(steps, *app->container);
@@ -79,18 +79,19 @@ QCoro::Task<> startUp(QStringList arguments, QPointer<QQuickWindow> window) {
     } catch (const std::exception& error) {
         const QString message = QString::fromUtf8(error.what());
         Logger("Init").severe(QStringLiteral("Start-up failed"), message);
-        showStartUpFailure(message);
+        if (launcher) launcher->showStartUpFailure(message);
         QCoreApplication::exit(1);
     }
 }
 
 }  // namespace
 
-void startApplication(const QStringList& arguments, QQuickWindow* hostWindow, BinaryMessenger& messenger) {
+void startApplication(const QStringList& arguments, BinaryMessenger& messenger,
+                      std::shared_ptr<InterfaceLauncher> interface) {
     setHostMessenger(&messenger);
     // Queued, so that an early decision to exit reaches a running event loop.
-    QMetaObject::invokeMethod(qApp, [arguments, window = QPointer<QQuickWindow>(hostWindow)] { startUp(arguments, window); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [arguments, interface = std::move(interface)] { startUp(arguments, interface); }, Qt::QueuedConnection);
 }
 
 void quitApplication() {

@@ -2,17 +2,21 @@
 
 #include <QStringList>
 
-class QQuickWindow;
+#include <memory>
 
 namespace plovaxen {
 
 class BinaryMessenger;
+class InterfaceLauncher;
 
-// The application's one entry, called by the host once its window (hidden) and messenger exist
-// and before it runs the event loop. The interface fills the window once the state exists. The start-up continues asynchronously on that loop; when it
-// decides that this process has nothing to do (another instance was asked to show itself), it
-// ends the loop with exit code 0.
-void startApplication(const QStringList& arguments, QQuickWindow* hostWindow, BinaryMessenger& messenger);
+// The application's one entry, called by the host once its messenger exists and before it runs
+// the event loop. With an interface (the host has a display and a window for it), the interface
+// stands first and the services start after it; without one (no display) the program says so in
+// one line, builds no interface at all and starts the services at once. The start-up continues
+// asynchronously on that loop; when it decides that this process has nothing to do (another
+// instance was asked to show itself), it ends the loop with exit code 0.
+void startApplication(const QStringList& arguments, BinaryMessenger& messenger,
+                      std::shared_ptr<InterfaceLauncher> interface = nullptr);
 
 // Ends the application as the user's quit does: tells the peers that this instance leaves (for
 // at most 400 ms), then ends the event loop with exit code 0. Later calls do nothing.

@@ -14,6 +14,7 @@
 #include "shell/wiring/ServiceWiring.h"
 
 #include <QCoro/QCoroFuture>
+#include <QNetworkProxyFactory>
 
 namespace plovaxen {
 namespace {
@@ -67,6 +68,10 @@ QCoro::Task<> showRunningInstance(QString settingsDirectory, std::optional<qint6
 QCoro::Task<std::unique_ptr<AppContainer>> runStartUp(QStringList arguments, StartUpOptions options) {
     LogRoot::setLevel(logLevelForArguments(arguments));
     static const auto printer = LogRoot::addListener(printLogRecord);
+    // Peers are on the local network: no socket of this program (the server's, the multicast
+    // ones, the clients') goes through a proxy, so the system's proxy settings are never asked
+    // (which would start libproxy and a thread of its own).
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
 
     // Taken first, so that a second start never does the first start's work on the same store.
     auto lock = std::make_shared<InstanceLock>(InstanceLock::acquire(options.lockDirectory));

@@ -26,33 +26,16 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_run import private_environment, refuse_unless_private_network  # noqa: E402
+
 PROBE_LINE = "plovaxen-first-frame"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def refuse_unless_private_network():
-    # A namespace made with `ip netns` (as the harness does) is named; the machine's own is not.
-    named = subprocess.run(["ip", "netns", "identify", str(os.getpid())], capture_output=True, text=True).stdout
-    if not named.strip():
-        sys.exit("bench_interface: this is the machine's own network namespace; run it inside a "
-                 "private one (tools/netns/netns-harness)")
+def refuse_without_display():
     if not os.environ.get("DISPLAY"):
         sys.exit("bench_interface: no DISPLAY; run it under xvfb-run")
-
-
-def private_environment(home):
-    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-        "XDG_STATE_HOME": os.path.join(home, ".local/state"),
-        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
-        "PLOVAXEN_FIRST_FRAME_PROBE": "1",
-    })
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    return env
 
 
 class Program:
@@ -124,10 +107,11 @@ def main():
     parser.add_argument("--settle-seconds", type=float, default=3,
                         help="wait after the first frame before idle CPU is measured")
     args = parser.parse_args()
-    refuse_unless_private_network()
+    refuse_unless_private_network("bench_interface")
+    refuse_without_display()
 
     with tempfile.TemporaryDirectory(prefix="plovaxen-bench-home-") as home:
-        env = private_environment(home)
+        env = private_environment(home, drop=("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"), PLOVAXEN_FIRST_FRAME_PROBE="1")
         # The first start makes the identity and fills the caches; it is not counted.
         warm_up = Program(args.program, env)
         cold = warm_up.first_frame(60)

@@ -44,7 +44,9 @@ public:
     static constexpr auto kBadArgumentsMessage = "openFile requires a non-empty path";
     static constexpr auto kWindowDestroyedCode = "windowDestroyed";
     static constexpr auto kWindowDestroyedMessage = "Window destroyed before media state was available";
-    static constexpr Millis kMediaStateTimeout{2000};
+    // Within the application's own wait for the state (2 s): what was read by then reaches it,
+    // rather than the application's time-out giving up on all of it.
+    static constexpr Millis kMediaStateTimeout{1500};
 
     // Installs itself on `messenger` under kChannel.
     HostMethodHandler(BinaryMessenger& messenger, QWindow* window, HostBackends backends, Clock& clock);

@@ -1,7 +1,8 @@
 """The program's job from end to end, through the interfaces of two whole instances: Alpha finds
 Bravo, pairs with it once Bravo's user approves, and controls Bravo's media; both histories keep
 what was sent and received, and Alpha repeats a command from its history and clears it. Then the
-ways pairing ends badly: a declined request, and a device the other side no longer knows."""
+ways pairing ends badly: a declined request, a device the other side no longer knows, and a
+requester that quits while the other side's pairing page is open."""
 
 import json
 import time
@@ -69,6 +70,11 @@ def approve_on_bravo(alpha, bravo):
     # Alpha's card loses its star once paired.
     alpha.ui.find(None, "Bravo", timeout=20)
     alpha.ui.wait_gone(None, "Bravo *")
+
+
+def paired_devices(instance):
+    """The paired devices in the instance's settings file, as stored."""
+    return instance.store().get("prefs.devices", [])
 
 
 def press_play_pause(ui):
@@ -183,6 +189,35 @@ class RefusalTest(unittest.TestCase):
             alpha.ui.wait_gone("push button", "Volume up")
             bravo.wait_for_log(f"Rejected /MEDIA:volume-up from {alpha.address}: unpaired")
             self.assertEqual(bravo.output_volume(), volume)
+
+            self.assertEqual(alpha.stop(), 0)
+            self.assertEqual(bravo.stop(), 0)
+
+
+class WithdrawnRequestTest(unittest.TestCase):
+    def test_requester_quits_while_the_page_is_open(self):
+        with Lan(["Alpha", "Bravo"], prefs=PREFS) as lan:
+            alpha, bravo = start_both(lan)
+
+            # Alpha quits while Bravo's pairing page asks about it: Bravo notices that the
+            # request's connection closed, the page goes by itself and says why, and neither side
+            # stores anything.
+            ask_to_pair(alpha)
+            bravo.ui.find("heading", "Pair with this device?", timeout=20)
+            self.assertEqual(alpha.stop(), 0)
+            bravo.ui.find("alert", "Alpha: Pairing request withdrawn", timeout=10)
+            bravo.ui.wait_gone("push button", "Approve")
+            bravo.wait_for_log(f"[TCP] Pairing request withdrawn by Alpha, {alpha.address}")
+            self.assertEqual(paired_devices(bravo), [])
+            self.assertEqual(paired_devices(alpha), [])
+
+            # Restarted, Alpha asks again: the request reaches Bravo's page, which is free again.
+            alpha.start()
+            alpha.wait_for_log(f"[TCP] Discovered Bravo, {bravo.address}")
+            ask_to_pair(alpha)
+            approve_on_bravo(alpha, bravo)
+            self.assertEqual(len(paired_devices(bravo)), 1)
+            self.assertEqual(len(paired_devices(alpha)), 1)
 
             self.assertEqual(alpha.stop(), 0)
             self.assertEqual(bravo.stop(), 0)

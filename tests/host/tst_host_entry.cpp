@@ -27,6 +27,12 @@ bool catchesSignal(qint64 pid, int signalNumber) {
     return false;
 }
 
+// The files the process has mapped (/proc/<pid>/maps).
+QByteArray mappedFiles(qint64 pid) {
+    QFile maps(QString("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 }  // namespace
 
 class TestHostEntry : public QObject {
@@ -39,22 +45,33 @@ private Q_SLOTS:
         QCOMPARE(entryArguments(1, argv), QStringList{});
     }
 
+    // The offscreen platform is chosen only where no display can be opened; the program runs
+    // without a window there, and wherever the user chose a platform that draws nowhere.
     void offscreenOnlyWithoutAnyDisplay_data() {
         QTest::addColumn<QByteArray>("platform");
         QTest::addColumn<QByteArray>("x11");
         QTest::addColumn<QByteArray>("wayland");
         QTest::addColumn<bool>("offscreen");
-        QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray() << true;
-        QTest::newRow("X11") << QByteArray() << QByteArray(":0") << QByteArray() << false;
-        QTest::newRow("Wayland") << QByteArray() << QByteArray() << QByteArray("wayland-0") << false;
-        QTest::newRow("a platform chosen") << QByteArray("xcb") << QByteArray() << QByteArray() << false;
+        QTest::addColumn<bool>("withoutWindow");
+        QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray() << true << true;
+        QTest::newRow("X11") << QByteArray() << QByteArray(":0") << QByteArray() << false << false;
+        QTest::newRow("Wayland") << QByteArray() << QByteArray() << QByteArray("wayland-0") << false << false;
+        QTest::newRow("a platform chosen") << QByteArray("xcb") << QByteArray() << QByteArray() << false << false;
+        QTest::newRow("offscreen chosen beside X11") << QByteArray("offscreen") << QByteArray(":0") << QByteArray()
+                                                     << false << true;
+        QTest::newRow("offscreen with options") << QByteArray("offscreen:enable_fonts") << QByteArray(":0")
+                                                << QByteArray() << false << true;
+        QTest::newRow("minimal chosen") << QByteArray("minimal") << QByteArray() << QByteArray("wayland-0") << false
+                                        << true;
     }
     void offscreenOnlyWithoutAnyDisplay() {
         QFETCH(QByteArray, platform);
         QFETCH(QByteArray, x11);
         QFETCH(QByteArray, wayland);
         QFETCH(bool, offscreen);
+        QFETCH(bool, withoutWindow);
         QCOMPARE(needsOffscreenPlatform(platform, x11, wayland), offscreen);
+        QCOMPARE(runsWithoutDisplay(platform, x11, wayland), withoutWindow);
     }
 
     void softwareRendererUnlessTheUserChoseOne_data() {
@@ -130,9 +147,11 @@ private Q_SLOTS:
     }
 
     // The program itself, in a network namespace of its own so that nothing it starts can reach
-    // the network and without any display: it says that it runs without a window, and a
-    // termination signal, or the terminal it ran in going away, ends it with exit code 0 after
-    // it told its peers that it leaves.
+    // The program itself, in a network namespace of its own so that nothing it starts can reach
+    // the network and without any display: it says that it runs without a window, has not loaded
+    // anything of the interface (no Qt Quick, QML or Widgets, no ui library), and a termination
+    // signal, or the terminal it ran in going away, ends it with exit code 0 after it told its
+    // peers that it leaves.
     void programEndsCleanlyOnTermination_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;
@@ -163,6 +182,11 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(sawNoDisplayLine() || program.state() == QProcess::NotRunning, 20000);
         QVERIFY2(sawNoDisplayLine(), qPrintable(output));
+        const QByteArray maps = mappedFiles(program.processId());
+        QVERIFY2(maps.contains("libplovaxen-shell.so"), maps.constData());
+        for (const char* library : {"libQt6Quick.so", "libQt6Qml.so", "libQt6Widgets.so", "libplovaxen-ui.so",
+                                    "libplovaxen-shell-interface.so", "libplovaxen-window.so"})
+            QVERIFY2(!maps.contains(library), library);
         QVERIFY(catchesSignal(program.processId(), signalNumber));
         ::kill(pid_t(program.processId()), signalNumber);
         QVERIFY(program.waitForFinished(20000));

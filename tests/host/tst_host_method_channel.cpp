@@ -6,6 +6,7 @@
 #include "core/channel/Completion.h"
 #include "core/channel/LocalBinaryMessenger.h"
 #include "core/channel/MethodChannel.h"
+#include "core/media/MediaController.h"
 
 #include <QtTest>
 
@@ -330,6 +331,31 @@ private Q_SLOTS:
         QTRY_VERIFY(*reply);
         QCOMPARE((*reply)->value.toMap().keys(), (QStringList{"playbackState", "ts"}));
         QCOMPARE((*reply)->value.toMap()["playbackState"], QVariant("playing"));
+    }
+
+    // A hung player or sound server: the application, which waits 2 s for the state, still gets
+    // the half that was read.
+    void applicationGetsTheHalfThatWasRead_data() {
+        QTest::addColumn<bool>("playerHangs");
+        QTest::addColumn<int>("playback");
+        QTest::addColumn<bool>("volumeRead");
+        QTest::newRow("hung player") << true << int(MediaPlaybackState::unknown) << true;
+        QTest::newRow("hung sound server") << false << int(MediaPlaybackState::playing) << false;
+    }
+    void applicationGetsTheHalfThatWasRead() {
+        QFETCH(bool, playerHangs);
+        QFETCH(int, playback);
+        QFETCH(bool, volumeRead);
+        (playerHangs ? fakes_.heldStatus.holding : fakes_.heldVolume.holding) = true;
+        const MediaController controller(messenger_, clock_);
+        const auto state = testing::startTask(controller.readMediaState());
+        QTRY_COMPARE(handler_->pendingCalls(), 1);
+        clock_.advance(MediaController::kMediaStateTimeout - 1ms);
+        QTRY_VERIFY(state->done);
+        QVERIFY2(!state->error, qPrintable(state->errorText()));
+        QCOMPARE(int(state->value->playbackState), playback);
+        QCOMPARE(state->value->systemVolume.has_value(), volumeRead);
+        QCOMPARE(state->value->systemMuted.has_value(), volumeRead);
     }
 
     void shutdownFailsEveryWaitingCallOnce() {

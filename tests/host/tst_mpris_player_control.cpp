@@ -25,8 +25,12 @@ public:
     PlayerAdaptor(QObject* parent, QDBusConnection connection, QString status)
         : QDBusAbstractAdaptor(parent), connection_(std::move(connection)), status_(std::move(status)) {}
 
-    QString playbackStatus() const { return status_; }
+    QString playbackStatus() const {
+        ++statusReads;
+        return status_;
+    }
     QStringList received;
+    mutable int statusReads = 0;  // Properties.Get of PlaybackStatus
 
     void setStatus(const QString& status) {
         status_ = status;
@@ -107,8 +111,15 @@ private:
 
     ActionOutcome send(PlayerCommand command) { return testing::waitForTask(control_->send(command)); }
     PlaybackStatus status() { return testing::waitForTask(control_->playbackStatus()); }
+    // Whether the control knows `count` players, each with its status.
+    bool follows(int count) const {
+        const QList<MprisPlayer> players = control_->players();
+        return players.size() == count && std::none_of(players.begin(), players.end(), [](const MprisPlayer& player) {
+                   return player.status == PlaybackStatus::Unknown;
+               });
+    }
     quint64 activityOf(const QString& busName) {
-        for (const MprisPlayer& player : testing::waitForTask(control_->players()))
+        for (const MprisPlayer& player : control_->players())
             if (player.busName == busName) return player.lastActivity;
         return 0;
     }
@@ -157,20 +168,63 @@ private Q_SLOTS:
         REQUIRE_BUS();
         FixturePlayer player(*bus_, "alpha", "Paused");
         QVERIFY(player.isRegistered());
-        QCOMPARE(status(), PlaybackStatus::Paused);
+        QTRY_COMPARE(status(), PlaybackStatus::Paused);
         QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
-        QCOMPARE(status(), PlaybackStatus::Playing);
+        QTRY_COMPARE(status(), PlaybackStatus::Playing);
         QCOMPARE(send(PlayerCommand::Next), ActionOutcome::done());
         QCOMPARE(send(PlayerCommand::Previous), ActionOutcome::done());
         QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
-        QCOMPARE(status(), PlaybackStatus::Paused);
+        QTRY_COMPARE(status(), PlaybackStatus::Paused);
         QCOMPARE(player.adaptor().received, (QStringList{"PlayPause", "Next", "Previous", "PlayPause"}));
+    }
+
+    // Once the players are known, a press is the one call to the player and the status is what
+    // the player announced: nothing is looked up again.
+    void pressesCostOneCallAndNoLookUps() {
+        REQUIRE_BUS();
+        FixturePlayer player(*bus_, "alpha", "Paused");
+        QTRY_VERIFY(follows(1));
+        QCOMPARE(status(), PlaybackStatus::Paused);
+        player.adaptor().statusReads = 0;
+        for (const PlaybackStatus expected : {PlaybackStatus::Playing, PlaybackStatus::Paused, PlaybackStatus::Playing}) {
+            QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
+            QTRY_COMPARE(status(), expected);
+        }
+        QCOMPARE(player.adaptor().received, (QStringList{"PlayPause", "PlayPause", "PlayPause"}));
+        QCOMPARE(player.adaptor().statusReads, 0);
+    }
+
+    void playersRunningBeforeTheStartAreRead() {
+        REQUIRE_BUS();
+        FixturePlayer alpha(*bus_, "alpha", "Playing");
+        control_ = std::make_unique<MprisPlayerControl>(bus_->connect(QString("late-control-%1").arg(generation_)));
+        // The first press waits for the reading instead of missing the player.
+        QCOMPARE(send(PlayerCommand::Previous), ActionOutcome::done());
+        QCOMPARE(alpha.adaptor().received, QStringList{"Previous"});
+        QCOMPARE(status(), PlaybackStatus::Playing);
+    }
+
+    void playersAreFollowedAsTheyComeAndGo() {
+        REQUIRE_BUS();
+        QCOMPARE(send(PlayerCommand::Next), ActionOutcome::failed("MPRIS Next failed: no media player is running"));
+        auto beta = std::make_unique<FixturePlayer>(*bus_, "beta", "Playing");
+        // Its status is read once, when it appears.
+        QTRY_COMPARE(status(), PlaybackStatus::Playing);
+        QCOMPARE(send(PlayerCommand::Next), ActionOutcome::done());
+        QCOMPARE(beta->adaptor().received, QStringList{"Next"});
+        beta->adaptor().setStatus("Stopped");
+        QTRY_COMPARE(status(), PlaybackStatus::Stopped);
+        beta.reset();
+        QTRY_VERIFY(control_->players().isEmpty());
+        QCOMPARE(status(), PlaybackStatus::Unknown);
+        QCOMPARE(send(PlayerCommand::Next), ActionOutcome::failed("MPRIS Next failed: no media player is running"));
     }
 
     void keysReachThePlayingPlayer() {
         REQUIRE_BUS();
         FixturePlayer alpha(*bus_, "alpha", "Paused");
         FixturePlayer beta(*bus_, "beta", "Playing");
+        QTRY_VERIFY(follows(2));
         QCOMPARE(send(PlayerCommand::Next), ActionOutcome::done());
         QCOMPARE(beta.adaptor().received, QStringList{"Next"});
         QCOMPARE(alpha.adaptor().received, QStringList{});
@@ -181,6 +235,7 @@ private Q_SLOTS:
         REQUIRE_BUS();
         FixturePlayer alpha(*bus_, "alpha", "Stopped");
         FixturePlayer beta(*bus_, "beta", "Stopped");
+        QTRY_VERIFY(follows(2));
         // Nothing changed yet: the first by name.
         QCOMPARE(send(PlayerCommand::Previous), ActionOutcome::done());
         QCOMPARE(alpha.adaptor().received, QStringList{"Previous"});
@@ -202,7 +257,7 @@ private Q_SLOTS:
         FixturePlayer alpha(*bus_, "alpha", "Playing");
         FixturePlayer beta(*bus_, "beta", "Paused");
         alpha.quit();
-        QTRY_COMPARE(testing::waitForTask(control_->players()).size(), 1);
+        QTRY_COMPARE(control_->players().size(), 1);
         QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
         QCOMPARE(beta.adaptor().received, QStringList{"PlayPause"});
     }
@@ -210,6 +265,7 @@ private Q_SLOTS:
     void refusalByThePlayerIsReported() {
         REQUIRE_BUS();
         FixturePlayer broken(*bus_, "broken", "Playing", true);
+        QTRY_VERIFY(follows(1));
         const ActionOutcome outcome = send(PlayerCommand::Next);
         QCOMPARE(outcome.kind, ActionOutcome::Kind::Failed);
         QVERIFY2(outcome.failure.startsWith("MPRIS Next failed: org.mpris.MediaPlayer2.broken answered "),

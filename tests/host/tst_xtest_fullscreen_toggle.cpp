@@ -48,7 +48,13 @@ class TestXTestFullScreenToggle : public QObject {
 
 private:
     std::unique_ptr<testing::X11Fixture> x11_;
-    XTestFullScreenToggle toggle_{systemClock()};
+    // The focus query the toggle asks: the process ids it was asked about, and its answer.
+    QList<quint32> focusAsked_;
+    bool focusInText_ = false;
+    XTestFullScreenToggle toggle_{systemClock(), [this](quint32 processId) -> QCoro::Task<bool> {
+                                      focusAsked_.append(processId);
+                                      co_return focusInText_;
+                                  }};
 
     ActionOutcome toggle() { return testing::waitForTask(toggle_.toggleForeground()); }
 
@@ -84,29 +90,40 @@ private Q_SLOTS:
     }
 
     void init() {
+        focusAsked_.clear();
+        focusInText_ = false;
         x11_ = std::make_unique<testing::X11Fixture>();
         if (!x11_->isValid()) QSKIP("No X display to inject keys into (run under with-xvfb.sh)");
     }
     void cleanup() { x11_.reset(); }
 
+    // A player's or browser's own key is pressed only while no text field has the focus; programs
+    // that take F11 anyway are not asked about their focus.
     void foregroundProgramGetsItsKey_data() {
         QTest::addColumn<QString>("program");  // empty: the window names no process
         QTest::addColumn<Reaction>("reaction");
+        QTest::addColumn<bool>("focusInText");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("mpv") << "mpv" << Reaction::Nothing << QStringList{"f"};
-        QTest::newRow("vlc in capitals") << "VLC" << Reaction::Nothing << QStringList{"f"};
-        QTest::newRow("totem") << "totem" << Reaction::Nothing << QStringList{"F11"};
-        QTest::newRow("unknown program") << "gedit" << Reaction::Nothing << QStringList{"F11"};
-        QTest::newRow("no process") << "" << Reaction::Nothing << QStringList{"F11"};
-        QTest::newRow("browser plays video full screen") << "firefox" << Reaction::EnterFullScreen << QStringList{"f"};
-        QTest::newRow("browser window moved") << "chromium" << Reaction::Move3 << QStringList{"f"};
-        QTest::newRow("browser hardly moved") << "chromium" << Reaction::Move1 << QStringList{"f", "F11"};
-        QTest::newRow("browser ignores f") << "brave" << Reaction::Nothing << QStringList{"f", "F11"};
+        QTest::addColumn<bool>("focusAsked");
+        QTest::newRow("mpv") << "mpv" << Reaction::Nothing << false << QStringList{"f"} << true;
+        QTest::newRow("mpv typing in its search box") << "mpv" << Reaction::Nothing << true << QStringList{"F11"} << true;
+        QTest::newRow("vlc in capitals") << "VLC" << Reaction::Nothing << false << QStringList{"f"} << true;
+        QTest::newRow("totem") << "totem" << Reaction::Nothing << true << QStringList{"F11"} << false;
+        QTest::newRow("unknown program") << "gedit" << Reaction::Nothing << true << QStringList{"F11"} << false;
+        QTest::newRow("no process") << "" << Reaction::Nothing << false << QStringList{"F11"} << false;
+        QTest::newRow("browser plays video full screen")
+            << "firefox" << Reaction::EnterFullScreen << false << QStringList{"f"} << true;
+        QTest::newRow("browser window moved") << "chromium" << Reaction::Move3 << false << QStringList{"f"} << true;
+        QTest::newRow("browser hardly moved") << "chromium" << Reaction::Move1 << false << QStringList{"f", "F11"} << true;
+        QTest::newRow("browser ignores f") << "brave" << Reaction::Nothing << false << QStringList{"f", "F11"} << true;
+        QTest::newRow("browser's address bar") << "firefox" << Reaction::EnterFullScreen << true << QStringList{"F11"} << true;
     }
     void foregroundProgramGetsItsKey() {
         QFETCH(QString, program);
         QFETCH(Reaction, reaction);
+        QFETCH(bool, focusInText);
         QFETCH(QStringList, keys);
+        QFETCH(bool, focusAsked);
         const auto window = x11_->createWindow(QRect(100, 100, 320, 200), true, true);
         x11_->setWindows(x11_->root(), "_NET_ACTIVE_WINDOW", {window});
         std::unique_ptr<NamedProcess> owner;
@@ -115,11 +132,13 @@ private Q_SLOTS:
             x11_->setCardinal(window, "_NET_WM_PID", long(owner->pid()));
         }
         x11_->setReaction(reaction);
+        focusInText_ = focusInText;
         QCOMPARE(toggle(), ActionOutcome::done());
         QTRY_COMPARE(x11_->keys, keys);
         // Nothing else arrives later.
         QTest::qWait(50);
         QCOMPARE(x11_->keys, keys);
+        QCOMPARE(focusAsked_, focusAsked ? QList<quint32>{owner->pid()} : QList<quint32>{});
     }
 
     void withoutActiveWindowF11GoesToTheFocus() {

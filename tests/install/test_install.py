@@ -21,7 +21,11 @@ CMAKE = os.environ.get("PLOVAXEN_CMAKE", "cmake")
 BINDIR = os.environ.get("PLOVAXEN_BINDIR", "/usr/local/bin")
 LIBDIR = os.environ.get("PLOVAXEN_LIBDIR", "/usr/local/lib/plovaxen")
 DATADIR = os.environ.get("PLOVAXEN_DATADIR", "/usr/local/share")
-LIBRARIES = sorted(["libplovaxen-core.so", "libplovaxen-net.so", "libplovaxen-ui.so", "libplovaxen-shell.so"])
+# What the program links (and a process without a display maps), and what it loads beside the host
+# library only when it has a display.
+LIBRARIES = sorted(["libplovaxen-core.so", "libplovaxen-net.so", "libplovaxen-ui-session.so", "libplovaxen-shell.so",
+                    "libplovaxen-host.so"])
+DISPLAY_LIBRARIES = sorted(["libplovaxen-ui.so", "libplovaxen-shell-interface.so", "libplovaxen-window.so"])
 INFO_URL = "https://127.0.0.1:41286/velmor/remote/info"
 
 
@@ -123,15 +127,19 @@ class StagedInstall(unittest.TestCase):
 
     def test_the_loader_resolves_every_library_inside_the_stage(self):
         self.assertTrue(os.access(self.program, os.X_OK))
-        for library in LIBRARIES:
+        for library in LIBRARIES + DISPLAY_LIBRARIES:
             self.assertTrue(staged(self.stage, LIBDIR + "/" + library).is_file(), library)
         env = {key: value for key, value in os.environ.items() if key != "LD_LIBRARY_PATH"}
-        ldd = subprocess.run(["ldd", str(self.program)], capture_output=True, text=True, env=env, check=True)
-        self.assertNotIn("not found", ldd.stdout)
-        resolved = {line.split()[0]: line.split()[2] for line in ldd.stdout.splitlines() if "libplovaxen" in line}
-        self.assertEqual(sorted(resolved), LIBRARIES)
-        for library, path in resolved.items():
-            self.assertEqual(os.path.realpath(path), os.path.realpath(staged(self.stage, LIBDIR + "/" + library)))
+        # The program, and the window module the host loads from its own folder.
+        for binary, expected in ((self.program, LIBRARIES),
+                                 (staged(self.stage, LIBDIR + "/libplovaxen-window.so"),
+                                  [name for name in LIBRARIES + DISPLAY_LIBRARIES if name != "libplovaxen-window.so"])):
+            ldd = subprocess.run(["ldd", str(binary)], capture_output=True, text=True, env=env, check=True)
+            self.assertNotIn("not found", ldd.stdout, binary)
+            resolved = {line.split()[0]: line.split()[2] for line in ldd.stdout.splitlines() if "libplovaxen" in line}
+            self.assertEqual(sorted(resolved), sorted(expected), binary)
+            for library, path in resolved.items():
+                self.assertEqual(os.path.realpath(path), os.path.realpath(staged(self.stage, LIBDIR + "/" + library)))
 
     def test_the_staged_program_starts_and_serves(self):
         if os.geteuid() != 0:

@@ -37,6 +37,8 @@ public:
     }
 
     bool isRunning() const { return !address_.isEmpty(); }
+    // For the processes a test starts on the bus (DBUS_SESSION_BUS_ADDRESS).
+    QString address() const { return address_; }
     QString error() const { return error_; }
 
     // A new connection to the bus under a name of the test's choice.

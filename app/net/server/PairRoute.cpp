@@ -3,6 +3,7 @@
 #include "core/logging/Log.h"
 #include "core/logging/LogText.h"
 #include "core/records/RandomId.h"
+#include "net/http/server/ClientPresence.h"
 #include "net/http/server/JsonReply.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/RouteSupport.h"
@@ -93,26 +94,42 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
                         flagText(info.allowPlayback) + QStringLiteral(", volume ") + flagText(info.allowVolume) +
                         QStringLiteral(", open-url ") + flagText(info.allowOpenUrl) + QStringLiteral(", open-file ") +
                         flagText(info.allowOpenFile));
-    const auto channel = std::make_shared<PairingAnswerChannel>();
-    setPendingPairing(info.fingerprint, channel);
     const PairedDevice pending = pendingEntry(body, address, identity.port, existing);
+    const auto channel = std::make_shared<PairingAnswerChannel>();
+    // An approval is stored as it is given, before the prompt closes, so the reply reports the
+    // stored entry and a failed store leaves the prompt open; one that comes after the requester
+    // left finds the channel closed and stores nothing. Neither function is a coroutine: the
+    // channel awaits the tasks they return, and the entries are copied into those tasks as they
+    // start.
+    const QString fingerprint = info.fingerprint;
+    channel->setApprovalKeeper(PairingAnswerChannel::ApprovalKeeper{
+        .keep =
+            [this, lifetime, pending](const PairingAnswer& approval) {
+                lifetime.check();
+                return context_.upsertPaired(approval.entry ? withUserChoices(pending, *approval.entry) : pending);
+            },
+        // The requester left while the approval was written: it stores nothing, so neither may we.
+        .takeBack =
+            [this, lifetime, existing, fingerprint]() {
+                lifetime.check();
+                return existing ? context_.upsertPaired(*existing) : context_.removePaired(fingerprint);
+            },
+    });
+    const std::shared_ptr<ClientPresence> client = request.client();
+    QObject::connect(client.get(), &ClientPresence::gone, channel.get(), &PairingAnswerChannel::withdraw);
+    if (client->isGone()) channel->withdraw();
+    setPendingPairing(info.fingerprint, channel);
 
     PairingAnswer answer;
     bool dropped = false;
-    std::optional<PairedDevice> approvedEntry;
     try {
         auto waiting = awaitPairingAnswer(pending, channel);
         answer = co_await std::move(waiting);
         lifetime.check();
         // A stop (or a restart) in the meantime dropped this request and its connection.
         dropped = !ownsPendingPairing(context_, channel);
-        if (!dropped && answer.approved) {
-            approvedEntry = answer.entry ? withUserChoices(pending, *answer.entry) : pending;
-            auto storing = context_.upsertPaired(*approvedEntry);
-            co_await std::move(storing);
-            lifetime.check();
-        }
     } catch (const ServerGoneError&) {
+        channel->close();
         throw;
     } catch (...) {
         channel->close();
@@ -125,12 +142,18 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
         serverLog().fine(QStringLiteral("The pairing request from ") + peer + QStringLiteral(" ended with the server"));
         co_return messageReply(403, QStringLiteral("Pairing request declined"));
     }
+    if (channel->isWithdrawn()) {
+        // Nobody reads this reply; the line says why the request ended.
+        context_.networkLog(QStringLiteral("[TCP] Pairing request withdrawn by ") + peer);
+        co_return messageReply(403, QStringLiteral("Pairing request declined"));
+    }
     if (!answer.approved) {
         context_.networkLog(QStringLiteral("[TCP] Declined pairing with ") + peer);
         co_return messageReply(403, QStringLiteral("Pairing request declined"));
     }
     context_.networkLog(QStringLiteral("[TCP] Approved pairing with ") + peer);
-    const PairedDevice replyEntry = context_.pairedByFingerprint(info.fingerprint).value_or(*approvedEntry);
+    const PairedDevice replyEntry = context_.pairedByFingerprint(info.fingerprint)
+                                        .value_or(answer.entry ? withUserChoices(pending, *answer.entry) : pending);
     const PeerGrants grants{replyEntry.allowPlayback, replyEntry.allowVolume, replyEntry.allowOpenUrl,
                             replyEntry.allowOpenFile, replyEntry.allowFullScreen};
     const PairDto reply{ownRegisterDto(identity, grants), replyEntry.id};
@@ -140,22 +163,28 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
 QCoro::Task<PairingAnswer> CoreRouteHandler::awaitPairingAnswer(const PairedDevice& pending,
                                                                 std::shared_ptr<PairingAnswerChannel> channel) {
     const ServerLifetime lifetime = context_.lifetime();
-    auto raising = bringWindowForwardForPrompt();
-    co_await std::move(raising);
-    lifetime.check();
-
     if (const std::shared_ptr<PairingApprover> approver = context_.pairingApprover) {
+        auto raising = bringWindowForwardForPrompt();
+        co_await std::move(raising);
+        lifetime.check();
+        // A requester that has left already is not shown to the user.
+        if (channel->isClosed()) co_return PairingAnswer{};
         PairingRequest prompt{pending, channel};
         auto reviewing = approver->review(std::move(prompt));
         const std::optional<PairingAnswer> decision = co_await std::move(reviewing);
         lifetime.check();
-        if (decision) channel->answer(*decision);
-    } else {
-        serverLog().info(QStringLiteral("No pairing prompt is installed: declining the pairing request from ") +
-                         escapeForLog(pending.alias));
-        channel->answer(PairingAnswer{false, std::nullopt});
+        if (decision) {
+            auto answering = channel->answer(*decision);
+            co_await std::move(answering);
+            lifetime.check();
+        }
+    } else if (!channel->isClosed()) {
+        serverLog().info(QStringLiteral("No pairing page can be shown (running without a window): the pairing "
+                                        "request from %1 is declined unless it is answered within %2 s")
+                             .arg(escapeForLog(pending.alias))
+                             .arg(kPairingAnswerWindow.count() / 1000));
     }
-    // A prompt that closed without an answer leaves a while for one to come in.
+    // A prompt that closed without an answer, or none at all, leaves a while for one to come in.
     auto waiting = channel->waitForAnswer(context_.clock(), kPairingAnswerWindow);
     const std::optional<PairingAnswer> answer = co_await std::move(waiting);
     lifetime.check();

@@ -15,8 +15,8 @@ struct PairingRequest {
     // The requester as this instance would store it: a fresh id, its address, the rights it
     // grants us, and the rights, hidden flag and edited name of an earlier entry for it.
     PairedDevice entry;
-    // Closes when the request is over (answered, timed out, the server stopped); a prompt that
-    // still shows it should close too.
+    // Closes when the request is over (answered, timed out, the server stopped, the requester
+    // withdrew it); a prompt that still shows it should close too.
     std::shared_ptr<PairingAnswerChannel> answers;
 };
 
@@ -28,7 +28,9 @@ public:
 
     // Shows the request and completes when the prompt has closed: with the user's answer, or
     // none when it closed without one (the request then waits a while for an answer through
-    // PeerServer::answerPairing). Nothing is stored here: an approval is stored by the server.
+    // PeerServer::answerPairing). Nothing is stored here: the server stores an approval as the
+    // request's channel takes it (PairingAnswerChannel::answer throws when it cannot), so a
+    // prompt that answers on the channel itself learns of a failed store and may stay open.
     virtual QCoro::Task<std::optional<PairingAnswer>> review(PairingRequest request) = 0;
 };
 

@@ -116,27 +116,22 @@ QCoro::Task<std::optional<ServerState>> PeerServer::restart(QString alias, int p
     co_return co_await std::move(starting);
 }
 
-QCoro::Task<std::optional<ServerState>> PeerServer::restartFromSettings() {
-    stop();
-    auto starting = startFromSettings();
-    co_return co_await std::move(starting);
-}
-
 void PeerServer::stop() {
     log_.info(QStringLiteral("Stopping server..."));
     ++generation_;
     if (const auto starting = std::exchange(startingServer_, nullptr)) starting->stop();
     if (context_.advertising.stop) context_.advertising.stop();
     if (const std::optional<ServerState> current = state()) {
-        current->httpServer->stop();
-        // The waiting request's connection is gone; its prompt may close.
+        // The waiting request ends with the server, before its connection drops: its prompt
+        // closes without taking the drop for the requester's leaving.
         if (current->pairResponseHandler) current->pairResponseHandler->close();
+        current->httpServer->stop();
     }
     setState(std::nullopt);
     log_.info(QStringLiteral("Server stopped."));
 }
 
-void PeerServer::answerPairing(bool approved) { coreRoutes().answerPairing(approved); }
+QCoro::Task<bool> PeerServer::answerPairing(bool approved) { return coreRoutes().answerPairing(approved); }
 
 void PeerServer::setAdvertising(ServerAdvertising advertising) { context_.advertising = std::move(advertising); }
 void PeerServer::setNearbyDevices(NearbyDevicesAccess nearby) { context_.nearby = std::move(nearby); }

@@ -34,15 +34,17 @@ public:
     QCoro::Task<std::optional<ServerState>> start(QString alias, int port);
     // start with the device name and port of the settings.
     QCoro::Task<std::optional<ServerState>> startFromSettings();
-    // stop, then start.
+    // stop, then start. Every restart of the running application goes through ServerRestarter,
+    // which runs them one at a time.
     QCoro::Task<std::optional<ServerState>> restart(QString alias, int port);
-    QCoro::Task<std::optional<ServerState>> restartFromSettings();
     // Withdraws the advertisement, closes the server (open connections are dropped, a waiting
     // pairing request ends unanswered) and publishes none.
     void stop();
 
     // The answer to the pairing request that waits, for a prompt that gives it after it closed.
-    void answerPairing(bool approved);
+    // True when it was taken. Throws when an approval cannot be stored (the request then still
+    // waits).
+    QCoro::Task<bool> answerPairing(bool approved);
 
     // Parts of the application that are installed after the server exists.
     void setAdvertising(ServerAdvertising advertising);

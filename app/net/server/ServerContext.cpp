@@ -59,6 +59,10 @@ QCoro::Task<> ServerContext::upsertPaired(const PairedDevice& entry) {
     return container_.read<PairedDevicesProvider>().upsert(entry);
 }
 
+QCoro::Task<> ServerContext::removePaired(const QString& fingerprint) {
+    return container_.read<PairedDevicesProvider>().removeWhere(fingerprint);
+}
+
 void ServerContext::refreshPeer(const Device& device) {
     runDetached(container_.read<PairedDevicesProvider>().refreshPeer(device), Logger(QStringLiteral("Server")),
                 QStringLiteral("Storing what paired device %1 reported failed").arg(device.ip));

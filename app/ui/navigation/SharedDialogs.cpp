@@ -12,9 +12,11 @@ QUrl screenView(const QString& typeName) {
     return QUrl(QStringLiteral("qrc:/qt/qml/Plovaxen/Screens/%1.qml").arg(typeName));
 }
 
-QCoro::Task<std::optional<bool>> confirm(Navigator& navigator, QString title, QString message, QObject* owner) {
+QCoro::Task<std::optional<bool>> confirm(Navigator& navigator, QString title, QString message, Confirmation kind,
+                                         QObject* owner) {
     // Named, never temporaries of the co_await expression: g++ 12 destroys those twice.
-    const QVariantMap properties{{"title", title}, {"message", message}};
+    const QVariantMap properties{
+        {"title", title}, {"message", message}, {"destructive", kind == Confirmation::destructive}};
     RouteResult route = navigator.openDialog(componentView(QStringLiteral("ConfirmDialog")), properties, owner);
     const std::optional<QVariant> answer = co_await route;
     if (!answer) co_return std::nullopt;

@@ -17,9 +17,11 @@ QUrl componentView(const QString& typeName);  // Plovaxen.Components
 QUrl screenView(const QString& typeName);     // Plovaxen.Screens
 
 // A yes/no question with "Cancel" (false) and a filled "OK" (true); none when dismissed, which
-// callers treat as no.
+// callers treat as no. A destructive question (deleting, clearing, resetting) opens with the
+// keyboard's focus on "Cancel", any other on "OK".
+enum class Confirmation { plain, destructive };
 QCoro::Task<std::optional<bool>> confirm(Navigator& navigator, QString title, QString message,
-                                         QObject* owner = nullptr);
+                                         Confirmation kind, QObject* owner = nullptr);
 
 struct TextInputRequest {
     QString title;

@@ -31,9 +31,16 @@ void SnackbarHost::dismiss(int id) {
     notifier_.dismiss(id);
 }
 
-SnackbarPlacement SnackbarHost::placement(bool atTop, qreal windowWidth, qreal topPadding, qreal bottomPadding) {
+SnackbarPlacement SnackbarHost::placement(bool atTop, qreal windowWidth, qreal topPadding, qreal bottomPadding,
+                                          qreal floatingClearance) {
     return snackbarPlacement(atTop ? SnackbarPosition::top : SnackbarPosition::bottom, windowWidth, topPadding,
-                             bottomPadding);
+                             bottomPadding, floatingClearance);
+}
+
+void SnackbarHost::setFloatingClearance(qreal clearance) {
+    if (qFuzzyCompare(clearance + 1, floatingClearance_ + 1)) return;
+    floatingClearance_ = clearance;
+    Q_EMIT floatingClearanceChanged();
 }
 
 void SnackbarHost::show(const std::optional<SnackbarEntry>& entry) {

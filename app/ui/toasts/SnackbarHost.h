@@ -31,6 +31,9 @@ class SnackbarHost : public QObject {
     // The icon's name in the icon table (see Icon.qml); empty without an icon.
     Q_PROPERTY(QString iconName READ iconName NOTIFY currentChanged)
     Q_PROPERTY(bool atTop READ atTop NOTIFY currentChanged)
+    // How far up from the window's bottom edge the floating button of the screen in front
+    // reaches (0 while none shows): toasts at the bottom float above it. That screen sets it.
+    Q_PROPERTY(qreal floatingClearance READ floatingClearance WRITE setFloatingClearance NOTIFY floatingClearanceChanged)
 
 public:
     SnackbarHost(SnackbarNotifier& notifier, Clock& clock, QObject* parent = nullptr);
@@ -44,15 +47,18 @@ public:
     bool isError() const { return entry_ && entry_->type == SnackbarType::error; }
     QString iconName() const;
     bool atTop() const { return entry_ && entry_->position == SnackbarPosition::top; }
+    qreal floatingClearance() const { return floatingClearance_; }
+    void setFloatingClearance(qreal clearance);
 
     Q_INVOKABLE void dismiss(int id);
     // Where a toast at the top (`atTop`, pass the property so the binding follows each toast)
     // or the bottom goes in a window this wide.
     Q_INVOKABLE static plovaxen::SnackbarPlacement placement(bool atTop, qreal windowWidth, qreal topPadding = 0,
-                                                             qreal bottomPadding = 0);
+                                                             qreal bottomPadding = 0, qreal floatingClearance = 0);
 
 Q_SIGNALS:
     void currentChanged();
+    void floatingClearanceChanged();
 
 private:
     void show(const std::optional<SnackbarEntry>& entry);
@@ -61,6 +67,7 @@ private:
     std::optional<SnackbarEntry> entry_;
     std::unique_ptr<ClockTimer> expiry_;
     Subscription subscription_;
+    qreal floatingClearance_ = 0;
 };
 
 }  // namespace plovaxen

@@ -3,7 +3,9 @@
 namespace plovaxen {
 
 LinuxHostBackends::LinuxHostBackends(QDBusConnection sessionBus, Clock& clock)
-    : player_(std::move(sessionBus)), fullScreen_(clock) {}
+    : player_(sessionBus),
+      focus_(sessionBus),
+      fullScreen_(clock, [this](quint32 processId) { return focus_.focusIsInEditableText(processId); }) {}
 
 HostBackends LinuxHostBackends::backends() {
     return HostBackends{player_, volume_, fullScreen_, interfaces_, files_, placement_};

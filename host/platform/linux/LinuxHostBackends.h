@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/HostBackends.h"
+#include "platform/linux/AtspiFocusQuery.h"
 #include "platform/linux/DesktopFileOpener.h"
 #include "platform/linux/MprisPlayerControl.h"
 #include "platform/linux/NetworkInterfaceLister.h"
@@ -20,6 +21,7 @@ public:
 private:
     MprisPlayerControl player_;
     PulseVolumeControl volume_;
+    AtspiFocusQuery focus_;
     XTestFullScreenToggle fullScreen_;
     NetworkInterfaceLister interfaces_;
     DesktopFileOpener files_;

@@ -1,11 +1,12 @@
 #include "platform/linux/MprisPlayerControl.h"
 
 #include <QCoro/QCoroDBus>
+#include <QCoro/QCoroSignal>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QPointer>
 
-#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace plovaxen {
@@ -31,76 +32,132 @@ QString commandMember(PlayerCommand command) {
     return QStringLiteral("Next");
 }
 
+QDBusMessage statusQuery(const QString& busName) {
+    QDBusMessage query = QDBusMessage::createMethodCall(busName, kPlayerPath, kPropertiesInterface, QStringLiteral("Get"));
+    query << kPlayerInterface << kPlaybackStatus;
+    return query;
+}
+
+std::optional<PlaybackStatus> statusOf(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return playbackStatusFromMpris(reply.arguments().constFirst().value<QDBusVariant>().variant().toString());
+}
+
 }  // namespace
 
 MprisPlayerControl::MprisPlayerControl(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
+    // Listening first, so that nothing that happens while the players are read is missed.
     bus_.connect(QString(), kPlayerPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
     bus_.connect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), this,
                  SLOT(onNameOwnerChanged(QString, QString, QString)));
+    ensureListed();
 }
+
+MprisPlayerControl::~MprisPlayerControl() = default;
 
 void MprisPlayerControl::onPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                              const QStringList& invalidated, const QDBusMessage& message) {
     if (interface != kPlayerInterface) return;
-    if (changed.contains(kPlaybackStatus) || invalidated.contains(kPlaybackStatus))
-        lastActivity_.insert(message.service(), ++activityCounter_);
+    const QString owner = message.service();
+    if (changed.contains(kPlaybackStatus)) {
+        Followed& player = followed_[owner];
+        player.status = playbackStatusFromMpris(changed.value(kPlaybackStatus).toString());
+        player.lastActivity = ++activityCounter_;
+    } else if (invalidated.contains(kPlaybackStatus)) {
+        followed_[owner].lastActivity = ++activityCounter_;
+        readStatus(owner);
+    }
 }
 
 void MprisPlayerControl::onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner) {
-    // A unique name is never reused, so its activity can go with it.
-    if (name.startsWith(u':') && newOwner.isEmpty()) lastActivity_.remove(oldOwner);
+    // A unique name is never reused, so what it told can go with it.
+    if (name.startsWith(u':') && newOwner.isEmpty()) followed_.remove(oldOwner);
+    if (!name.startsWith(kPlayerPrefix)) return;
+    if (listing_) changedWhileListing_.insert(name);
+    if (newOwner.isEmpty()) {
+        owners_.erase(name);
+        return;
+    }
+    owners_[name] = newOwner;
+    if (!followed_.contains(newOwner)) readStatus(newOwner);
 }
 
-QCoro::Task<QList<MprisPlayer>> MprisPlayerControl::players() {
+QCoro::Task<> MprisPlayerControl::readStatus(QString owner) {
     const QPointer<MprisPlayerControl> self(this);
+    const quint64 asked = activityCounter_;
+    const QDBusPendingCall call = bus_.asyncCall(statusQuery(owner), kCallTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    if (!self) co_return;
+    const std::optional<PlaybackStatus> status = statusOf(reply);
+    if (!status) co_return;
+    Followed& player = followed_[owner];
+    if (player.lastActivity <= asked) player.status = *status;
+}
+
+QCoro::Task<> MprisPlayerControl::ensureListed() {
+    if (listed_ || !bus_.isConnected()) co_return;
+    if (listing_) {
+        // Bounded: the reading under way gives up on its own within two call time-outs.
+        co_await qCoro(this, &MprisPlayerControl::listingEnded, std::chrono::milliseconds(3 * kCallTimeoutMs));
+        co_return;
+    }
+    auto listing = listPlayers();
+    co_await std::move(listing);
+}
+
+QCoro::Task<> MprisPlayerControl::listPlayers() {
+    const QPointer<MprisPlayerControl> self(this);
+    listing_ = true;
+    changedWhileListing_.clear();
+    const quint64 asked = activityCounter_;
     QDBusConnection bus = bus_;
-    if (!bus.isConnected()) co_return {};
     const QDBusPendingCall listCall = bus.asyncCall(
         QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")), kCallTimeoutMs);
     const QDBusMessage listReply = co_await listCall;
-    if (!self || listReply.type() != QDBusMessage::ReplyMessage || listReply.arguments().isEmpty()) co_return {};
-    QStringList names = listReply.arguments().constFirst().toStringList();
-    names.erase(std::remove_if(names.begin(), names.end(), [](const QString& name) { return !name.startsWith(kPlayerPrefix); }),
-                names.end());
-    names.sort();
+    if (!self) co_return;
 
-    // Ask every player at once; the answers are collected in bus-name order.
-    struct Query {
-        QString name;
-        QDBusPendingCall owner;
-        QDBusPendingCall status;
-    };
-    std::vector<Query> queries;
-    for (const QString& name : names) {
+    // Ask every player at once.
+    std::vector<PlayerQuery> queries;
+    const bool answered = listReply.type() == QDBusMessage::ReplyMessage && !listReply.arguments().isEmpty();
+    for (const QString& name : answered ? listReply.arguments().constFirst().toStringList() : QStringList()) {
+        if (!name.startsWith(kPlayerPrefix)) continue;
         QDBusMessage ownerCall = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetNameOwner"));
         ownerCall << name;
-        QDBusMessage statusCall = QDBusMessage::createMethodCall(name, kPlayerPath, kPropertiesInterface, QStringLiteral("Get"));
-        statusCall << kPlayerInterface << kPlaybackStatus;
-        queries.push_back({name, bus.asyncCall(ownerCall, kCallTimeoutMs), bus.asyncCall(statusCall, kCallTimeoutMs)});
+        queries.push_back({name, bus.asyncCall(ownerCall, kCallTimeoutMs), bus.asyncCall(statusQuery(name), kCallTimeoutMs)});
     }
-    QList<MprisPlayer> found;
-    for (const Query& query : queries) {
+    for (const PlayerQuery& query : queries) {
         const QDBusMessage ownerReply = co_await query.owner;
         const QDBusMessage statusReply = co_await query.status;
-        if (!self) co_return {};
+        if (!self) co_return;
+        // A player that came, went or changed hands meanwhile is known from its signal.
+        if (changedWhileListing_.contains(query.name)) continue;
         if (ownerReply.type() != QDBusMessage::ReplyMessage || ownerReply.arguments().isEmpty()) continue;  // gone
-        MprisPlayer player;
-        player.busName = query.name;
-        player.owner = ownerReply.arguments().constFirst().toString();
-        if (statusReply.type() == QDBusMessage::ReplyMessage && !statusReply.arguments().isEmpty())
-            player.status = playbackStatusFromMpris(
-                statusReply.arguments().constFirst().value<QDBusVariant>().variant().toString());
-        player.lastActivity = lastActivity_.value(player.owner);
-        found.append(player);
+        const QString owner = ownerReply.arguments().constFirst().toString();
+        owners_[query.name] = owner;
+        Followed& player = followed_[owner];
+        if (const std::optional<PlaybackStatus> status = statusOf(statusReply); status && player.lastActivity <= asked)
+            player.status = *status;
     }
-    co_return found;
+    listed_ = answered;
+    listing_ = false;
+    Q_EMIT listingEnded();
 }
 
-QCoro::Task<std::optional<MprisPlayer>> MprisPlayerControl::choosePlayer() {
-    const QList<MprisPlayer> found = co_await players();
-    if (const std::optional<qsizetype> chosen = chooseMprisPlayer(found)) co_return found[*chosen];
-    co_return std::nullopt;
+QList<MprisPlayer> MprisPlayerControl::players() const {
+    QList<MprisPlayer> list;
+    list.reserve(qsizetype(owners_.size()));
+    for (const auto& [busName, owner] : owners_) {
+        const Followed told = followed_.value(owner);
+        list.append(MprisPlayer{busName, owner, told.status, told.lastActivity});
+    }
+    return list;
+}
+
+std::optional<MprisPlayer> MprisPlayerControl::chosenPlayer() const {
+    const QList<MprisPlayer> known = players();
+    if (const std::optional<qsizetype> chosen = chooseMprisPlayer(known)) return known[*chosen];
+    return std::nullopt;
 }
 
 QCoro::Task<ActionOutcome> MprisPlayerControl::send(PlayerCommand command) {
@@ -108,8 +165,10 @@ QCoro::Task<ActionOutcome> MprisPlayerControl::send(PlayerCommand command) {
     const QString member = commandMember(command);
     if (!bus_.isConnected())
         co_return ActionOutcome::failed(QStringLiteral("MPRIS %1 failed: there is no D-Bus session bus").arg(member));
-    const std::optional<MprisPlayer> player = co_await choosePlayer();
+    auto listing = ensureListed();
+    co_await std::move(listing);
     if (!self) co_return ActionOutcome::failed(QStringLiteral("MPRIS %1 failed: the host is shutting down").arg(member));
+    const std::optional<MprisPlayer> player = chosenPlayer();
     if (!player) co_return ActionOutcome::failed(QStringLiteral("MPRIS %1 failed: no media player is running").arg(member));
     const QDBusPendingCall call =
         bus_.asyncCall(QDBusMessage::createMethodCall(player->busName, kPlayerPath, kPlayerInterface, member), kCallTimeoutMs);
@@ -121,7 +180,11 @@ QCoro::Task<ActionOutcome> MprisPlayerControl::send(PlayerCommand command) {
 }
 
 QCoro::Task<PlaybackStatus> MprisPlayerControl::playbackStatus() {
-    const std::optional<MprisPlayer> player = co_await choosePlayer();
+    const QPointer<MprisPlayerControl> self(this);
+    auto listing = ensureListed();
+    co_await std::move(listing);
+    if (!self) co_return PlaybackStatus::Unknown;
+    const std::optional<MprisPlayer> player = chosenPlayer();
     co_return player ? player->status : PlaybackStatus::Unknown;
 }
 

@@ -48,7 +48,8 @@ ActionOutcome pressKey(X11Connection& x11, KeySym symbol) {
 
 }  // namespace
 
-XTestFullScreenToggle::XTestFullScreenToggle(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+XTestFullScreenToggle::XTestFullScreenToggle(Clock& clock, EditableFocusQuery editableFocus, QObject* parent)
+    : QObject(parent), clock_(clock), editableFocus_(std::move(editableFocus)) {}
 
 QCoro::Task<ActionOutcome> XTestFullScreenToggle::toggleForeground() {
     if (currentDisplaySession() != DisplaySession::X11) co_return ActionOutcome::unsupported();
@@ -61,19 +62,19 @@ QCoro::Task<ActionOutcome> XTestFullScreenToggle::toggleForeground() {
 
     const std::optional<X11Connection::Window> active = x11->windowProperty(x11->root(), "_NET_ACTIVE_WINDOW");
     if (!active) co_return pressKey(*x11, XK_F11);
-    const QString program = programNameOfProcess(x11->cardinalProperty(*active, "_NET_WM_PID").value_or(0));
-    switch (fullScreenKeyFor(program)) {
-    case FullScreenKey::F:
-        co_return pressKey(*x11, XK_f);
-    case FullScreenKey::F11:
-        co_return pressKey(*x11, XK_F11);
-    case FullScreenKey::FThenF11:
-        break;
-    }
+    const quint32 processId = x11->cardinalProperty(*active, "_NET_WM_PID").value_or(0);
+    const FullScreenKey key = fullScreenKeyFor(programNameOfProcess(processId));
+    if (key == FullScreenKey::F11) co_return pressKey(*x11, XK_F11);
+
+    const QPointer<XTestFullScreenToggle> self(this);
+    auto asking = editableFocus_(processId);
+    const bool typing = co_await std::move(asking);
+    if (!self) co_return ActionOutcome::done();
+    if (typing) co_return pressKey(*x11, XK_F11);
+    if (key == FullScreenKey::F) co_return pressKey(*x11, XK_f);
 
     const WindowLook before = lookOf(*x11, *active);
     if (const ActionOutcome first = pressKey(*x11, XK_f); first.kind != ActionOutcome::Kind::Done) co_return first;
-    const QPointer<XTestFullScreenToggle> self(this);
     co_await clock_.sleep(kBrowserSettleTime);
     if (!self) co_return ActionOutcome::done();
     const X11Connection::Window now = x11->windowProperty(x11->root(), "_NET_ACTIVE_WINDOW").value_or(*active);

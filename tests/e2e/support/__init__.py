@@ -2,9 +2,9 @@
 accessibility trees. See tests/e2e/README.md."""
 
 from .instance import Instance
-from .lan import Lan
+from .lan import InterfaceFault, Lan
 from .network import NetworkUnavailable, PrivateNetwork
 from .records import Record
 from .ui import Node, Ui, UiError
 
-__all__ = ["Instance", "Lan", "NetworkUnavailable", "Node", "PrivateNetwork", "Record", "Ui", "UiError"]
+__all__ = ["Instance", "InterfaceFault", "Lan", "NetworkUnavailable", "Node", "PrivateNetwork", "Record", "Ui", "UiError"]

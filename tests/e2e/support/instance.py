@@ -4,6 +4,7 @@ on its session bus and a fake opener on its PATH, and an agent that drives its i
 
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -16,6 +17,9 @@ from .ui import Ui
 
 WINDOW_TIMEOUT_S = 30
 STOP_TIMEOUT_S = 15
+# A line in which the program reports a fault of its interface: a QML warning or error (the
+# engine's warnings go to the log as warnings of "Interface"), or an interface that did not load.
+INTERFACE_FAULT = re.compile(r"\[(WARNING|SEVERE)\]\s*\[Interface\]")
 
 
 class Instance:
@@ -51,6 +55,7 @@ class Instance:
             json.dump(stored, store)
         self.desktop = None
         self.log = None
+        self._programs = []
         self.ui = None
         self._fake_player = None
         self._agent = None
@@ -67,6 +72,7 @@ class Instance:
                        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
         label = "program" if self._starts == 1 else f"program-{self._starts}"
         self.log = self._spawn(label, [paths.PROGRAM, *arguments], program_env)
+        self._programs.append(self.log)
         if wait_for_window:
             self.ui.find("frame", timeout=WINDOW_TIMEOUT_S)
 
@@ -95,6 +101,12 @@ class Instance:
             raise AssertionError(f"{self.alias} never logged {text!r} within {timeout:g} s. Its output:\n"
                                  f"{self.log.output()}")
         return line
+
+    def interface_faults(self):
+        """Every line in which a run of the program reported a fault of its interface, after the
+        name of that run's log ("program", "program-2" ...)."""
+        return [f"{program.label}: {line}" for program in self._programs for line in program.lines()
+                if INTERFACE_FAULT.search(line)]
 
     def save_screen(self):
         """Saves a picture of the instance's screen as screen.png in its folder, for a failed

@@ -1,6 +1,7 @@
 """Several instances on one private network, as a context manager: leaving it ends every
 process and removes every namespace, also when the test failed (and then prints each
-instance's output and keeps its folder, with a picture of its screen)."""
+instance's output and keeps its folder, with a picture of its screen). A test whose programs
+reported a fault of their interface (a QML warning or error) fails as it leaves."""
 
 import os
 import shutil
@@ -53,6 +54,12 @@ class Lan:
         finally:
             if self.network:
                 self.network.close()
+        # Read once every program has ended: a fault while closing counts too.
+        faults = [f"{instance.alias} {line}" for instance in self.instances for line in instance.interface_faults()]
+        raise_faults = bool(faults) and kind is None
+        failed = failed or raise_faults
+        if faults:
+            print("Faults of the interface:\n" + "\n".join(faults), file=sys.stderr)
         if failed:
             for instance in self.instances:
                 if instance.log:
@@ -63,4 +70,10 @@ class Lan:
                 print(f"The instances' folders and logs are kept in {self.folder}", file=sys.stderr)
             else:
                 shutil.rmtree(self.folder, ignore_errors=True)
+        if raise_faults:
+            raise InterfaceFault("the interface reported faults (QML warnings or errors):\n" + "\n".join(faults))
         return False
+
+
+class InterfaceFault(AssertionError):
+    """A program of the test wrote a warning or error of its interface."""

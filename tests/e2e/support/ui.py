@@ -76,6 +76,11 @@ class Ui:
         """Waits until no such node shows."""
         self._ask("wait_gone", role=role, name=name, exact=exact, states=list(states), timeout=timeout)
 
+    def scroll_to(self, role, name=None, *, exact=True, timeout=10.0):
+        """Turns the pointer's wheel over the window until such a node, now beyond the window's
+        edge (further down a long page), shows; the node."""
+        return Node(**self._ask("scroll_to", role=role, name=name, exact=exact, timeout=timeout))
+
     def click(self, role, name=None, *, exact=True, index=None, timeout=10.0, button=1):
         """Presses the centre of the node find() picks, with the pointer, once it shows, is enabled
         and holds still; the node."""

@@ -40,9 +40,24 @@ class AgentError(Exception):
         self.tree = tree
 
 
+def _component(node):
+    """The node's place on the screen, or None. Qt names the component among an object's
+    interfaces only while it has a size, and libatspi keeps the interfaces it was first told:
+    a drawer's rows announced while the drawer was closed would stay without a place once it
+    opens. So a node without one is asked again."""
+    try:
+        return node.queryComponent()
+    except NotImplementedError:
+        node.clear_cache()
+    try:
+        return node.queryComponent()
+    except Exception:  # not a component, or gone
+        return None
+
+
 def _extents(node):
     try:
-        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        box = _component(node).getExtents(pyatspi.DESKTOP_COORDS)
         return [box.x, box.y, box.width, box.height]
     except Exception:  # not a component, or gone
         return None
@@ -54,6 +69,14 @@ def _showing(node):
     except Exception:
         return False
     return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
+
+
+def _scrolled_away(node):
+    """Whether the node is only hidden by the clip of what scrolls it, or the window's edge: Qt
+    then reports it neither showing nor visible, but it keeps its place and size (what is hidden
+    for good has neither)."""
+    extents = _extents(node)
+    return bool(extents) and extents[2] > 0 and extents[3] > 0
 
 
 def _inside(extents, window):
@@ -95,7 +118,8 @@ def _windows():
     """The top-level windows of every application on this instance's accessibility bus. What
     changes (children, states, names) is read afresh: libatspi's cache follows the program's
     change events only while a main loop runs, and then only as far as the program reports its
-    changes. What an object keeps for life (its role and interfaces) stays cached."""
+    changes. What an object keeps for life stays cached: its role, and its interfaces (but see
+    _component)."""
     context = GLib.MainContext.default()
     while context.pending():  # drop the queued events
         context.iteration(False)
@@ -109,8 +133,9 @@ def _windows():
                 yield window
 
 
-def _visible_nodes():
-    """(node, extents, depth) of everything a person could see, in tree order."""
+def _visible_nodes(beyond_window=False):
+    """(node, extents, depth, window extents) of everything a person could see, in tree order;
+    with beyond_window also what lies outside its window, as a list scrolled away does."""
     for window in _windows():
         if not _showing(window):
             continue
@@ -119,18 +144,19 @@ def _visible_nodes():
         while stack:
             node, depth = stack.pop()
             extents = _extents(node)
-            if node is not window and not _inside(extents, frame):
+            sized = bool(extents) and extents[2] > 0 and extents[3] > 0
+            if node is not window and not (_inside(extents, frame) or (beyond_window and sized)):
                 # Items with no size can still hold visible children (layouts, loaders).
-                if extents and extents[2] > 0 and extents[3] > 0:
+                if sized:
                     continue
             else:
-                yield node, extents, depth
+                yield node, extents, depth, frame
             try:
                 children = [child for child in node if child is not None]
             except Exception:
                 continue
             for child in reversed(children):
-                if _showing(child):
+                if _showing(child) or (beyond_window and _scrolled_away(child)):
                     stack.append((child, depth + 1))
 
 
@@ -148,7 +174,7 @@ def _matches(node, role, name, exact):
 
 def _find_all(role, name, exact, states=()):
     found = []
-    for node, extents, _ in _visible_nodes():
+    for node, extents, _, _ in _visible_nodes():
         if not _matches(node, role, name, exact):
             continue
         try:
@@ -162,7 +188,7 @@ def _find_all(role, name, exact, states=()):
 
 def _tree():
     lines = []
-    for node, extents, depth in _visible_nodes():
+    for node, extents, depth, _ in _visible_nodes():
         if len(lines) == MAX_DUMP_NODES:
             lines.append("  ... (more)")
             break
@@ -263,6 +289,35 @@ def op_wait_gone(role=None, name=None, exact=True, timeout=10.0, states=()):
     return None
 
 
+def op_scroll_to(role=None, name=None, exact=True, timeout=10.0):
+    """Turns the pointer's wheel over the window, in the node's column, until the node shows,
+    as a person scrolls a long page to what lies beyond the window's edge; the node. The wait
+    runs out only once the node stops coming closer: a busy machine scrolls slowly."""
+    deadline = time.monotonic() + timeout
+    last_place = None
+    while True:
+        node = _pick(_find_all(role, name, exact), None)
+        if node:
+            return node
+        beyond = [(extents, frame) for other, extents, _, frame in _visible_nodes(beyond_window=True)
+                  if _matches(other, role, name, exact)]
+        place = beyond[-1][0] if beyond else None
+        if place != last_place:
+            last_place = place
+            deadline = time.monotonic() + timeout
+        if time.monotonic() >= deadline:
+            where = f"; it stayed at {place} for {timeout:g} s" if beyond else \
+                f" within {timeout:g} s, nor was it anywhere beyond it"
+            raise AgentError(f"no {_what(role, name, exact)} came into the window{where}", _tree())
+        if beyond:
+            extents, frame = beyond[-1]
+            x = min(max(extents[0] + extents[2] // 2, frame[0] + 1), frame[0] + frame[2] - 2)
+            y = frame[1] + frame[3] // 2
+            # Button 5 turns the wheel towards the user: the page moves up, what is below comes in.
+            _xdotool("mousemove", str(x), str(y), "click", "5" if extents[1] + extents[3] / 2 > y else "4")
+        time.sleep(POLL_S)
+
+
 def _covers(point, box):
     return bool(box) and box[0] <= point[0] < box[0] + box[2] and box[1] <= point[1] < box[1] + box[3]
 
@@ -272,13 +327,13 @@ def _press_point(role, name, exact, index):
     later (over it: a toast, a dialog, a drawer) covers; point None and the first cover when all
     of it is covered. Its own descendants and unnamed layout groups cover nothing."""
     visible = list(_visible_nodes())
-    chosen = _pick([i for i, (node, _, _) in enumerate(visible) if _matches(node, role, name, exact)], index)
+    chosen = _pick([i for i, (node, _, _, _) in enumerate(visible) if _matches(node, role, name, exact)], index)
     if chosen is None:
         return None, None, None
-    node, extents, depth = visible[chosen]
+    node, extents, depth, _ = visible[chosen]
     covers = []
     own = True
-    for other, box, other_depth in visible[chosen + 1:]:
+    for other, box, other_depth, _ in visible[chosen + 1:]:
         own = own and other_depth > depth
         if own:
             continue
@@ -362,6 +417,7 @@ OPS = {
     "find": op_find,
     "find_all": op_find_all,
     "wait_gone": op_wait_gone,
+    "scroll_to": op_scroll_to,
     "click": op_click,
     "type_text": op_type_text,
     "press_key": op_press_key,

@@ -33,7 +33,7 @@ void TestApprover::decide(std::optional<PairingAnswer> answer) {
     const auto decision = held_.front();
     held_.pop_front();
     if (answer)
-        decision->answer(*answer);
+        waitForTask(decision->answer(*answer));
     else
         decision->close();
 }

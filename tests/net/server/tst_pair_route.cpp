@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "ServerFixture.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
@@ -35,6 +36,13 @@ public:
         client_.send(postRequest("/velmor/remote/pair", pairBody(body)));
     }
     std::optional<TestHttpResponse> reply(int timeoutMs = 10'000) { return client_.readResponse(false, timeoutMs); }
+    // The requester goes away: it closes the connection (TLS close), or the connection drops.
+    void leave(bool abruptly) {
+        if (abruptly)
+            client_.socket().abort();
+        else
+            client_.socket().disconnectFromHost();
+    }
     bool connected = false;
 
 private:
@@ -119,13 +127,115 @@ private Q_SLOTS:
         QCOMPARE(fixture_->networkLog().value(1), QStringLiteral("[TCP] Declined pairing with Office, 127.0.0.1"));
     }
 
-    void declinedWithoutPrompt() {
+    // No page can be shown (the program runs without a window): the request waits the whole
+    // answer window, then is declined, and one line says why.
+    void withoutPromptWaitsTheAnswerWindow() {
         fixture_->server().setPairingApprover(nullptr);
-        const auto reply = fixture_->post("/velmor/remote/pair", pairBody(pairRequestFrom(testIdentities().peer)),
-                                          &testIdentities().peer);
-        QCOMPARE(reply.status, 403);
-        QCOMPARE(messageOf(reply), QStringLiteral("Pairing request declined"));
-        QVERIFY(!fixture_->server().state()->pairResponseHandler);
+        LogCapture log(LogLevel::Info);
+        PendingPair pair(*fixture_, testIdentities().peer, pairRequestFrom(testIdentities().peer));
+        QVERIFY(runUntil([&] { return fixture_->server().state()->hasPendingPairing(); }));
+        QCOMPARE(log.messages(QStringLiteral("Server")),
+                 QStringList{QStringLiteral("No pairing page can be shown (running without a window): the pairing "
+                                            "request from Office is declined unless it is answered within 300 s")});
+        fixture_->clock->advance(299s);
+        QVERIFY(!pair.reply(50));
+        QVERIFY(fixture_->server().state()->hasPendingPairing());
+        fixture_->clock->advance(1s);
+        const auto reply = pair.reply();
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 403);
+        QCOMPARE(messageOf(*reply), QStringLiteral("Pairing request declined"));
+        QVERIFY(!fixture_->server().state()->hasPendingPairing());
+        QVERIFY(fixture_->pairedDevices().isEmpty());
+        QCOMPARE(fixture_->networkLog().value(1), QStringLiteral("[TCP] Declined pairing with Office, 127.0.0.1"));
+    }
+
+    // The requester goes away while its request waits: the server notices the closed connection,
+    // the request ends at once (the page, when one is open, closes with it) and frees the slot,
+    // and an answer given afterwards stores nothing.
+    void requesterLeaves_data() {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<bool>("abruptly");
+        QTest::newRow("page open, requester closes") << true << false;
+        QTest::newRow("page open, connection drops") << true << true;
+        QTest::newRow("no page, requester closes") << false << false;
+    }
+    void requesterLeaves() {
+        QFETCH(bool, page);
+        QFETCH(bool, abruptly);
+        if (!page) fixture_->server().setPairingApprover(nullptr);
+        PendingPair pair(*fixture_, testIdentities().peer, pairRequestFrom(testIdentities().peer));
+        QVERIFY(runUntil([&] { return fixture_->server().state()->hasPendingPairing(); }));
+        const auto channel = fixture_->server().state()->pairResponseHandler;
+
+        pair.leave(abruptly);
+        QVERIFY(runUntil([&] { return channel->isWithdrawn(); }));
+        if (page) {
+            // The user approves what the page still showed a moment ago.
+            QVERIFY(!waitForTask(channel->answer(PairingAnswer{true, std::nullopt})));
+            fixture_->approver->decide(PairingAnswer{true, std::nullopt});
+            QVERIFY(!waitForTask(fixture_->server().answerPairing(true)));
+        }
+        QVERIFY(runUntil([&] { return !fixture_->server().state()->hasPendingPairing(); }));
+        QVERIFY(fixture_->pairedDevices().isEmpty());
+        QCOMPARE(fixture_->networkLog().value(1), QStringLiteral("[TCP] Pairing request withdrawn by Office, 127.0.0.1"));
+        QCOMPARE(fixture_->networkLog().size(), 2);
+
+        // The next request is let in.
+        PendingPair next(*fixture_, testIdentities().stranger, pairRequestFrom(testIdentities().stranger));
+        QVERIFY(runUntil([&] {
+            const auto& state = fixture_->server().state();
+            return state->hasPendingPairing() && state->pairResponseHandler != channel;
+        }));
+    }
+
+    // The requester leaves while its approval is being written: the store ends as it was before
+    // the request (no entry, or the earlier pairing as it stood), and no yes goes out.
+    void anApprovalTheRequesterLeftDuringIsTakenBack_data() {
+        QTest::addColumn<bool>("pairedBefore");
+        QTest::newRow("a new requester") << false;
+        QTest::newRow("a paired requester pairing again") << true;
+    }
+    void anApprovalTheRequesterLeftDuringIsTakenBack() {
+        QFETCH(bool, pairedBefore);
+        PairedDevice earlier = fixture_->peerEntry();
+        earlier.editedAlias = QStringLiteral("Desk");
+        if (pairedBefore) fixture_->storePairedDevices({earlier});
+        PendingPair pair(*fixture_, testIdentities().peer, pairRequestFrom(testIdentities().peer));
+        QVERIFY(runUntil([&] { return fixture_->approver->heldCount() == 1; }));
+        const auto channel = fixture_->approver->requests.value(0).answers;
+        auto approving = channel->answer(PairingAnswer{true, std::nullopt});
+        QVERIFY(!channel->isClosed());  // the write is under way
+        channel->withdraw();
+        QVERIFY(!waitForTask(std::move(approving)));
+        QCOMPARE(fixture_->pairedDevices(), pairedBefore ? QList<PairedDevice>{earlier} : QList<PairedDevice>{});
+        QVERIFY(!channel->received());
+        fixture_->approver->decide(std::nullopt);  // the page closes
+        QVERIFY(runUntil([&] { return !fixture_->server().state()->hasPendingPairing(); }));
+    }
+
+    // An approval that cannot be stored is no answer: the request keeps waiting, and the page
+    // that gave it learns why (the channel throws).
+    void anApprovalThatCannotBeStoredIsNoAnswer() {
+        PendingPair pair(*fixture_, testIdentities().peer, pairRequestFrom(testIdentities().peer));
+        QVERIFY(runUntil([&] { return fixture_->approver->heldCount() == 1; }));
+        const auto channel = fixture_->approver->requests.value(0).answers;
+        {
+            // A file where the settings folder should be: no write gets through, even as root.
+            const QString folder = fixture_->store.directory();
+            QVERIFY(QDir(folder).removeRecursively());
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(channel->answer(PairingAnswer{true, std::nullopt})));
+            QVERIFY(QFile::remove(folder));
+            QVERIFY(QDir().mkpath(folder));
+        }
+        QVERIFY(!channel->isClosed());
+        QVERIFY(fixture_->pairedDevices().isEmpty());
+        QVERIFY(!pair.reply(50));
+        fixture_->approver->decide(PairingAnswer{false, std::nullopt});
+        QCOMPARE(pair.reply()->status, 403);
     }
 
     // A prompt that closed without an answer leaves 300 s for a late answer.
@@ -148,7 +258,7 @@ private Q_SLOTS:
         settle();
         if (answerAfterSeconds > 0) {
             fixture_->clock->advance(std::chrono::seconds(answerAfterSeconds));
-            fixture_->server().answerPairing(true);
+            QVERIFY(waitForTask(fixture_->server().answerPairing(true)));
         } else {
             fixture_->clock->advance(299s);
             QVERIFY(fixture_->server().state()->pairResponseHandler);
@@ -160,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(fixture_->pairedDevices().size(), status == 200 ? 1 : 0);
         QVERIFY(!fixture_->server().state()->pairResponseHandler);
         // A later answer does nothing.
-        fixture_->server().answerPairing(true);
+        QVERIFY(!waitForTask(fixture_->server().answerPairing(true)));
         QCOMPARE(fixture_->pairedDevices().size(), status == 200 ? 1 : 0);
     }
 

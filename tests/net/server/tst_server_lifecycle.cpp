@@ -235,12 +235,12 @@ private Q_SLOTS:
             plovaxen::testing::waitForTask(settings.setPort(fixture.port));
             plovaxen::testing::waitForTask(settings.setMdnsScan(mdns));
         });
-        const auto started = finishTask(fixture.server().restartFromSettings());
+        const auto started = finishTask(fixture.server().startFromSettings());
         QVERIFY2(started.done && !started.error, qPrintable(started.errorText()));
         QCOMPARE(fixture.server().state()->alias, QStringLiteral("Living room"));
         QCOMPARE(fixture.server().state()->port, int(fixture.port));
         QCOMPARE(advertising.started, mdns ? QList<int>{int(fixture.port)} : QList<int>{});
-        QCOMPARE(advertising.stopped, 1);  // the stop of the restart
+        QCOMPARE(advertising.stopped, 0);
     }
 
     void readinessCheckErrors_data() {

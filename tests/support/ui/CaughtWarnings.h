@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
 
 #include <utility>
@@ -21,6 +22,12 @@ public:
 
     void stop() {
         if (std::exchange(catching_, false)) qInstallMessageHandler(previous_);
+    }
+
+    // Stops catching; the test fails when anything was caught.
+    void verifyNone() {
+        stop();
+        QVERIFY2(messages().isEmpty(), qPrintable(text()));
     }
 
     const QStringList& list() const { return messages(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/SettingsNotifier.h"
 #include "ui/screens/devices/DeviceScreenServices.h"
 
 #include <QStringList>
@@ -11,7 +12,8 @@ namespace plovaxen::testing {
 
 // The network calls of the device screens, answered at once with what a test set up, each noted
 // as one line: "probe 10.0.0.7:41286", "pair Studio confirm", "look up 10.0.0.9:41286 ab12",
-// "hello 10.0.0.9:41286 ab12", "reset nearby", "scan skip-sweep forced", "restart Den 41286".
+// "hello 10.0.0.9:41286 ab12", "reset nearby", "scan skip-sweep forced", "restart Den" (the stored
+// name the restart finds).
 struct FakeDeviceCalls {
     QStringList calls;
     // What a probe of a typed address finds; none unless set.
@@ -46,8 +48,8 @@ struct FakeDeviceCalls {
                          (force ? QStringLiteral(" forced") : QString()));
             co_return;
         };
-        services.restartServer = [this](QString alias, int port) -> QCoro::Task<std::optional<ServerState>> {
-            calls.append(QStringLiteral("restart %1 %2").arg(alias).arg(port));
+        services.restartServer = [this, &settings = services.settings]() -> QCoro::Task<std::optional<ServerState>> {
+            calls.append(QStringLiteral("restart ") + settings.state().deviceName);
             if (restartError) throw std::runtime_error(*restartError);
             co_return restartAnswer;
         };

@@ -38,6 +38,9 @@ public:
         return network.wire(DeviceScreenServices{paired, settings, local, nearby, navigator_, &toasts_});
     }
 
+    // The store read afresh from its file, as the next start of the program reads it.
+    std::shared_ptr<PersistenceService> reopen() const { return load(dir_.path()); }
+
 private:
     static std::shared_ptr<PersistenceService> load(const QString& directory) {
         PersistenceLoadOptions options;

@@ -1,6 +1,8 @@
 #pragma once
 
+// The Qt headers first: moc stops at <coroutine> when it comes before them in a test file.
 #include "ui/devices/DeviceNetwork.h"
+#include "core/tasks/CompletionSignal.h"
 
 #include <QStringList>
 
@@ -30,6 +32,8 @@ public:
     std::exception_ptr filesError;
     // What a re-probe of a peer finds.
     std::optional<Device> probeAnswer;
+    // While set, a scan runs until it completes.
+    CompletionSignal* heldScans = nullptr;
 
     std::vector<SentAction> sentActions;
     QStringList sentUrls;
@@ -79,7 +83,7 @@ public:
     }
     QCoro::Task<> smartScan(bool, bool) override {
         ++scans;
-        co_return;
+        if (heldScans) co_await *heldScans;
     }
 };
 

@@ -33,6 +33,16 @@ const std::vector<GalleryFixture>& galleryFixtures() {
     return fixtures();
 }
 
+GalleryFixture galleryFixture(const QString& name) {
+    const auto found = std::find_if(fixtures().begin(), fixtures().end(),
+                                    [&name](const GalleryFixture& known) { return known.name == name; });
+    if (found != fixtures().end()) return *found;
+    return GalleryFixture{name, [name](GalleryContext&) -> GalleryScene {
+                              qWarning("No gallery fixture is named %s", qPrintable(name));
+                              return GalleryScene{};
+                          }};
+}
+
 QUrl galleryDemo(const QString& name) {
     return QUrl(QStringLiteral("qrc:/gallery/demos/%1.qml").arg(name));
 }

@@ -49,6 +49,8 @@ struct GalleryFixture {
 
 int registerGalleryFixture(GalleryFixture fixture);
 const std::vector<GalleryFixture>& galleryFixtures();
+// The fixture of this name; a test that names none fails to load it.
+GalleryFixture galleryFixture(const QString& name);
 
 // A demo scene of the gallery's own QML (tests/support/ui/demos/<name>.qml).
 QUrl galleryDemo(const QString& name);

@@ -45,6 +45,14 @@ Navigator& GallerySession::navigator() {
     return *navigator_;
 }
 
+std::unique_ptr<QQuickItem> GallerySession::make(const QUrl& view, const QVariantMap& properties) {
+    QQmlComponent component(engine_.get(), view);
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+    if (!item) qWarning("%s", qPrintable(component.errorString()));
+    else item->setParentItem(window_.contentItem());
+    return item;
+}
+
 bool GallerySession::load(const GalleryFixture& fixture) {
     window_.resize(fixture.windowSize);
     GalleryContext context{*navigator_, *snackbars_, &owner_};

@@ -7,6 +7,8 @@
 
 #include <QQuickWindow>
 #include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -41,6 +43,10 @@ public:
     // reason in error() when it does not load.
     bool load(const GalleryFixture& fixture);
     QString error() const { return error_; }
+
+    // A view of the interface (screenView("HistoryPage")) made with `properties` in the window,
+    // without the gallery's root; null after a failure, which is logged.
+    std::unique_ptr<QQuickItem> make(const QUrl& view, const QVariantMap& properties);
 
     QQuickWindow& window() { return window_; }
     QQmlEngine& engine();

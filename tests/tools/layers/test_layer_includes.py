@@ -53,13 +53,13 @@ class LayerIncludes(unittest.TestCase):
             "app/tools: a folder of app/ that is no layer; name it in ALLOWED",
             "app/ui/Window.h:2: ui may not include shell/wiring/Wiring.h (ui sees core, i18n, net)",
             "host/main.cpp:4: host may not include core/state/Store.h "
-            "(host sees shell/AppEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
             "host/main.cpp:5: host may not include shell/StartUp.h "
-            "(host sees shell/AppEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
             "host/main.cpp:6: host may not include net/server/Server.h "
-            "(host sees shell/AppEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
             "host/main.cpp:7: host may not include ui/Window.h "
-            "(host sees shell/AppEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
         ])
 
 

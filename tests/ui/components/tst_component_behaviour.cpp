@@ -1,13 +1,20 @@
+#include "AccessibleNodes.h"
 #include "GallerySession.h"
+#include "SceneDriver.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 
+#include "ui/components/welcome/LanguageChoices.h"
+#include "ui/navigation/SharedDialogs.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace plovaxen;
@@ -28,6 +35,36 @@ std::unique_ptr<QQuickItem> make(GallerySession& session, const QByteArray& sour
 
 QQuickItem* childNamed(QQuickItem* item, const char* name) {
     return item->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+// Shows the session's window and waits until it is the active one, so that keys reach the
+// focused control.
+bool showActive(GallerySession& session) {
+    session.window().show();
+    return QTest::qWaitForWindowActive(&session.window());
+}
+
+// The theme row's three mode buttons (the checkable items with a tooltip), from the start side.
+QList<QQuickItem*> modeButtons(QQuickItem* row) {
+    QList<QQuickItem*> buttons;
+    QList<QQuickItem*> items = row->childItems();
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeFirst();
+        if (item->property("checkable").toBool() && !item->property("tooltip").toString().isEmpty()) buttons << item;
+        items << item->childItems();
+    }
+    std::sort(buttons.begin(), buttons.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+QList<bool> checkedStates(const QList<QQuickItem*>& buttons) {
+    QList<bool> states;
+    for (QQuickItem* button : buttons) states << button->property("checked").toBool();
+    return states;
+}
+
+void clickCentre(QQuickWindow& window, QQuickItem* item) {
+    QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 }  // namespace
@@ -51,8 +88,7 @@ private Q_SLOTS:
         QVERIFY(childNamed(button.get(), "spinner")->isVisible());
         QVERIFY(!childNamed(button.get(), "icon")->isVisible());
         session.window().resize(200, 200);
-        session.window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        QVERIFY(showActive(session));
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         QTest::mouseClick(&session.window(), Qt::LeftButton, {}, centre);
         QCOMPARE(button->property("presses").toInt(), 0);
@@ -72,6 +108,36 @@ private Q_SLOTS:
         QVERIFY(inner->hasActiveFocus());
         QTest::keyClick(&session.window(), Qt::Key_Return);
         QCOMPARE(button->property("presses").toInt(), 2);
+    }
+
+    // A question that destroys something starts with the keyboard on "Cancel": a stray Enter
+    // answers no. Any other starts on "OK".
+    void enterAnswersByTheKindOfQuestion_data() {
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("destructive") << true << "Cancel" << false;
+        QTest::newRow("plain") << false << "OK" << true;
+    }
+    void enterAnswersByTheKindOfQuestion() {
+        QFETCH(bool, destructive);
+        QFETCH(QString, focused);
+        QFETCH(bool, answer);
+        GallerySession session({});
+        QVERIFY(session.load({.name = QStringLiteral("question"), .make = [](GalleryContext&) {
+                                  return GalleryScene{galleryDemo(QStringLiteral("CardsDemo")), {}};
+                              }}));
+        session.window().show();
+        session.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&session.window()));
+        auto asked = startTask(confirm(session.navigator(), QStringLiteral("Delete Den?"),
+                                       QStringLiteral("This action cannot be undone."),
+                                       destructive ? Confirmation::destructive : Confirmation::plain));
+        SceneDriver driver(session.window());
+        QTRY_COMPARE(driver.focusedName(), focused);
+        driver.key(Qt::Key_Return);
+        QTRY_VERIFY(asked->done);
+        QCOMPARE(asked->value, std::optional<std::optional<bool>>(answer));
     }
 
     void eachToastShowsAtItsOwnEdge() {
@@ -98,6 +164,114 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(row.get(), "clicked");
         QCOMPARE(row->property("picked").toString(), QStringLiteral("dark"));
         QCOMPARE(row->property("supportingText").toString(), QStringLiteral("System"));
+    }
+
+    // The mode buttons are checked as the owner's mode is, whatever a press does to them, and
+    // the one pressed from the keyboard keeps the focus once the owner takes the new mode.
+    void themeButtonsCheckedAsTheOwnersMode() {
+        GallerySession session({});
+        const auto row = make(session, R"(ThemeModeTile {
+            property string picked
+            property bool follows: false
+            mode: "system"
+            onChosen: chosen => { picked = chosen; if (follows) mode = chosen; }
+        })");
+        QVERIFY(row);
+        session.window().resize(600, 200);
+        row->setWidth(600);
+        QVERIFY(showActive(session));
+        const QList<QQuickItem*> buttons = modeButtons(row.get());
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(checkedStates(buttons), (QList<bool>{false, true, false}));
+
+        // Pressed, the owner not (yet) following: nothing changes by itself.
+        for (QQuickItem* button : buttons) {
+            clickCentre(session.window(), button);
+            QCOMPARE(checkedStates(buttons), (QList<bool>{false, true, false}));
+        }
+        QCOMPARE(row->property("picked").toString(), QStringLiteral("dark"));
+        row->setProperty("mode", QStringLiteral("light"));
+        QCOMPARE(checkedStates(modeButtons(row.get())), (QList<bool>{true, false, false}));
+
+        row->setProperty("follows", true);
+        const QPointer<QQuickItem> dark = modeButtons(row.get()).at(2);
+        dark->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&session.window(), Qt::Key_Space);
+        QCOMPARE(row->property("mode").toString(), QStringLiteral("dark"));
+        QCOMPARE(checkedStates(modeButtons(row.get())), (QList<bool>{false, false, true}));
+        QVERIFY2(dark, "the focused button was made anew");
+        QVERIFY(dark->hasActiveFocus());
+    }
+
+    // A switch row asks for the opposite of its value, by pointer, Space or Enter; it shows
+    // (and reports) only the value its owner sets.
+    void switchRowAsksAndShowsTheOwnersValue() {
+        GallerySession session({});
+        const auto row = make(session, R"(SettingsSwitchTile {
+            property var asked: []
+            width: 400
+            text: "Save to history"
+            iconName: "saveHistory"
+            value: true
+            onSwitched: on => asked = asked.concat([on])
+        })");
+        QVERIFY(row);
+        session.window().resize(400, 200);
+        QVERIFY(showActive(session));
+        QVERIFY(row->property("checked").toBool());
+
+        clickCentre(session.window(), row.get());
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&session.window(), Qt::Key_Space);
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QCOMPARE(row->property("asked").toList(), (QVariantList{false, false, false}));
+        QVERIFY(row->property("checked").toBool());
+
+        row->setProperty("value", false);
+        QVERIFY(!row->property("checked").toBool());
+        QTest::keyClick(&session.window(), Qt::Key_Space);
+        QCOMPARE(row->property("asked").toList().last(), QVariant(true));
+        QVERIFY(!row->property("checked").toBool());
+    }
+
+    // Rows a list view makes later (a new first row) are read where they show: the children of
+    // its content are kept in the order of the screen, top to bottom, and along a line from the
+    // start side.
+    void readingOrderFollowsTheScreen_data() {
+        QTest::addColumn<QByteArray>("orientation");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("a column") << QByteArray("ListView.Vertical") << false;
+        QTest::newRow("a row, right to left") << QByteArray("ListView.Horizontal") << true;
+    }
+    void readingOrderFollowsTheScreen() {
+        QFETCH(QByteArray, orientation);
+        QFETCH(bool, rightToLeft);
+        GallerySession session({});
+        const auto list = make(session, R"(ListView {
+            id: list
+            width: 400; height: 400
+            orientation: )" + orientation + R"(
+            LayoutMirroring.enabled: )" + (rightToLeft ? "true" : "false") + R"(
+            Accessible.role: Accessible.List
+            model: ListModel { id: rows; ListElement { name: "b" } ListElement { name: "c" } }
+            delegate: Rectangle {
+                required property string name
+                width: 40; height: 40
+                Accessible.role: Accessible.ListItem
+                Accessible.name: name
+            }
+            function addFirst() { rows.insert(0, { name: "a" }) }
+            ReadingOrder {
+                container: list.contentItem
+                rightToLeft: list.effectiveLayoutDirection === Qt.RightToLeft
+            }
+        })");
+        QVERIFY(list);
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        QTRY_COMPARE(accessibleNames(list.get(), QAccessible::ListItem), (QStringList{"b", "c"}));
+        QMetaObject::invokeMethod(list.get(), "addFirst");
+        QTRY_COMPARE(accessibleNames(list.get(), QAccessible::ListItem), (QStringList{"a", "b", "c"}));
     }
 
     void deviceNameChipShortensItsLabel() {
@@ -145,14 +319,22 @@ private Q_SLOTS:
         picker->setProperty("value", QStringLiteral("de"));
         QCOMPARE(picker->property("currentIndex").toInt(), 3);
 
-        // From the keyboard: Enter opens the list, Down moves to the next language, Enter picks it.
-        session.window().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        // From the keyboard: Enter opens the list (as a person types it: the key comes up a
+        // moment after it went down), Down moves to the next language, Enter picks it.
+        QVERIFY(showActive(session));
         picker->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QTest::keyPress(&session.window(), Qt::Key_Return);
+        settle();
+        QTest::keyRelease(&session.window(), Qt::Key_Return);
         QObject* popup = picker->property("popup").value<QObject*>();
-        QTRY_VERIFY(popup->property("visible").toBool());
+        QTRY_VERIFY(popup->property("opened").toBool());
         QTest::keyClick(&session.window(), Qt::Key_Down);
+        // The names of the languages arrive while the list is open (they load in the background):
+        // the highlighted language stays where it is.
+        auto* choices = picker->findChild<LanguageChoices*>();
+        QVERIFY(choices);
+        Q_EMIT choices->changed();
+        settle();
         QTest::keyClick(&session.window(), Qt::Key_Return);
         QCOMPARE(picker->property("picked").toString(), QStringLiteral("el"));
     }

@@ -1,3 +1,4 @@
+#include "ModelValues.h"
 #include "TestMain.h"
 
 #include "i18n/Translations.h"
@@ -70,12 +71,12 @@ private Q_SLOTS:
         choice.setMode(mode);
         QCOMPARE(choice.nextMode(), next);
         QCOMPARE(choice.modeLabel(), label);
-        const QVariantList buttons = choice.buttons();
+        QAbstractItemModel* buttons = choice.buttons();
+        const auto at = [buttons](int row, const QByteArray& role) { return testing::roleValue(buttons, row, role); };
         QStringList order;
-        for (int i = 0; i < buttons.size(); ++i) {
-            const QVariantMap button = buttons[i].toMap();
-            order.append(button[QStringLiteral("mode")].toString());
-            QCOMPARE(button[QStringLiteral("selected")].toBool(), i == selectedButton);
+        for (int i = 0; i < buttons->rowCount(); ++i) {
+            order.append(at(i, "mode").toString());
+            QCOMPARE(at(i, "selected").toBool(), i == selectedButton);
         }
         QCOMPARE(order, (QStringList{"light", "system", "dark"}));
     }
@@ -140,20 +141,26 @@ private Q_SLOTS:
         LanguageChoices choices;
         QSignalSpy loaded(&choices, &LanguageChoices::changed);
         QVERIFY(loaded.wait(10000));
-        const QVariantList languages = choices.languages();
-        QCOMPARE(languages.size(), 22);
-        const QVariantMap first = languages.first().toMap();
-        QCOMPARE(first[QStringLiteral("tag")].toString(), QStringLiteral("en"));
-        QCOMPARE(first[QStringLiteral("badge")].toString(), QStringLiteral("EN"));
-        QCOMPARE(first[QStringLiteral("name")].toString(), QStringLiteral("English"));
-        const int german = choices.indexOf(QStringLiteral("de"));
-        QCOMPARE(languages[german].toMap()[QStringLiteral("name")].toString(), QStringLiteral("Deutsch"));
-        QCOMPARE(languages[choices.indexOf(QStringLiteral("zh-Hant"))].toMap()[QStringLiteral("tag")].toString(),
-                 QStringLiteral("zh-Hant"));
+        QAbstractItemModel* languages = choices.languages();
+        const auto at = [languages](int row, const QByteArray& role) {
+            return testing::roleValue(languages, row, role).toString();
+        };
+        QCOMPARE(languages->rowCount(), 22);
+        QCOMPARE(at(0, "tag"), QStringLiteral("en"));
+        QCOMPARE(at(0, "badge"), QStringLiteral("EN"));
+        QCOMPARE(at(0, "name"), QStringLiteral("English"));
+        QCOMPARE(at(choices.indexOf(QStringLiteral("de")), "name"), QStringLiteral("Deutsch"));
+        QCOMPARE(at(choices.indexOf(QStringLiteral("zh-Hant")), "tag"), QStringLiteral("zh-Hant"));
         QCOMPARE(choices.indexOf(QString()), -1);
         QCOMPARE(choices.indexOf(QStringLiteral("zh")), -1);
-        QCOMPARE(choices.currentTag(), QStringLiteral("en"));
         QCOMPARE(choices.label(), QStringLiteral("Language"));
+
+        // Following the system, the field shows the current language as its hint.
+        QCOMPARE(choices.valueIndex(), -1);
+        QCOMPARE(choices.shown()[QStringLiteral("tag")].toString(), QStringLiteral("en"));
+        choices.setValue(QStringLiteral("de"));
+        QCOMPARE(choices.valueIndex(), choices.indexOf(QStringLiteral("de")));
+        QCOMPARE(choices.shown()[QStringLiteral("name")].toString(), QStringLiteral("Deutsch"));
     }
 };
 

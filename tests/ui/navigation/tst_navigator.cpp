@@ -150,15 +150,18 @@ private Q_SLOTS:
     void sharedDialogsGiveTypedAnswers() {
         FakeClock clock;
         Navigator navigator(clock);
-        auto yes = startTask(confirm(navigator, QStringLiteral("Delete?"), QStringLiteral("This action cannot be undone.")));
+        auto yes = startTask(confirm(navigator, QStringLiteral("Delete?"), QStringLiteral("This action cannot be undone."),
+                                     Confirmation::destructive));
         Route* dialog = routeAt(navigator, 0);
         QCOMPARE(dialog->view(), componentView(QStringLiteral("ConfirmDialog")));
         QCOMPARE(dialog->properties().value("message"), QVariant("This action cannot be undone."));
+        QCOMPARE(dialog->properties().value("destructive"), QVariant(true));
         dialog->close(true);
         QVERIFY(runUntil([&] { return yes->done; }));
         QCOMPARE(yes->value, std::optional<std::optional<bool>>(std::optional<bool>(true)));
 
-        auto dismissed = startTask(confirm(navigator, QStringLiteral("Delete?"), {}));
+        auto dismissed = startTask(confirm(navigator, QStringLiteral("Delete?"), {}, Confirmation::plain));
+        QCOMPARE(routeAt(navigator, navigator.routes()->rowCount() - 1)->properties().value("destructive"), QVariant(false));
         QVERIFY(navigator.back());
         QVERIFY(runUntil([&] { return dismissed->done; }));
         QCOMPARE(*dismissed->value, std::nullopt);

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::keyClick(&rig.window, Qt::Key_Escape);
         QCOMPARE(rig.interface->navigator().depth(), 0);
 
-        auto answer = startTask(confirm(rig.interface->navigator(), QStringLiteral("Delete?"), QString()));
+        auto answer = startTask(confirm(rig.interface->navigator(), QStringLiteral("Delete?"), QString(), Confirmation::destructive));
         auto text = startTask(askText(rig.interface->navigator(), {.title = QStringLiteral("Name")}));
         QTRY_VERIFY(rig.window.activeFocusItem() != nullptr);
         QTest::keyClick(&rig.window, Qt::Key_Escape);

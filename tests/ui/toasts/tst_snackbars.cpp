@@ -102,20 +102,32 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("width");
         QTest::addColumn<qreal>("x");
         QTest::addColumn<qreal>("toastWidth");
+        QTest::addColumn<qreal>("floatingClearance");
         QTest::addColumn<qreal>("edgeMargin");
         // The window has 20 of padding at the top and 10 at the bottom.
-        QTest::newRow("bottom, 699 wide: narrow") << SnackbarPosition::bottom << 699.0 << 99.5 << 500.0 << 50.0;
-        QTest::newRow("bottom, 700 wide") << SnackbarPosition::bottom << 700.0 << 100.0 << 500.0 << 22.0;
-        QTest::newRow("top, narrow") << SnackbarPosition::top << 400.0 << 12.0 << 376.0 << 68.0;
-        QTest::newRow("top, wide") << SnackbarPosition::top << 1200.0 << 350.0 << 500.0 << 32.0;
+        QTest::newRow("bottom, 699 wide: narrow") << SnackbarPosition::bottom << 699.0 << 99.5 << 500.0 << 0.0 << 50.0;
+        QTest::newRow("bottom, 700 wide") << SnackbarPosition::bottom << 700.0 << 100.0 << 500.0 << 0.0 << 22.0;
+        QTest::newRow("top, narrow") << SnackbarPosition::top << 400.0 << 12.0 << 376.0 << 0.0 << 68.0;
+        QTest::newRow("top, wide") << SnackbarPosition::top << 1200.0 << 350.0 << 500.0 << 0.0 << 32.0;
+        // A floating button 72 up from the bottom edge (56 high, 16 off it): bottom toasts float
+        // 12 above it; top toasts do not care.
+        QTest::newRow("bottom, wide, over a floating button")
+            << SnackbarPosition::bottom << 800.0 << 150.0 << 500.0 << 72.0 << 84.0;
+        QTest::newRow("bottom, narrow, over a floating button above the bar")
+            << SnackbarPosition::bottom << 400.0 << 12.0 << 376.0 << 152.0 << 164.0;
+        QTest::newRow("bottom, a low button under the usual margin")
+            << SnackbarPosition::bottom << 400.0 << 12.0 << 376.0 << 20.0 << 50.0;
+        QTest::newRow("top, wide, over a floating button")
+            << SnackbarPosition::top << 1200.0 << 350.0 << 500.0 << 72.0 << 32.0;
     }
     void placementByWindowWidth() {
         QFETCH(SnackbarPosition, position);
         QFETCH(qreal, width);
         QFETCH(qreal, x);
         QFETCH(qreal, toastWidth);
+        QFETCH(qreal, floatingClearance);
         QFETCH(qreal, edgeMargin);
-        const SnackbarPlacement placement = snackbarPlacement(position, width, 20, 10);
+        const SnackbarPlacement placement = snackbarPlacement(position, width, 20, 10, floatingClearance);
         QCOMPARE(placement.width, toastWidth);
         QCOMPARE(placement.x, x);
         QCOMPARE(placement.edgeMargin, edgeMargin);

@@ -80,6 +80,7 @@ HttpConnection::HttpConnection(QSslSocket* socket, std::shared_ptr<const HttpRou
 
 HttpConnection::~HttpConnection() {
     if (body_) body_->settle(RequestBody::State::Aborted);
+    presence_->markGone();
 }
 
 void HttpConnection::start() {
@@ -104,6 +105,7 @@ void HttpConnection::finish() {
     timer_->stop();
     if (resumeTimer_) resumeTimer_->stop();
     if (body_) body_->settle(RequestBody::State::Aborted);
+    presence_->markGone();
     Q_EMIT finished();
 }
 
@@ -232,6 +234,7 @@ void HttpConnection::beginRequest() {
     head.remoteAddress = socket_->peerAddress();
     head.remotePort = socket_->peerPort();
     head.clientFingerprint = clientFingerprint_;
+    head.client = presence_;
     const auto expect = head.headers.value("expect");
     const bool expectsContinue = expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0;
     if (const auto fault = headFault(head)) {

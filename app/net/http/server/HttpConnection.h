@@ -123,6 +123,8 @@ private:
     Wait waiting_ = Wait::Nothing;
     QString clientFingerprint_;
     QString peer_;
+    // Handed to every request, so that one whose reply waits learns when the connection closes.
+    std::shared_ptr<ClientPresence> presence_ = std::make_shared<ClientPresence>();
     quint64 lastActive_ = activityStamp();
     Logger log_{QStringLiteral("Server")};
 

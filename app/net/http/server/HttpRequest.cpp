@@ -27,6 +27,7 @@ boost::urls::url_view parseTarget(const QByteArray& target) {
 
 HttpRequest::HttpRequest(HttpRequestHead head, std::shared_ptr<RequestBody> body)
     : head_(std::move(head)), method_(httpMethodFromName(head_.method)), body_(std::move(body)) {
+    if (!head_.client) head_.client = std::make_shared<ClientPresence>();
     const auto url = parseTarget(head_.target);
     path_ = fromStd(url.path());
     for (const auto& segment : url.segments()) segments_.append(fromStd(segment));

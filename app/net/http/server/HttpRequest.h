@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/http/HttpTypes.h"
+#include "net/http/server/ClientPresence.h"
 #include "net/http/server/RequestBody.h"
 
 #include <QHash>
@@ -24,6 +25,8 @@ struct HttpRequestHead {
     quint16 remotePort = 0;
     // Lower-case hex SHA-1 of the DER of the certificate the client presented; empty without one.
     QString clientFingerprint;
+    // Shared by the requests of one connection; none for a request built in memory.
+    std::shared_ptr<ClientPresence> client;
 };
 
 // One request as a handler sees it. The body is read with readBodyLimited (RequestBodyReader.h).
@@ -55,6 +58,9 @@ public:
     const QHostAddress& remoteAddress() const { return head_.remoteAddress; }
     quint16 remotePort() const { return head_.remotePort; }
     const QString& clientFingerprint() const { return head_.clientFingerprint; }
+    // Tells whether the client is still connected; never null (the client of a request built in
+    // memory stays).
+    const std::shared_ptr<ClientPresence>& client() const { return head_.client; }
 
     const std::shared_ptr<RequestBody>& body() const { return body_; }
 

@@ -2,8 +2,10 @@ import QtQuick
 import Plovaxen.Components
 
 // The grip of a row of an ItemListView, 48 × 48 with a drag-indicator icon: pressing and moving
-// drags row `index` at once; with the keyboard, Ctrl+Up and Ctrl+Down move it by one. Name it
-// after the row (accessibleName), so that assistive technology says which row it moves.
+// drags row `index` at once; with the keyboard, Ctrl+Up and Ctrl+Down move it by one. To
+// assistive technology it is a button named after what it does (`accessibleName`, such as
+// "Move Living room"), which is also its tooltip. Tab reaches it only while there is another row
+// to move it past.
 Item {
     id: handle
 
@@ -20,18 +22,22 @@ Item {
 
     implicitWidth: 48
     implicitHeight: 48
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Grip
+    activeFocusOnTab: list !== null && list.count > 1
+    Accessible.role: Accessible.Button
     Accessible.name: accessibleName
+
+    // The row being worked on is the list's current one; a move keeps it current, and with it the
+    // keyboard's focus on this grip.
+    onActiveFocusChanged: if (activeFocus && list) list.currentIndex = index
 
     Keys.onPressed: event => {
         if (!handle.list || !(event.modifiers & Qt.ControlModifier))
             return;
         if (event.key === Qt.Key_Up && handle.index > 0) {
-            handle.list.moveRow(handle.index, handle.index - 1);
+            handle.list.moveRowBy(handle.index, -1);
             event.accepted = true;
         } else if (event.key === Qt.Key_Down && handle.index < handle.list.count - 1) {
-            handle.list.moveRow(handle.index, handle.index + 2);
+            handle.list.moveRowBy(handle.index, 1);
             event.accepted = true;
         }
     }
@@ -53,6 +59,11 @@ Item {
         pressed: drag.active
     }
 
+    Tooltip {
+        text: handle.accessibleName
+        visible: handle.accessibleName.length > 0 && !drag.active && (hover.hovered || handle.activeFocus)
+    }
+
     HoverHandler {
         id: hover
         cursorShape: drag.active ? Qt.ClosedHandCursor : Qt.OpenHandCursor
@@ -67,10 +78,10 @@ Item {
             if (!handle.list)
                 return;
             if (active)
-                handle.list.beginDrag(handle.index);
+                handle.list.beginDrag(handle.index, centroid.scenePressPosition.y);
             else
                 handle.list.endDrag();
         }
-        onTranslationChanged: if (active && handle.list) handle.list.dragBy(translation.y)
+        onTranslationChanged: if (active && handle.list) handle.list.dragBy(translation.y, centroid.scenePosition.y)
     }
 }

@@ -2,12 +2,14 @@ import QtQuick
 import Plovaxen.Components
 
 // A yes/no question (see confirm() in SharedDialogs.h): "Cancel" closes with false, the filled
-// "OK" with true; any other way out leaves no result.
+// "OK" with true; any other way out leaves no result. A `destructive` question (a deletion) opens
+// with the keyboard's focus on "Cancel", so that a stray Enter destroys nothing.
 DialogFrame {
     id: dialog
 
     property Route route
     property string message
+    property bool destructive: false
 
     StyledText {
         width: parent.width
@@ -20,11 +22,12 @@ DialogFrame {
     actions: [
         TextButton {
             text: Texts.cancel
+            focus: dialog.destructive
             onClicked: dialog.route.close(false)
         },
         FilledButton {
             text: Texts.ok
-            focus: true
+            focus: !dialog.destructive
             onClicked: dialog.route.close(true)
         }
     ]

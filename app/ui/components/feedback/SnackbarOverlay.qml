@@ -10,7 +10,8 @@ Item {
     property real topPadding: 0
     property real bottomPadding: 0
 
-    readonly property snackbarPlacement placement: Snackbars.placement(Snackbars.atTop, width, topPadding, bottomPadding)
+    readonly property snackbarPlacement placement: Snackbars.placement(Snackbars.atTop, width, topPadding, bottomPadding,
+                                                                       Snackbars.floatingClearance)
 
     SnackbarView {
         id: toast

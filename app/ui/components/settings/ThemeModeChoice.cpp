@@ -3,8 +3,6 @@
 #include "i18n/Translations.h"
 #include "ui/theme/icons/IconGlyphs.h"
 
-#include <QVariantMap>
-
 namespace plovaxen {
 
 namespace {
@@ -50,8 +48,24 @@ QString themeModeLabel(ThemeMode mode, const TranslationTable& texts) {
     return {};
 }
 
-ThemeModeChoice::ThemeModeChoice(QObject* parent) : QObject(parent) {
-    bindings_.onLanguageChange(this, &ThemeModeChoice::changed);
+ThemeModeChoice::ThemeModeChoice(QObject* parent)
+    : QObject(parent),
+      buttons_([](const ThemeModeButton& button) { return QVariant(button.mode); },
+               {{"mode", [](const ThemeModeButton& button) { return QVariant(button.mode); }},
+                {"label", [](const ThemeModeButton& button) { return QVariant(button.label); }},
+                {"iconName", [](const ThemeModeButton& button) { return QVariant(button.iconName); }},
+                {"selected", [](const ThemeModeButton& button) { return QVariant(button.selected); }}}) {
+    refresh();
+    bindings_.onLanguageChange(this, &ThemeModeChoice::refresh);
+}
+
+void ThemeModeChoice::refresh() {
+    const TranslationTable& texts = currentTranslations();
+    std::vector<ThemeModeButton> buttons;
+    for (const ThemeMode mode : themeModeButtonOrder)
+        buttons.push_back({themeModeName(mode), themeModeLabel(mode, texts), iconName(themeModeIcon(mode)), mode == mode_});
+    buttons_.setItems(std::move(buttons));
+    Q_EMIT changed();
 }
 
 void ThemeModeChoice::setMode(const QString& mode) {
@@ -62,7 +76,7 @@ void ThemeModeChoice::setMode(const QString& mode) {
     }
     if (*chosen == mode_) return;
     mode_ = *chosen;
-    Q_EMIT changed();
+    refresh();
 }
 
 QString ThemeModeChoice::title() const {
@@ -71,20 +85,6 @@ QString ThemeModeChoice::title() const {
 
 QString ThemeModeChoice::modeLabel() const {
     return themeModeLabel(mode_, currentTranslations());
-}
-
-QVariantList ThemeModeChoice::buttons() const {
-    const TranslationTable& texts = currentTranslations();
-    QVariantList buttons;
-    for (const ThemeMode mode : themeModeButtonOrder) {
-        buttons.append(QVariantMap{
-            {QStringLiteral("mode"), themeModeName(mode)},
-            {QStringLiteral("label"), themeModeLabel(mode, texts)},
-            {QStringLiteral("iconName"), iconName(themeModeIcon(mode))},
-            {QStringLiteral("selected"), mode == mode_},
-        });
-    }
-    return buttons;
 }
 
 }  // namespace plovaxen

@@ -2,10 +2,10 @@
 
 #include "core/settings/ThemeMode.h"
 #include "ui/bridge/NotifierBindings.h"
+#include "ui/bridge/RecordListModel.h"
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -23,6 +23,16 @@ ThemeMode nextThemeMode(ThemeMode mode);
 // "System", "Light" or "Dark" in the current language.
 QString themeModeLabel(ThemeMode mode, const TranslationTable& texts);
 
+// One button of the theme row.
+struct ThemeModeButton {
+    QString mode;  // as the settings store it
+    QString label;
+    QString iconName;
+    bool selected = false;
+
+    bool operator==(const ThemeModeButton&) const = default;
+};
+
 // What ThemeModeTile.qml shows and offers for the current theme mode, named as the settings
 // store it ("system", "light", "dark"). Texts follow the language.
 class ThemeModeChoice : public QObject {
@@ -35,8 +45,9 @@ class ThemeModeChoice : public QObject {
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY changed)
     // The mode a tap on the row chooses.
     Q_PROPERTY(QString nextMode READ nextMode NOTIFY changed)
-    // One entry per button, in button order: {mode, label, iconName, selected}.
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
+    // One row per button, in button order; roles mode, label, iconName and selected. A new mode
+    // changes the rows in place, so the button that has the keyboard's focus keeps it.
+    Q_PROPERTY(QAbstractItemModel* buttons READ buttons CONSTANT)
 
 public:
     explicit ThemeModeChoice(QObject* parent = nullptr);
@@ -48,13 +59,16 @@ public:
     QString title() const;
     QString modeLabel() const;
     QString nextMode() const { return themeModeName(nextThemeMode(mode_)); }
-    QVariantList buttons() const;
+    QAbstractItemModel* buttons() { return &buttons_; }
 
 Q_SIGNALS:
     void changed();
 
 private:
+    void refresh();
+
     ThemeMode mode_ = ThemeMode::system;
+    RecordListModel<ThemeModeButton> buttons_;
     NotifierBindings bindings_;
 };
 

@@ -5,7 +5,8 @@ import Plovaxen.Components
 // The settings row of the theme: its icon, "Theme" over the current mode's name, and at the end a
 // button per mode (light, system, dark) with the current one selected. A button emits chosen()
 // with its mode; a tap on the row (or Space/Enter) with the next mode of the cycle light →
-// system → dark → light. Modes are named as the settings store them.
+// system → dark → light. Modes are named as the settings store them. The buttons are checkable,
+// so assistive technology reads each as a check box named by its mode, the current one checked.
 ListRow {
     id: row
 
@@ -31,14 +32,19 @@ ListRow {
         Repeater {
             model: choice.buttons
             delegate: IconButton {
-                required property var modelData
-                iconName: modelData.iconName
-                tooltip: modelData.label
-                selected: modelData.selected
+                id: modeButton
+                required property var model
+                iconName: model.iconName
+                tooltip: model.label
+                selected: model.selected
                 enabled: row.enabled
-                Accessible.checkable: true
-                Accessible.checked: modelData.selected
-                onClicked: row.chosen(modelData.mode)
+                // Checked only as the owner's mode says: a click's own toggle is undone at once.
+                checkable: true
+                checked: model.selected
+                onClicked: {
+                    row.chosen(modeButton.model.mode);
+                    modeButton.checked = Qt.binding(() => modeButton.model.selected);
+                }
             }
         }
     }

@@ -3,7 +3,6 @@
 #include "i18n/Translations.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -21,34 +20,45 @@ qreal languagePickerLabelWidth(qreal availableWidth) {
     return std::max(0.0, availableWidth - kPickerFrameWidth);
 }
 
+std::vector<LanguageChoice> languageChoiceList() {
+    std::vector<LanguageChoice> choices;
+    for (const AppLocale locale : kAppLocales)
+        choices.push_back({localeTag(locale), languageBadgeCode(locale), languageDisplayName(locale)});
+    return choices;
+}
+
 LanguageChoices::LanguageChoices(QObject* parent)
-    : QObject(parent), loading_(QStringLiteral("Interface"), nullptr) {
-    bindings_.onLanguageChange(this, &LanguageChoices::changed);
+    : QObject(parent),
+      languages_([](const LanguageChoice& choice) { return QVariant(choice.tag); },
+                 {{"tag", [](const LanguageChoice& choice) { return QVariant(choice.tag); }},
+                  {"badge", [](const LanguageChoice& choice) { return QVariant(choice.badge); }},
+                  {"name", [](const LanguageChoice& choice) { return QVariant(choice.name); }}}),
+      loading_(QStringLiteral("Interface"), nullptr) {
+    languages_.setItems(languageChoiceList());
+    bindings_.onLanguageChange(this, &LanguageChoices::refresh);
     QPointer self(this);
     loading_.run(QStringLiteral("Loading the names of the languages"), [self]() -> QCoro::Task<> {
         co_await preloadAllTables();
-        if (self) Q_EMIT self->changed();
+        if (self) self->refresh();
     });
 }
 
-QVariantList languageChoiceList() {
-    QVariantList entries;
-    for (const AppLocale locale : kAppLocales) {
-        entries.append(QVariantMap{
-            {QStringLiteral("tag"), localeTag(locale)},
-            {QStringLiteral("badge"), languageBadgeCode(locale)},
-            {QStringLiteral("name"), languageDisplayName(locale)},
-        });
-    }
-    return entries;
+void LanguageChoices::refresh() {
+    languages_.setItems(languageChoiceList());
+    Q_EMIT changed();
 }
 
-QVariantList LanguageChoices::languages() const {
-    return languageChoiceList();
+void LanguageChoices::setValue(const QString& value) {
+    if (value == value_) return;
+    value_ = value;
+    Q_EMIT valueChanged();
+    Q_EMIT changed();
 }
 
-QString LanguageChoices::currentTag() const {
-    return localeTag(currentAppLocale());
+QVariantMap LanguageChoices::shown() const {
+    const int index = indexOf(value_.isEmpty() ? localeTag(currentAppLocale()) : value_);
+    const LanguageChoice choice = index >= 0 ? languages_.items()[size_t(index)] : LanguageChoice{};
+    return {{QStringLiteral("tag"), choice.tag}, {QStringLiteral("badge"), choice.badge}, {QStringLiteral("name"), choice.name}};
 }
 
 QString LanguageChoices::label() const {

@@ -19,17 +19,13 @@ T.ComboBox {
 
     signal chosen(string tag, int index)
 
-    readonly property var shownLanguage: {
-        const languages = choices.languages;
-        const index = choices.indexOf(value.length > 0 ? value : choices.currentTag);
-        return index >= 0 ? languages[index] : { tag: "", badge: "", name: "" };
-    }
+    readonly property var shownLanguage: choices.shown
     readonly property real labelWidth: choices.labelWidth(width)
 
     model: choices.languages
     textRole: "name"
     valueRole: "tag"
-    currentIndex: choices.indexOf(value)
+    currentIndex: choices.valueIndex
     implicitWidth: 280
     implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
     // The arrow's side is the end: the left in right-to-left layouts.
@@ -43,28 +39,42 @@ T.ComboBox {
     Accessible.description: shownLanguage.name
 
     onActivated: index => {
-        picker.chosen(choices.languages[index].tag, index);
+        picker.chosen(picker.valueAt(index), index);
         // Picking replaced the binding to the owner's value; the owner decides.
-        picker.currentIndex = Qt.binding(() => choices.indexOf(picker.value));
+        picker.currentIndex = Qt.binding(() => choices.valueIndex);
     }
-    // Enter opens the list as Space does; in the open list it picks the highlighted language.
-    Keys.onReturnPressed: event => picker.openOnEnter(event)
-    Keys.onEnterPressed: event => picker.openOnEnter(event)
+    // Enter opens the list as Space does, once the key is let go: the combo box takes the
+    // release of Enter as the choice of the highlighted language, so a list opened as the key
+    // goes down would close again as it comes up. In the open list Enter picks the highlighted
+    // language.
+    property bool opensOnRelease: false
 
-    function openOnEnter(event) {
-        if (picker.popup.visible) {
-            event.accepted = false;
-        } else {
-            picker.popup.open();
+    Keys.onPressed: event => {
+        if (picker.isEnter(event) && !picker.popup.visible) {
+            picker.opensOnRelease = true;
+            event.accepted = true;
         }
+    }
+    Keys.onReleased: event => {
+        if (picker.isEnter(event) && picker.opensOnRelease) {
+            picker.opensOnRelease = false;
+            picker.popup.open();
+            event.accepted = true;
+        }
+    }
+
+    function isEnter(event) {
+        return event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
     }
 
     LanguageChoices {
         id: choices
+        value: picker.value
     }
 
     contentItem: LanguageRow {
-        language: picker.shownLanguage
+        badge: picker.shownLanguage.badge
+        languageName: picker.shownLanguage.name
         nameWidth: picker.labelWidth
         hint: picker.value.length === 0
         enabled: picker.enabled
@@ -98,7 +108,8 @@ T.ComboBox {
     delegate: T.ItemDelegate {
         id: entry
 
-        required property var modelData
+        required property string badge
+        required property string name
         required property int index
 
         width: ListView.view ? ListView.view.width : implicitWidth
@@ -110,10 +121,11 @@ T.ComboBox {
         bottomPadding: 6
         highlighted: picker.highlightedIndex === index
         hoverEnabled: true
-        Accessible.name: modelData.name
+        Accessible.name: name
 
         contentItem: LanguageRow {
-            language: entry.modelData
+            badge: entry.badge
+            languageName: entry.name
             nameWidth: picker.labelWidth
         }
         background: Rectangle {

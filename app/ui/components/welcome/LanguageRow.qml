@@ -4,13 +4,15 @@ import Plovaxen.Components
 // One language as the language picker shows it: its badge, 8 apart its own name in the large
 // title style on up to two lines, at most `nameWidth` wide. A `hint` is faint.
 //
-//   language   {tag, badge, name}, an entry of LanguageChoices
-//   nameWidth  the most the name may take
-//   hint       shown as the picker's hint rather than its value
+//   badge         the language's short code ("DE")
+//   languageName  its name in its own language
+//   nameWidth     the most the name may take
+//   hint          shown as the picker's hint rather than its value
 Row {
     id: row
 
-    property var language
+    property string badge
+    property string languageName
     property real nameWidth
     property bool hint: false
 
@@ -19,13 +21,13 @@ Row {
 
     LanguageBadge {
         anchors.verticalCenter: parent.verticalCenter
-        label: row.language ? row.language.badge : ""
+        label: row.badge
         opacity: row.hint ? 0.6 : 1
     }
     StyledText {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, row.nameWidth)
-        text: row.language ? row.language.name : ""
+        text: row.languageName
         textStyle: TextStyle.TitleLarge
         color: row.hint ? Theme.colors.onSurfaceVariant : Theme.colors.onSurface
         wrapMode: Text.Wrap

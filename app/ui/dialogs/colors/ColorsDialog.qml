@@ -65,6 +65,9 @@ DialogFrame {
         property string name
         property var track
         from: 0
+        // Whole steps, as the dialog keeps the channels: the handle never jumps back a fraction.
+        stepSize: 1
+        snapMode: T.Slider.SnapAlways
         implicitWidth: 258
         implicitHeight: 32
         live: true
@@ -233,6 +236,8 @@ DialogFrame {
             labelBackground: Theme.colors.surfaceContainerHigh
             color: dialog.model.shownColor
             font.family: "monospace"
+            // A pasted or typed code applies as soon as it is whole; Enter says when it is not.
+            onTextEdited: dialog.model.editCode(text)
             onAccepted: dialog.model.enterCode(text)
         }
         IconButton {

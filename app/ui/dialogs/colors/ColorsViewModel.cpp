@@ -11,6 +11,7 @@
 #include "ui/toasts/SnackbarNotifier.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace plovaxen {
 namespace {
@@ -30,7 +31,8 @@ ColorsViewModel::ColorsViewModel(SettingsNotifier& settings, SnackbarNotifier& s
       snackbars_(snackbars),
       desktopAccent_(std::move(desktopAccent)),
       colorAtOpen_(settings.state().primaryColor) {
-    bindings_.onChange(settings_, &SettingsState::primaryColor, this, &ColorsViewModel::colorChanged);
+    channels_ = channelsShowing(shownColor(), channels_);
+    bindings_.onChange(settings_, &SettingsState::primaryColor, this, &ColorsViewModel::followShownColor);
     bindings_.onLanguageChange(this, &ColorsViewModel::textsChanged);
     bindings_.onLanguageChange(this, &ColorsViewModel::codeErrorChanged);
 }
@@ -50,9 +52,6 @@ QColor ColorsViewModel::shownColor() const {
     return previewed_ ? *previewed_ : shownAccentColor(stored(), desktopAccent_);
 }
 QString ColorsViewModel::shownCode() const { return colorCode(shownColor()); }
-int ColorsViewModel::hue() const { return qMax(0, shownColor().hsvHue()); }
-int ColorsViewModel::saturation() const { return shownColor().hsvSaturation(); }
-int ColorsViewModel::value() const { return shownColor().value(); }
 bool ColorsViewModel::dynamic() const { return !stored(); }
 
 QVariantList ColorsViewModel::swatches() const {
@@ -101,17 +100,27 @@ QCoro::Task<> ColorsViewModel::showOnceStored(QCoro::Task<> storing) {
     }
     // Whatever happened, the dialog shows what is stored now; until then the view keeps what it
     // showed, the preview of a slider included.
-    if (self) Q_EMIT self->colorChanged();
+    if (self) self->followShownColor();
+}
+
+void ColorsViewModel::followShownColor() {
+    channels_ = channelsShowing(shownColor(), channels_);
+    Q_EMIT colorChanged();
+}
+
+void ColorsViewModel::setCodeRejected(bool rejected) {
+    if (std::exchange(codeRejected_, rejected) != rejected) Q_EMIT codeErrorChanged();
 }
 
 void ColorsViewModel::pick(const QColor& color) {
-    if (std::exchange(codeRejected_, false)) Q_EMIT codeErrorChanged();
+    setCodeRejected(false);
     store(QColor::fromRgb(color.rgb()));
 }
 
 void ColorsViewModel::preview(int hue, int saturation, int value) {
+    channels_ = HsvChannels{qBound(0, hue, 359), qBound(0, saturation, 255), qBound(0, value, 255)};
     // In the 8-bit channels the store keeps, so the shown and the stored colour are one.
-    previewed_ = QColor::fromRgb(QColor::fromHsv(qBound(0, hue, 359), qBound(0, saturation, 255), qBound(0, value, 255)).rgb());
+    previewed_ = channels_.color();
     Q_EMIT colorChanged();
 }
 
@@ -119,12 +128,15 @@ void ColorsViewModel::commitPreview() {
     if (previewed_) store(*previewed_);
 }
 
+void ColorsViewModel::editCode(const QString& text) {
+    setCodeRejected(false);
+    const std::optional<QColor> color = colorFromCode(text);
+    if (color && color->rgb() != shownColor().rgb()) store(*color);
+}
+
 void ColorsViewModel::enterCode(const QString& text) {
     const std::optional<QColor> color = colorFromCode(text);
-    if (codeRejected_ != !color) {
-        codeRejected_ = !color;
-        Q_EMIT codeErrorChanged();
-    }
+    setCodeRejected(!color);
     if (color) store(*color);
 }
 

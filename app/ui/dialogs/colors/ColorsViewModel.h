@@ -2,6 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "ui/bridge/NotifierBindings.h"
+#include "ui/dialogs/colors/HsvChannels.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -40,7 +41,8 @@ class ColorsViewModel : public QObject {
     // default.
     Q_PROPERTY(QColor shownColor READ shownColor NOTIFY colorChanged)
     Q_PROPERTY(QString shownCode READ shownCode NOTIFY colorChanged)
-    // Hue (0..359), saturation and value (0..255) of the shown colour, for the custom sliders.
+    // Hue (0..359), saturation and value (0..255) of the custom sliders: the dialog's own state,
+    // which follows the shown colour but keeps a hue and saturation that a grey or black lacks.
     Q_PROPERTY(int hue READ hue NOTIFY colorChanged)
     Q_PROPERTY(int saturation READ saturation NOTIFY colorChanged)
     Q_PROPERTY(int value READ value NOTIFY colorChanged)
@@ -68,9 +70,9 @@ public:
 
     QColor shownColor() const;
     QString shownCode() const;
-    int hue() const;
-    int saturation() const;
-    int value() const;
+    int hue() const { return channels_.hue; }
+    int saturation() const { return channels_.saturation; }
+    int value() const { return channels_.value; }
     bool dynamic() const;
     QVariantList swatches() const;
     QVariantList shades() const;
@@ -82,7 +84,10 @@ public:
     Q_INVOKABLE void preview(int hue, int saturation, int value);
     // The slider is let go: the previewed colour is stored.
     Q_INVOKABLE void commitPreview();
-    // A typed or pasted code: stored when it is six hexadecimal digits, else the field says so.
+    // The code field's text as it is edited (typed or pasted): stored as soon as it is six
+    // hexadecimal digits; nothing is said about it before it is entered.
+    Q_INVOKABLE void editCode(const QString& text);
+    // Enter in the code field: stored when it is six hexadecimal digits, else the field says so.
     Q_INVOKABLE void enterCode(const QString& text);
     // Copies the shown code ("#RRGGBB") with "Copied to clipboard".
     Q_INVOKABLE void copyCode();
@@ -102,6 +107,9 @@ private:
     void store(const std::optional<QColor>& color);
     // Tells the view to show what is stored once the write has ended (a failure is toasted).
     QCoro::Task<> showOnceStored(QCoro::Task<> storing);
+    // The shown colour changed (stored, put back, or a preview ended): the sliders follow it.
+    void followShownColor();
+    void setCodeRejected(bool rejected);
     std::optional<QColor> stored() const;
 
     SettingsNotifier& settings_;
@@ -109,6 +117,7 @@ private:
     std::optional<QColor> desktopAccent_;
     std::optional<QColor> colorAtOpen_;
     std::optional<QColor> previewed_;
+    HsvChannels channels_;
     bool codeRejected_ = false;
     Logger log_{QStringLiteral("Settings")};
     NotifierBindings bindings_;

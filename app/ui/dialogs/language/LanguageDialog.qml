@@ -27,7 +27,7 @@ DialogFrame {
         anchors.right: parent ? parent.right : undefined
         text: dialog.model.editTranslationText
         iconName: "editTranslation"
-        onClicked: dialog.model.editTranslation()
+        onClicked: dialog.model.editTranslation(Window.window)
     }
 
     Column {
@@ -35,25 +35,33 @@ DialogFrame {
 
         Repeater {
             model: dialog.model.rows
-            delegate: T.ItemDelegate {
+            // Radio rows, whose role Qt Quick Controls keep: assistive technology reads the stored
+            // language as the checked and selected one.
+            delegate: T.RadioDelegate {
                 id: row
-                required property var modelData
+                required property string title
+                required property bool selected
                 required property int index
                 width: parent.width
                 implicitHeight: 48
                 leftPadding: 8
                 rightPadding: 8
-                text: modelData.title
-                focus: modelData.selected
+                text: title
+                autoExclusive: false
+                checked: selected
+                focus: selected
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
-                Accessible.role: Accessible.RadioButton
-                Accessible.name: modelData.title
-                Accessible.checkable: true
-                Accessible.checked: modelData.selected
+                Accessible.name: title
+                Accessible.selectable: true
+                Accessible.selected: selected
                 Keys.onReturnPressed: row.clicked()
                 Keys.onEnterPressed: row.clicked()
-                onClicked: dialog.model.choose(index)
+                onClicked: {
+                    dialog.model.choose(index);
+                    // The stored language stays the checked one until the choice is stored.
+                    row.checked = Qt.binding(() => row.selected);
+                }
 
                 background: Item {
                     StateLayer {
@@ -76,12 +84,12 @@ DialogFrame {
                         radius: 10
                         color: "transparent"
                         border.width: 2
-                        border.color: row.modelData.selected ? Theme.colors.primary : Theme.colors.onSurfaceVariant
+                        border.color: row.selected ? Theme.colors.primary : Theme.colors.onSurfaceVariant
                         Accessible.ignored: true
 
                         Rectangle {
                             anchors.centerIn: parent
-                            visible: row.modelData.selected
+                            visible: row.selected
                             width: 10
                             height: 10
                             radius: 5
@@ -90,7 +98,7 @@ DialogFrame {
                     }
                     StyledText {
                         Layout.fillWidth: true
-                        text: row.modelData.title
+                        text: row.title
                         textStyle: TextStyle.BodyLarge
                         elide: Text.ElideRight
                         Accessible.ignored: true

@@ -11,10 +11,15 @@
 namespace plovaxen {
 
 LanguageViewModel::LanguageViewModel(LanguageDialogParts parts, QObject* parent)
-    : QObject(parent), parts_(std::move(parts)), intents_(QStringLiteral("Settings"), &parts_.snackbars) {
-    bindings_.onChange(parts_.settings, &SettingsState::locale, this, &LanguageViewModel::rowsChanged);
+    : QObject(parent), parts_(std::move(parts)),
+      rows_([](const LanguageDialogRow& row) { return QVariant(row.tag); },
+            {{"title", [](const LanguageDialogRow& row) { return QVariant(row.title); }},
+             {"selected", [](const LanguageDialogRow& row) { return QVariant(row.selected); }}}),
+      intents_(QStringLiteral("Settings"), &parts_.snackbars) {
+    refreshRows();
+    bindings_.onChange(parts_.settings, &SettingsState::locale, this, &LanguageViewModel::refreshRows);
     bindings_.onLanguageChange(this, &LanguageViewModel::textsChanged, &parts_.registry);
-    bindings_.onLanguageChange(this, &LanguageViewModel::rowsChanged, &parts_.registry);
+    bindings_.onLanguageChange(this, &LanguageViewModel::refreshRows, &parts_.registry);
     loadNames();
 }
 
@@ -22,7 +27,7 @@ QCoro::Task<> LanguageViewModel::loadNames() {
     QPointer self(this);
     auto loading = parts_.registry.preloadAllTables();
     co_await std::move(loading);
-    if (self) Q_EMIT rowsChanged();
+    if (self) refreshRows();
 }
 
 QString LanguageViewModel::title() const { return parts_.registry.currentTranslations().settings().language().title(); }
@@ -31,16 +36,15 @@ QString LanguageViewModel::editTranslationText() const {
     return parts_.registry.currentTranslations().settings().language().editTranslation();
 }
 
-QVariantList LanguageViewModel::rows() const {
+void LanguageViewModel::refreshRows() {
     const std::optional<AppLocale> stored = parts_.settings.state().locale;
-    QVariantList rows{QVariantMap{{QStringLiteral("title"), parts_.registry.currentTranslations().settings().language().system()},
-                                  {QStringLiteral("selected"), !stored}}};
+    std::vector<LanguageDialogRow> rows{
+        {QString(), parts_.registry.currentTranslations().settings().language().system(), !stored}};
     for (AppLocale locale : kAppLocales) {
         const TranslationTable* table = parts_.registry.table(locale);
-        rows.append(QVariantMap{{QStringLiteral("title"), table ? table->languageName() : QString()},
-                                {QStringLiteral("selected"), stored == locale}});
+        rows.push_back({localeTag(locale), table ? table->languageName() : QString(), stored == locale});
     }
-    return rows;
+    rows_.setItems(std::move(rows));
 }
 
 void LanguageViewModel::choose(int row) {
@@ -66,12 +70,12 @@ void LanguageViewModel::choose(int row) {
     });
 }
 
-void LanguageViewModel::editTranslation() {
-    intents_.run(QStringLiteral("Saving a translation file"), [this]() -> QCoro::Task<> {
+void LanguageViewModel::editTranslation(QWindow* window) {
+    intents_.run(QStringLiteral("Saving a translation file"), [this, window]() -> QCoro::Task<> {
         QPointer self(this);
         const AppLocale locale = parts_.settings.state().locale.value_or(AppLocale::en);
         TranslationRegistry& registry = parts_.registry;
-        auto picking = parts_.pickSaveFile(registry.suggestedExportFileName(locale));
+        auto picking = parts_.pickSaveFile(window, editTranslationText(), registry.suggestedExportFileName(locale));
         const std::optional<QString> path = co_await std::move(picking);
         if (!path) co_return;
         registry.exportTranslationFile(locale, *path);

@@ -3,10 +3,12 @@
 #include "i18n/AppLocale.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
+#include "ui/bridge/RecordListModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QVariantList>
+#include <QString>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -19,13 +21,24 @@ class SettingsNotifier;
 class SnackbarNotifier;
 class TranslationRegistry;
 
+// One row of the language dialog.
+struct LanguageDialogRow {
+    QString tag;  // the language's tag; empty for "System"
+    QString title;
+    bool selected = false;  // the stored choice
+
+    bool operator==(const LanguageDialogRow&) const = default;
+};
+
 // What the language dialog drives besides the settings.
 struct LanguageDialogParts {
     SettingsNotifier& settings;
     SnackbarNotifier& snackbars;
     TranslationRegistry& registry;
-    // Where to save a language's text file; none when cancelled. Desktops only.
-    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)> pickSaveFile;
+    // Where to save a language's text file: a save picker titled `title` over the window
+    // `parent`; none when cancelled. Desktops only.
+    std::function<QCoro::Task<std::optional<QString>>(QWindow* parent, QString title, QString suggestedName)>
+        pickSaveFile;
     bool isDesktop = true;
 };
 
@@ -40,8 +53,9 @@ class LanguageViewModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString editTranslationText READ editTranslationText NOTIFY textsChanged)
     Q_PROPERTY(bool canEditTranslation READ canEditTranslation CONSTANT)
-    // {title, selected} per row: "System", then the languages in their fixed order.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // "System", then the languages in their fixed order; roles title and selected. Names that
+    // arrive and a new choice change rows in place, so the keyboard's focus stays where it is.
+    Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
 
 public:
     // Starts loading every language's table.
@@ -50,23 +64,25 @@ public:
     QString title() const;
     QString editTranslationText() const;
     bool canEditTranslation() const { return parts_.isDesktop; }
-    QVariantList rows() const;
+    QAbstractItemModel* rows() { return &rows_; }
 
     // The row's language (row 0: follow the system).
     Q_INVOKABLE void choose(int row);
     // Saves the stored language's text file (English while following the system) where the user
     // picks.
-    Q_INVOKABLE void editTranslation();
+    // Asks where to save, over the window the dialog is shown in.
+    Q_INVOKABLE void editTranslation(QWindow* window);
 
 Q_SIGNALS:
     void textsChanged();
-    void rowsChanged();
     void closeRequested();
 
 private:
     QCoro::Task<> loadNames();
+    void refreshRows();
 
     LanguageDialogParts parts_;
+    RecordListModel<LanguageDialogRow> rows_;
     GuardedIntent intents_;
     NotifierBindings bindings_;
 };

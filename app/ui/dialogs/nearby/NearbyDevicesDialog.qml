@@ -38,7 +38,7 @@ DialogFrame {
         width: parent.width
 
         StyledText {
-            visible: dialog.model.devices.length === 0
+            visible: devices.count === 0
             width: parent.width
             topPadding: 14
             bottomPadding: 14
@@ -47,30 +47,33 @@ DialogFrame {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
+        // Rows come and go in place while the dialog is open: the keyboard's focus stays where
+        // the user put it.
         Repeater {
+            id: devices
             model: dialog.model.devices
 
             ListRow {
-                required property var modelData
-                required property int index
+                required property string ip
+                required property string deviceName
+                required property string deviceIcon
 
                 width: parent.width
                 leftPadding: 8
                 rightPadding: 8
-                focus: index === 0
-                iconName: modelData.icon
-                text: modelData.name
-                onClicked: dialog.model.pair(modelData.ip)
+                iconName: deviceIcon
+                text: deviceName
+                onClicked: dialog.model.pair(ip)
             }
         }
         Divider {
             width: parent.width
         }
         ListRow {
+            id: addRow
             width: parent.width
             leftPadding: 8
             rightPadding: 8
-            focus: dialog.model.devices.length === 0
             iconName: "addDeviceByAddress"
             text: dialog.model.addByAddressLabel
             onClicked: dialog.model.addByAddress()
@@ -84,5 +87,10 @@ DialogFrame {
         }
     ]
 
-    Component.onCompleted: Qt.callLater(dialog.model.shown)
+    // The first device has the keyboard's focus at first, else the address row; from then on it
+    // stays where the user moves it.
+    Component.onCompleted: {
+        (devices.count > 0 ? devices.itemAt(0) : addRow).focus = true;
+        Qt.callLater(dialog.model.shown);
+    }
 }

@@ -6,19 +6,24 @@
 #include "ui/theme/icons/DeviceTypeIcons.h"
 #include "ui/theme/icons/IconGlyphs.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 namespace plovaxen {
 
 NearbyDevicesViewModel::NearbyDevicesViewModel(DeviceScreenServices services, QObject* parent)
-    : QObject(parent), services_(services), intents_(QStringLiteral("NearbyDevices"), services.toasts) {
+    : QObject(parent),
+      services_(services),
+      rows_([](const NearbyDeviceRow& row) { return QVariant(row.ip); },
+            {{"ip", [](const NearbyDeviceRow& row) { return QVariant(row.ip); }},
+             {"deviceName", [](const NearbyDeviceRow& row) { return QVariant(row.name); }},
+             {"deviceIcon", [](const NearbyDeviceRow& row) { return QVariant(row.icon); }}}),
+      intents_(QStringLiteral("NearbyDevices"), services.toasts) {
     bindings_.onChange(services_.nearby, &NearbyDevicesState::scanningNow, this,
                        &NearbyDevicesViewModel::scanningChanged);
-    bindings_.onChange(services_.nearby, &NearbyDevicesState::devices, this, &NearbyDevicesViewModel::devicesChanged);
-    bindings_.onChange(services_.paired, this, &NearbyDevicesViewModel::devicesChanged);
+    bindings_.onChange(services_.nearby, &NearbyDevicesState::devices, this, &NearbyDevicesViewModel::refreshRows);
+    bindings_.onChange(services_.paired, this, &NearbyDevicesViewModel::refreshRows);
     bindings_.onLanguageChange(this, &NearbyDevicesViewModel::textsChanged);
+    refreshRows();
 }
 
 QString NearbyDevicesViewModel::title() const { return currentTranslations().nearby().title(); }
@@ -40,12 +45,11 @@ QList<Device> NearbyDevicesViewModel::unpairedDevices() const {
     return unpaired;
 }
 
-QVariantList NearbyDevicesViewModel::devices() const {
-    QVariantList rows;
+void NearbyDevicesViewModel::refreshRows() {
+    std::vector<NearbyDeviceRow> rows;
     for (const Device& device : unpairedDevices())
-        rows.append(QVariantMap{{"ip", device.ip}, {"name", device.alias},
-                                {"icon", iconName(deviceTypeIcon(device.deviceType))}});
-    return rows;
+        rows.push_back({device.ip, device.alias, iconName(deviceTypeIcon(device.deviceType))});
+    rows_.setItems(std::move(rows));
 }
 
 void NearbyDevicesViewModel::shown() {

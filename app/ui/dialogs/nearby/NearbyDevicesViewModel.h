@@ -3,13 +3,22 @@
 #include "core/records/Device.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
+#include "ui/bridge/RecordListModel.h"
 #include "ui/screens/devices/DeviceScreenServices.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace plovaxen {
+
+// One row of the nearby-devices dialog.
+struct NearbyDeviceRow {
+    QString ip;  // tells the rows apart: one device per address
+    QString name;
+    QString icon;  // an IconId name
+
+    bool operator==(const NearbyDeviceRow&) const = default;
+};
 
 // The nearby devices that are not paired yet, any kind: a tap asks one to pair at once; the last
 // row leads to adding a device by its address. It scans once when it opens.
@@ -23,8 +32,9 @@ class NearbyDevicesViewModel : public QObject {
     Q_PROPERTY(QString addByAddressLabel READ addByAddressLabel NOTIFY textsChanged)
     Q_PROPERTY(QString refreshTooltip READ refreshTooltip NOTIFY textsChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
-    // Each: ip, name, icon.
-    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
+    // Roles: ip, deviceName, deviceIcon. Rows are updated in place as devices come and go, so the row that
+    // has the keyboard's focus keeps it.
+    Q_PROPERTY(QAbstractItemModel* devices READ devices CONSTANT)
 
 public:
     explicit NearbyDevicesViewModel(DeviceScreenServices services, QObject* parent = nullptr);
@@ -34,7 +44,8 @@ public:
     QString addByAddressLabel() const;
     QString refreshTooltip() const;
     bool scanning() const { return services_.nearby.state().scanningNow; }
-    QVariantList devices() const;
+    QAbstractItemModel* devices() { return &rows_; }
+    const std::vector<NearbyDeviceRow>& rows() const { return rows_.items(); }
     // Nearby devices without a paired entry of their fingerprint (in any letter case), in the
     // order found.
     QList<Device> unpairedDevices() const;
@@ -51,11 +62,13 @@ public:
 Q_SIGNALS:
     void textsChanged();
     void scanningChanged();
-    void devicesChanged();
     void closeRequested();
 
 private:
+    void refreshRows();
+
     DeviceScreenServices services_;
+    RecordListModel<NearbyDeviceRow> rows_;
     bool scanned_ = false;
     GuardedIntent intents_;
     NotifierBindings bindings_;

@@ -111,7 +111,8 @@ DialogFrame {
         field.text: dialog.model.portText
         field.label: dialog.model.portHint
         field.inputMethodHints: Qt.ImhDigitsOnly
-        field.validator: IntValidator { bottom: 0; top: 99999 }
+        // Digits only, and an empty field still takes Enter: it saves the default port.
+        field.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
         field.focus: true
         field.onTextEdited: dialog.model.portText = field.text
         help: dialog.model.portHelp

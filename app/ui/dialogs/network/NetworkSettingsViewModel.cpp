@@ -53,6 +53,13 @@ void NetworkSettingsViewModel::setGroupText(const QString& text) {
     if (std::exchange(groupRejected_, false)) Q_EMIT groupErrorChanged();
 }
 
+void NetworkSettingsViewModel::setMulticast(bool on) {
+    if (on == multicast_) return;
+    multicast_ = on;
+    Q_EMIT fieldsChanged();
+    if (!on && std::exchange(groupRejected_, false)) Q_EMIT groupErrorChanged();
+}
+
 QString NetworkSettingsViewModel::groupError() const {
     return groupRejected_ ? networkTexts().invalidMulticastGroup() : QString();
 }
@@ -60,7 +67,10 @@ QString NetworkSettingsViewModel::groupError() const {
 void NetworkSettingsViewModel::save() {
     const int port = portFromInput(portText_);
     const MulticastGroupInput group = multicastGroupFromInput(groupText_);
-    if (!isMulticastGroup(group.group)) {
+    // The group matters only while multicast is on. Off, a group that could never be joined
+    // blocks nothing (its field cannot even be edited): the stored group stays.
+    const bool groupValid = isMulticastGroup(group.group);
+    if (multicast_ && !groupValid) {
         groupRejected_ = true;
         Q_EMIT groupErrorChanged();
         return;
@@ -71,8 +81,10 @@ void NetworkSettingsViewModel::save() {
     // They are handed to the store together, so one write of the file holds them all.
     std::vector<QCoro::Task<>> writes;
     writes.push_back(settings_.setPort(port));
-    writes.push_back(settings_.setMulticastGroup(group.group));
-    writes.push_back(settings_.setMulticastPort(group.port));
+    if (groupValid) {
+        writes.push_back(settings_.setMulticastGroup(group.group));
+        writes.push_back(settings_.setMulticastPort(group.port));
+    }
     writes.push_back(settings_.setMulticastScan(multicast_));
     writes.push_back(settings_.setMdnsScan(mdns_));
     writes.push_back(settings_.setFullNetScan(networkScan_));

@@ -41,7 +41,7 @@ class NetworkSettingsViewModel : public QObject {
     Q_PROPERTY(QString portText MEMBER portText_ NOTIFY fieldsChanged)
     Q_PROPERTY(QString groupText READ groupText WRITE setGroupText NOTIFY fieldsChanged)
     Q_PROPERTY(QString rangeText MEMBER rangeText_ NOTIFY fieldsChanged)
-    Q_PROPERTY(bool multicast MEMBER multicast_ NOTIFY fieldsChanged)
+    Q_PROPERTY(bool multicast READ multicast WRITE setMulticast NOTIFY fieldsChanged)
     Q_PROPERTY(bool mdns MEMBER mdns_ NOTIFY fieldsChanged)
     Q_PROPERTY(bool networkScan MEMBER networkScan_ NOTIFY fieldsChanged)
     // Why the group cannot be saved; empty while it can.
@@ -67,11 +67,16 @@ public:
 
     QString groupText() const { return groupText_; }
     void setGroupText(const QString& text);
+    bool multicast() const { return multicast_; }
+    // Off, the group is not checked: an error shown at its field goes.
+    void setMulticast(bool on);
     QString groupError() const;
 
-    // Stores every field and asks to close with the port (closeRequested). A group outside
-    // 224.0.0.0/4 stores nothing and shows why at its field; an IP range that does not parse
-    // stays as stored, with an error toast, while the rest is stored. A store that cannot write
+    // Stores every field and asks to close with the port (closeRequested). An empty or bad port
+    // stores the default port. While multicast is on, a group outside 224.0.0.0/4 stores nothing
+    // and shows why at its field; while it is off, such a group is left out and the stored one
+    // stays. An IP range that does not parse stays as stored, with an error toast, while the rest
+    // is stored. A store that cannot write
     // shows an error toast; once the port is stored the dialog still closes with it, so that the
     // server follows what was stored.
     Q_INVOKABLE void save();

@@ -9,7 +9,7 @@
 #include "net/client/RemoteCommandNotifier.h"
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/discovery/DiscoveryService.h"
-#include "net/server/PeerServer.h"
+#include "net/server/ServerRestarter.h"
 
 namespace plovaxen {
 
@@ -18,7 +18,7 @@ DeviceScreenServices appDeviceScreenServices(AppContainer& container, Navigator&
     RemoteCommandNotifier& commands = container.read<RemoteCommandProvider>();
     PeerClient& client = container.read<PeerClientProvider>();
     DiscoveryService& discovery = container.read<DiscoveryServiceProvider>();
-    PeerServer& server = container.read<ServerProvider>();
+    ServerRestarter& restarter = container.read<ServerRestarterProvider>();
     // Each call hands the service's task on as it is: the services guard their own lifetimes.
     return DeviceScreenServices{
         .paired = container.read<PairedDevicesProvider>(),
@@ -40,7 +40,7 @@ DeviceScreenServices appDeviceScreenServices(AppContainer& container, Navigator&
             },
         .resetNearby = [&nearby] { nearby.resetDevices(); },
         .smartScan = [&discovery](bool skipSweep, bool force) { return discovery.smartScan(skipSweep, force); },
-        .restartServer = [&server](QString alias, int port) { return server.restart(std::move(alias), port); },
+        .restartServer = [&restarter] { return restarter.restart(); },
     };
 }
 

@@ -40,8 +40,9 @@ struct DeviceScreenServices {
     std::function<QCoro::Task<>(QString ip, int port, QString fingerprint)> sendHello;
     std::function<void()> resetNearby;
     std::function<QCoro::Task<>(bool skipSweep, bool force)> smartScan;
-    // Stops and starts the server under a new name; throws when it does not come up.
-    std::function<QCoro::Task<std::optional<ServerState>>(QString alias, int port)> restartServer;
+    // Restarts the server under the stored name and port, in turn with every other restart
+    // (ServerRestarter); throws when it does not come up.
+    std::function<QCoro::Task<std::optional<ServerState>>()> restartServer;
 };
 
 }  // namespace plovaxen

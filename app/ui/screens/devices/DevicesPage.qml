@@ -37,6 +37,7 @@ Item {
         anchors.rightMargin: page.insets.right
         spacing: page.cardLayout ? 8 : 0
         items: page.model.devices
+        keyName: "fingerprint"
         header: Item {
             width: list.width
             height: headerLoader.height + 12
@@ -47,9 +48,8 @@ Item {
                 sourceComponent: header
             }
         }
-        // The moved row is the one now at newIndex of the list's own copy, named by its
-        // fingerprint, whatever the stored list looks like by now.
-        onReordered: (oldIndex, newIndex) => page.model.moveDevice(list.itemAtIndex(newIndex).modelData.fingerprint, newIndex)
+        // The moved row is named by its fingerprint, whatever the stored list looks like by now.
+        onReordered: (oldIndex, newIndex, item) => page.model.moveDevice(item.fingerprint, newIndex)
 
         rowDelegate: Component {
             Card {
@@ -97,7 +97,7 @@ Item {
                     }
                     DragHandle {
                         index: row.index
-                        accessibleName: row.item ? row.item.name : ""
+                        accessibleName: row.item ? row.item.moveLabel : ""
                     }
                 }
             }

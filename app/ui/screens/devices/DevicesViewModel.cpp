@@ -27,6 +27,7 @@ DevicesViewModel::DevicesViewModel(DeviceScreenServices services, QObject* paren
     bindings_.onChange(services_.localDevice, &Device::alias, this, &DevicesViewModel::thisDeviceChanged);
     bindings_.listen(services_.paired, [this](const auto&, const auto&) { publishDevices(); });
     bindings_.onLanguageChange(this, &DevicesViewModel::textsChanged);
+    bindings_.onLanguageChange(this, &DevicesViewModel::publishDevices);
     publishDevices();
 }
 
@@ -39,6 +40,7 @@ void DevicesViewModel::publishDevices() {
     for (const PairedDevice& entry : services_.paired.state())
         list.append(QVariantMap{{"fingerprint", entry.fingerprint},
                                 {"name", displayName(entry)},
+                                {"moveLabel", currentTranslations().deviceScreens().moveDevice(displayName(entry))},
                                 {"icon", iconName(deviceTypeIcon(entry.deviceType))}});
     devices_ = std::move(list);
     Q_EMIT devicesChanged();
@@ -106,7 +108,8 @@ void DevicesViewModel::deleteDevice(const QString& fingerprint) {
     intents_.run(QStringLiteral("Deleting a paired device"), [this, fingerprint, name = displayName(*entry)]() -> QCoro::Task<> {
         QPointer self(this);
         const auto& texts = currentTranslations().confirm();
-        auto asking = confirm(services_.navigator, texts.deleteDevice(name), texts.cannotBeUndone(), this);
+        auto asking = confirm(services_.navigator, texts.deleteDevice(name), texts.cannotBeUndone(),
+                              Confirmation::destructive, this);
         const std::optional<bool> yes = co_await std::move(asking);
         if (!self || !yes.value_or(false)) co_return;
         auto removing = services_.paired.removeWhere(fingerprint);
@@ -128,11 +131,10 @@ void DevicesViewModel::renameThisDevice() {
 
         auto storing = services.settings.setDeviceName(*typed);
         co_await std::move(storing);
-        std::optional<ServerState> server;
         try {
-            auto restarting = services.restartServer(*typed, services.settings.state().port);
-            const std::optional<ServerState> started = co_await std::move(restarting);
-            server = started;
+            // Under the name just stored; what the server makes of it is stored again.
+            auto restarting = services.restartServer();
+            co_await std::move(restarting);
         } catch (const std::exception& error) {
             // The new name stays stored; the server stays down until it is restarted.
             Logger(QStringLiteral("Devices")).warning(QStringLiteral("The server did not restart under the new name"),
@@ -141,12 +143,6 @@ void DevicesViewModel::renameThisDevice() {
                 services.toasts->showSnackbar(currentTranslations().deviceScreens().renameRestartFailed(),
                                               SnackbarPosition::bottom, SnackbarType::error);
             co_return;
-        }
-        if (server) {
-            auto storingName = services.settings.setDeviceName(server->alias);
-            auto storingPort = services.settings.setPort(server->port);
-            co_await std::move(storingName);
-            co_await std::move(storingPort);
         }
         services.resetNearby();
         auto scanning = services.smartScan(true, false);

@@ -20,7 +20,7 @@ class DevicesViewModel : public QObject {
 
     Q_PROPERTY(QString thisDeviceName READ thisDeviceName NOTIFY thisDeviceChanged)
     // The paired list as stored, a new list exactly when a new one is published. Each entry:
-    // fingerprint, name, icon.
+    // fingerprint, name, moveLabel (the name of its grip: "Move <name>"), icon.
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(QString deleteTooltip READ deleteTooltip NOTIFY textsChanged)
 

@@ -99,14 +99,15 @@ FocusScope {
                 Repeater {
                     model: page.model.typeChips
 
-                    FilterChip {
+                    // One of them is always the chosen one: a tap on it changes nothing.
+                    FilterChoiceChip {
                         required property var modelData
                         required property int index
 
-                        text: modelData.label
+                        label: modelData.label
                         iconName: modelData.icon
-                        checked: modelData.selected
-                        onClicked: page.model.chooseTypeChip(index)
+                        selected: modelData.selected
+                        onChosen: page.model.chooseTypeChip(index)
                     }
                 }
             }

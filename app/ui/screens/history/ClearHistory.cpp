@@ -15,7 +15,7 @@ QCoro::Task<> clearHistoryWithConfirmation(Navigator& navigator, HistoryNotifier
     const QString name = request.deviceName.value_or(request.fingerprint.value_or(QString()));
     const QString title = request.all ? texts.confirm().clearHistory() : texts.confirm().clearHistoryFor(name);
     try {
-        auto asking = confirm(navigator, title, texts.confirm().cannotBeUndone(), owner);
+        auto asking = confirm(navigator, title, texts.confirm().cannotBeUndone(), Confirmation::destructive, owner);
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer != true) co_return;
         if (request.all) {

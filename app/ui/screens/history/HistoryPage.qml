@@ -16,6 +16,7 @@ FocusScope {
 
     ListView {
         id: list
+        objectName: "historyList"
         anchors.fill: parent
         model: page.model.entries
         spacing: page.cardLayout ? 8 : 0
@@ -23,6 +24,11 @@ FocusScope {
         keyNavigationEnabled: true
         focus: true
         Accessible.role: Accessible.List
+
+        // Read newest first, as shown, also after a new entry arrives at the top.
+        ReadingOrder {
+            container: list.contentItem
+        }
 
         header: Item {
             width: list.width
@@ -38,6 +44,11 @@ FocusScope {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 model: page.model.filters
+
+                ReadingOrder {
+                    container: chipRow.contentItem
+                    rightToLeft: chipRow.effectiveLayoutDirection === Qt.RightToLeft
+                }
 
                 // A mouse wheel over the chips moves them sideways, and only them.
                 MouseArea {

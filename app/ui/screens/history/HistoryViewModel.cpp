@@ -6,6 +6,7 @@
 #include "ui/navigation/Navigator.h"
 #include "ui/layout/WindowLayout.h"
 #include "ui/navigation/SharedDialogs.h"
+#include "ui/navigation/ViewModelRoute.h"
 #include "ui/screens/history/HistoryDetailsViewModel.h"
 #include "ui/screens/history/HistoryEntryView.h"
 #include "ui/text/ShortenText.h"
@@ -231,7 +232,7 @@ void HistoryViewModel::deleteSelected() {
         HistoryNotifier& history = parts_.history;
         SnackbarNotifier& toasts = parts_.toasts;
         const auto& texts = currentTranslations().confirm();
-        auto asking = confirm(navigator, texts.deleteSelected(), texts.cannotBeUndone(), this);
+        auto asking = confirm(navigator, texts.deleteSelected(), texts.cannotBeUndone(), Confirmation::destructive, this);
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer != true) co_return;
         history.removeWhere([ids](const MediaHistoryEntry& entry) { return ids.contains(entry.id); });
@@ -279,12 +280,12 @@ void HistoryViewModel::showDetails(const QString& id) {
     intents_.run(QStringLiteral("Showing the details of a history entry"), [this, entry]() -> QCoro::Task<> {
         QPointer self(this);
         const HistoryRepeatRequest request = repeatRequestFor(*entry);
-        auto* details = new HistoryDetailsViewModel(*entry, request.deviceLabel, parts_.navigator, parts_.toasts, this);
-        const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject*>(details)}};
-        RouteResult route = parts_.navigator.openSheet(screenView(QStringLiteral("HistoryDetailsSheet")), properties, this);
+        // The route owns the sheet's model: it goes only once the sheet has played its way out.
+        auto* details = new HistoryDetailsViewModel(*entry, request.deviceLabel, parts_.navigator, parts_.toasts);
+        RouteResult route = openWithModel(parts_.navigator, Route::Kind::Sheet,
+                                          screenView(QStringLiteral("HistoryDetailsSheet")), details, this);
         const std::optional<QVariant> answer = co_await route;
         if (!self) co_return;
-        details->deleteLater();
         if (answer && answer->toString() == HistoryDetailsViewModel::kRepeatResult)
             repeatHistoryEntry(parts_.repeat, request, QPointer<QObject>(this));
     });

@@ -145,6 +145,14 @@ FocusScope {
         iconName: page.model.currentTab.floatingIcon
         onClicked: page.model.runFloatingAction()
     }
+    // Toasts at the bottom float above the button while it is in front.
+    Binding {
+        target: Snackbars
+        property: "floatingClearance"
+        value: page.height - fab.y
+        when: fab.visible && page.enabled
+        restoreMode: Binding.RestoreValue
+    }
 
     // Narrow: the drawer over a scrim, from the leading edge.
     Item {

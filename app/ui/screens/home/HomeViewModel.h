@@ -56,7 +56,8 @@ public:
         SnackbarNotifier& snackbars;
         HomeTabNotifier& homeTab;
         Notifier<std::optional<ServerState>>& server;
-        // Stops the server and starts it again from the settings.
+        // Stops the server and starts it again under the stored name and port, in turn with every
+        // other restart (ServerRestarter).
         std::function<QCoro::Task<>()> restartServer;
         std::function<QCoro::Task<>()> quickScan;
     };

@@ -22,10 +22,16 @@ IconButton {
 
         Repeater {
             model: button.model.filterRows
+            // Rows are updated in place: the row that has the keyboard's focus keeps it while
+            // devices come and go and while types are toggled.
             delegate: Loader {
-                required property var modelData
+                id: filterRow
+                required property int type
+                required property string label
+                required property string icon
+                required property bool divider
                 width: menu.availableWidth
-                sourceComponent: modelData.divider ? dividerRow : typeRow
+                sourceComponent: divider ? dividerRow : typeRow
 
                 Component {
                     id: dividerRow
@@ -40,12 +46,12 @@ IconButton {
                 Component {
                     id: typeRow
                     MenuRow {
-                        text: modelData.label
-                        iconName: modelData.icon
+                        text: filterRow.label
+                        iconName: filterRow.icon
                         focusPolicy: Qt.StrongFocus
                         // Not one of the menu's own items: toggling keeps the menu open, so the
                         // user can set several types.
-                        onTriggered: button.model.toggleDeviceType(modelData.type)
+                        onTriggered: button.model.toggleDeviceType(filterRow.type)
                     }
                 }
             }

@@ -24,7 +24,7 @@ FocusScope {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
 
-        onDragEnded: if (contentY < -page.pullDistance) page.model.scan()
+        onDragEnded: if (contentY < -page.pullDistance) page.model.pullToRefresh()
 
         NumberAnimation {
             id: reveal
@@ -175,9 +175,9 @@ FocusScope {
         y: 40 - size / 2
         size: 32
         strokeWidth: 2.5
-        indeterminate: page.model.scanning || list.contentY < -page.pullDistance
+        indeterminate: page.model.refreshing || list.contentY < -page.pullDistance
         value: Math.min(1, -list.contentY / page.pullDistance)
-        visible: list.contentY < -8 || (page.model.scanning && list.dragging)
+        visible: list.contentY < -8 || page.model.refreshing
         Accessible.ignored: true
     }
 }

@@ -7,9 +7,12 @@
 #include "ui/theme/icons/DeviceTypeIcons.h"
 #include "ui/theme/icons/IconGlyphs.h"
 
+#include <QPointer>
+#include <QScopeGuard>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 namespace plovaxen {
 
@@ -29,6 +32,14 @@ std::vector<RecordListModel<MediaCard>::Role> cardRoles() {
 
 QVariant keyOf(const MediaCard& card) { return card.key; }
 
+std::vector<RecordListModel<DeviceFilterRow>::Role> filterRoles() {
+    return {{"type", [](const DeviceFilterRow& r) { return QVariant(r.type); }},
+            {"label", [](const DeviceFilterRow& r) { return QVariant(r.label); }},
+            {"hidden", [](const DeviceFilterRow& r) { return QVariant(r.hidden); }},
+            {"icon", [](const DeviceFilterRow& r) { return QVariant(r.icon); }},
+            {"divider", [](const DeviceFilterRow& r) { return QVariant(r.divider); }}};
+}
+
 }  // namespace
 
 MediaViewModel::MediaViewModel(Parts parts, QObject* parent)
@@ -36,6 +47,7 @@ MediaViewModel::MediaViewModel(Parts parts, QObject* parent)
       parts_(std::move(parts)),
       visible_(keyOf, cardRoles()),
       hidden_(keyOf, cardRoles()),
+      filterRows_([](const DeviceFilterRow& row) { return QVariant(row.type); }, filterRoles()),
       intents_(QStringLiteral("MediaPage"), &parts_.snackbars) {
     const auto rebuildOnChange = [this](const auto&, const auto&) { rebuild(); };
     bindings_.listen(parts_.pairedDevices, rebuildOnChange);
@@ -49,7 +61,6 @@ MediaViewModel::MediaViewModel(Parts parts, QObject* parent)
     bindings_.onLanguageChange(this, &MediaViewModel::textsChanged);
     bindings_.onLanguageChange(this, &MediaViewModel::hiddenExpandedChanged);
     bindings_.onLanguageChange(this, &MediaViewModel::rebuild);
-    bindings_.onLanguageChange(this, &MediaViewModel::filterRowsChanged);
     rebuild();
 }
 
@@ -72,23 +83,22 @@ QList<DeviceType> MediaViewModel::hiddenTypes() const {
     return hiddenDeviceTypes(parts_.settings.state().hideDeviceTypes);
 }
 
-QVariantList MediaViewModel::filterRows() const {
+std::vector<DeviceFilterRow> MediaViewModel::buildFilterRows() const {
     const QList<DeviceType> hidden = hiddenTypes();
-    QVariantList rows;
+    std::vector<DeviceFilterRow> rows;
     const auto row = [&](DeviceType type) {
         const bool isHidden = hidden.contains(type);
-        rows.append(QVariantMap{
-            {QStringLiteral("label"), deviceTypeLabel(type)},
-            {QStringLiteral("type"), int(type)},
-            {QStringLiteral("hidden"), isHidden},
-            {QStringLiteral("icon"), iconName(isHidden ? IconId::deviceTypeHidden : IconId::deviceTypeShown)},
-            {QStringLiteral("divider"), false},
+        rows.push_back(DeviceFilterRow{
+            .type = int(type),
+            .label = deviceTypeLabel(type),
+            .hidden = isHidden,
+            .icon = iconName(isHidden ? IconId::deviceTypeHidden : IconId::deviceTypeShown),
         });
     };
     row(DeviceType::mac);
     row(DeviceType::windows);
     // This machine can always be controlled itself, so it has a row of its own.
-    rows.append(QVariantMap{{QStringLiteral("divider"), true}});
+    rows.push_back(DeviceFilterRow{.divider = true});
     row(DeviceType::thisDevice);
     return rows;
 }
@@ -127,23 +137,39 @@ void MediaViewModel::rebuild() {
     for (const auto& entry : cards_.hidden) tucked.push_back(cardOf(entry));
     (hidden.contains(DeviceType::thisDevice) ? tucked : shown).push_back(thisDeviceCard());
 
-    const int previousCount = visibleCount_;
-    visibleCount_ = int(shown.size());
-    // The placeholder slides only between two builds that both showed cards; it appears or
-    // goes at once when the list was or becomes empty.
-    placeholderAnimated_ = previousCount > 0 && visibleCount_ > 0;
+    const int previousPeers = visiblePeers_;
+    visiblePeers_ = int(cards_.visible.size());
+    // The placeholder slides only between two builds that both showed peers; it appears or goes
+    // at once when there were none or are none any more.
+    placeholderAnimated_ = previousPeers > 0 && visiblePeers_ > 0;
     visible_.setItems(std::move(shown));
     hidden_.setItems(std::move(tucked));
+    filterRows_.setItems(buildFilterRows());
     Q_EMIT cardsChanged();
-    Q_EMIT filterRowsChanged();
 }
 
-void MediaViewModel::scan() {
+void MediaViewModel::scan() { startScan(false); }
+
+void MediaViewModel::pullToRefresh() {
+    if (!refreshing_) startScan(true);
+}
+
+void MediaViewModel::startScan(bool pulled) {
+    if (pulled) setRefreshing(true);
     DeviceNetwork& network = parts_.network;
-    intents_.run(QStringLiteral("Scanning for devices"), [&network]() -> QCoro::Task<> {
+    QPointer self(this);
+    intents_.run(QStringLiteral("Scanning for devices"), [&network, self, pulled]() -> QCoro::Task<> {
+        // The pull's spinner goes when the scan ends, however it ends.
+        const auto ended = qScopeGuard([self, pulled] {
+            if (self && pulled) self->setRefreshing(false);
+        });
         auto scanning = network.smartScan(false, true);
         co_await std::move(scanning);
     });
+}
+
+void MediaViewModel::setRefreshing(bool on) {
+    if (std::exchange(refreshing_, on) != on) Q_EMIT refreshingChanged();
 }
 
 std::optional<MediaDeviceEntry> MediaViewModel::entryByKey(const QString& key) const {

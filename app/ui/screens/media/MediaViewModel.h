@@ -37,6 +37,18 @@ struct MediaCard {
     bool operator==(const MediaCard&) const = default;
 };
 
+// One row of the media tab's type filter: a device type with whether it is hidden, or the
+// divider between the peers' types and this machine (`divider`, type -1).
+struct DeviceFilterRow {
+    int type = -1;     // a DeviceType value
+    QString label;
+    bool hidden = false;
+    QString icon;      // an IconId name
+    bool divider = false;
+
+    bool operator==(const DeviceFilterRow&) const = default;
+};
+
 // The media tab (MediaPage.qml): the nearby Mac and Windows peers as cards, and this machine,
 // split into the cards shown and those hidden by type, by their entry or by the setting that
 // hides unpaired devices. A paired card opens the remote control; an unpaired one asks to pair.
@@ -55,9 +67,12 @@ class MediaViewModel : public QObject {
     Q_PROPERTY(QAbstractItemModel* visibleCards READ visibleCards CONSTANT)
     Q_PROPERTY(QAbstractItemModel* hiddenCards READ hiddenCards CONSTANT)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
-    // The skeleton card stands in for the list while nothing is shown or a scan runs.
+    // A scan asked for by pulling the list down is under way: its spinner stays until it ends.
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    // The skeleton card stands in for the peers while none is shown or a scan runs; this
+    // machine's own card does not count.
     Q_PROPERTY(bool placeholderShown READ placeholderShown NOTIFY cardsChanged)
-    // Whether it comes and goes with an animation (cards were shown before and still are).
+    // Whether it comes and goes with an animation (peers were shown before and still are).
     Q_PROPERTY(bool placeholderAnimated READ placeholderAnimated NOTIFY cardsChanged)
     Q_PROPERTY(int placeholderDuration READ placeholderDuration CONSTANT)
     Q_PROPERTY(QString placeholderTitle READ placeholderTitle CONSTANT)
@@ -67,9 +82,9 @@ class MediaViewModel : public QObject {
     // Once the hidden section opens, the list scrolls to its end after this delay, this long.
     Q_PROPERTY(int revealDelay READ revealDelay CONSTANT)
     Q_PROPERTY(int revealDuration READ revealDuration CONSTANT)
-    // The filter menu's rows: label, type (a DeviceType value), hidden (bool), icon; a row with
-    // `divider` true separates this machine from the peers.
-    Q_PROPERTY(QVariantList filterRows READ filterRows NOTIFY filterRowsChanged)
+    // The filter menu's rows (roles: label, type, hidden, icon, divider), updated in place so
+    // that the open menu keeps the keyboard's focus while devices come and go.
+    Q_PROPERTY(QAbstractItemModel* filterRows READ filterRows CONSTANT)
 
 public:
     static constexpr int kPlaceholderSwitchMs = 350;
@@ -100,7 +115,8 @@ public:
     QAbstractItemModel* visibleCards() { return &visible_; }
     QAbstractItemModel* hiddenCards() { return &hidden_; }
     bool scanning() const { return parts_.nearbyDevices.state().scanningNow; }
-    bool placeholderShown() const { return visibleCount_ == 0 || scanning(); }
+    bool refreshing() const { return refreshing_; }
+    bool placeholderShown() const { return visiblePeers_ == 0 || scanning(); }
     bool placeholderAnimated() const { return placeholderAnimated_; }
     static int placeholderDuration() { return kPlaceholderSwitchMs; }
     static QString placeholderTitle();
@@ -109,13 +125,17 @@ public:
     bool hiddenExpanded() const { return hiddenExpanded_; }
     static int revealDelay() { return kRevealDelayMs; }
     static int revealDuration() { return kRevealDurationMs; }
-    QVariantList filterRows() const;
+    QAbstractItemModel* filterRows() { return &filterRows_; }
+    const std::vector<DeviceFilterRow>& filterRowList() const { return filterRows_.items(); }
 
     const std::vector<MediaCard>& shownCards() const { return visible_.items(); }
     const std::vector<MediaCard>& hiddenCardList() const { return hidden_.items(); }
 
-    // A forced smart scan (the refresh button and pulling the list down).
+    // A forced smart scan (the refresh button).
     Q_INVOKABLE void scan();
+    // The list was pulled down: the same scan, with `refreshing` set while it runs; a pull while
+    // one runs adds nothing.
+    Q_INVOKABLE void pullToRefresh();
     // The card with this key was tapped.
     Q_INVOKABLE void openCard(const QString& key);
     Q_INVOKABLE void toggleHiddenDevices();
@@ -126,23 +146,28 @@ Q_SIGNALS:
     void textsChanged();
     void cardsChanged();
     void scanningChanged();
+    void refreshingChanged();
     void hiddenExpandedChanged();
-    void filterRowsChanged();
 
 private:
     void rebuild();
+    void startScan(bool pulled);
+    void setRefreshing(bool on);
     QList<DeviceType> hiddenTypes() const;
+    std::vector<DeviceFilterRow> buildFilterRows() const;
     MediaCard cardOf(const MediaDeviceEntry& entry) const;
     MediaCard thisDeviceCard() const;
     std::optional<MediaDeviceEntry> entryByKey(const QString& key) const;
 
     Parts parts_;
     MediaDeviceCards cards_;
-    int visibleCount_ = 0;
+    int visiblePeers_ = 0;
     bool placeholderAnimated_ = false;
+    bool refreshing_ = false;
     bool hiddenExpanded_ = false;
     RecordListModel<MediaCard> visible_;
     RecordListModel<MediaCard> hidden_;
+    RecordListModel<DeviceFilterRow> filterRows_;
     GuardedIntent intents_;
     NotifierBindings bindings_;
 };

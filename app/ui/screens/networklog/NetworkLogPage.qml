@@ -103,26 +103,34 @@ FocusScope {
                 Item {
                     implicitHeight: 20
                 }
-                Repeater {
-                    model: page.model.logLines
-                    // The time in bold (the font's figures are all one width), then the line as plain text.
-                    delegate: RowLayout {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        spacing: 6
+                // A plain column, not a layout: a new line (and the oldest one leaving a full log)
+                // only moves the rows below it, where a layout would weigh every row again.
+                Column {
+                    id: logColumn
+                    Layout.fillWidth: true
 
-                        StyledText {
-                            Layout.alignment: Qt.AlignTop
-                            text: modelData.time
-                            font: Qt.font({family: Theme.fonts[TextStyle.BodyMedium].family,
-                                           pixelSize: Theme.fonts[TextStyle.BodyMedium].pixelSize,
-                                           weight: Font.Bold})
-                        }
-                        StyledText {
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
-                            text: modelData.text
-                            wrapMode: Text.Wrap
+                    Repeater {
+                        model: page.model.logLines
+                        // The time in bold (the font's figures are all one width), then the line as plain text.
+                        delegate: Row {
+                            id: logRow
+                            required property string time
+                            required property string text
+                            width: logColumn.width
+                            spacing: 6
+
+                            StyledText {
+                                id: timeText
+                                text: logRow.time
+                                font: Qt.font({family: Theme.fonts[TextStyle.BodyMedium].family,
+                                               pixelSize: Theme.fonts[TextStyle.BodyMedium].pixelSize,
+                                               weight: Font.Bold})
+                            }
+                            StyledText {
+                                width: logRow.width - timeText.width - logRow.spacing
+                                text: logRow.text
+                                wrapMode: Text.Wrap
+                            }
                         }
                     }
                 }

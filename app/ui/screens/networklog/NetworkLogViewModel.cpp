@@ -15,13 +15,21 @@ const TranslationTable& logPageTexts() { return currentTranslations(); }
 }  // namespace
 
 NetworkLogViewModel::NetworkLogViewModel(NetworkLogParts parts, QObject* parent)
-    : QObject(parent), parts_(std::move(parts)), intents_(QStringLiteral("Settings"), &parts_.snackbars) {
-    bindings_.onChange(parts_.log, this, &NetworkLogViewModel::logChanged);
+    : QObject(parent),
+      parts_(std::move(parts)),
+      lines_(parts_.formatTime),
+      intents_(QStringLiteral("Settings"), &parts_.snackbars) {
+    lines_.follow(parts_.log.state());
+    bindings_.listen(parts_.log, [this](const auto&, const ChunkedList<LogEntry>& next) {
+        const bool wasEmpty = lines_.rowCount() == 0;
+        lines_.follow(next);
+        if (wasEmpty != next.isEmpty()) Q_EMIT logChanged();
+    });
     bindings_.onChange(parts_.settings, this, &NetworkLogViewModel::infoChanged);
     bindings_.onChange(parts_.network, &NetworkState::localIps, this, &NetworkLogViewModel::infoChanged);
     bindings_.onLanguageChange(this, &NetworkLogViewModel::textsChanged);
     bindings_.onLanguageChange(this, &NetworkLogViewModel::infoChanged);
-    bindings_.onLanguageChange(this, &NetworkLogViewModel::logChanged);
+    bindings_.onLanguageChange(&lines_, &NetworkLogLines::retell);
     load(parts_.readSystemInfo, systemInfo_);
     load(parts_.readDisplays, displays_);
 }
@@ -47,15 +55,6 @@ QString NetworkLogViewModel::copyText() const { return logPageTexts().common().c
 QString NetworkLogViewModel::clearText() const { return logPageTexts().common().clear(); }
 QString NetworkLogViewModel::resetText() const { return logPageTexts().common().reset(); }
 QString NetworkLogViewModel::restartText() const { return logPageTexts().settings().log().restartRequired(); }
-
-QVariantList NetworkLogViewModel::logLines() const {
-    QVariantList lines;
-    for (const LogEntry& entry : parts_.log.state()) {
-        lines.append(QVariantMap{{QStringLiteral("time"), bracketedTime(parts_.formatTime(entry.timestamp))},
-                                 {QStringLiteral("text"), entry.log}});
-    }
-    return lines;
-}
 
 QList<InfoRow> NetworkLogViewModel::information() const {
     const SettingsState& settings = parts_.settings.state();
@@ -107,7 +106,8 @@ void NetworkLogViewModel::copyInfo() {
 void NetworkLogViewModel::reset() {
     intents_.run(QStringLiteral("Resetting the settings"), [this]() -> QCoro::Task<> {
         QPointer self(this);
-        auto asking = confirm(parts_.navigator, logPageTexts().confirm().resetSettings(), logPageTexts().confirm().resetWarning(), this);
+        auto asking = confirm(parts_.navigator, logPageTexts().confirm().resetSettings(),
+                              logPageTexts().confirm().resetWarning(), Confirmation::destructive, this);
         const std::optional<bool> answer = co_await std::move(asking);
         if (!self || answer != true) co_return;
         // Nothing more is stored from here on; a reset that cannot empty the file takes that back.

@@ -7,6 +7,7 @@
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
 #include "ui/screens/networklog/DiagnosticsText.h"
+#include "ui/screens/networklog/NetworkLogLines.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -57,8 +58,8 @@ class NetworkLogViewModel : public QObject {
     Q_PROPERTY(QString resetText READ resetText NOTIFY textsChanged)
     Q_PROPERTY(QString restartText READ restartText NOTIFY textsChanged)
 
-    // {time: "[13:05:09]", text} per log line, oldest first.
-    Q_PROPERTY(QVariantList logLines READ logLines NOTIFY logChanged)
+    // The log lines, oldest first (roles: time, "[13:05:09]", and text); a new line adds a row.
+    Q_PROPERTY(QAbstractItemModel* logLines READ logLines CONSTANT)
     Q_PROPERTY(bool logEmpty READ logEmpty NOTIFY logChanged)
     // {label, value} per information row.
     Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY infoChanged)
@@ -77,7 +78,7 @@ public:
     QString resetText() const;
     QString restartText() const;
 
-    QVariantList logLines() const;
+    QAbstractItemModel* logLines() { return &lines_; }
     bool logEmpty() const { return parts_.log.state().isEmpty(); }
     QVariantList infoRows() const;
     bool restartRequired() const;
@@ -109,6 +110,7 @@ private:
     QCoro::Task<> load(std::function<QCoro::Task<QString>()> read, std::shared_ptr<PendingText> into);
 
     NetworkLogParts parts_;
+    NetworkLogLines lines_;
     std::shared_ptr<PendingText> systemInfo_ = std::make_shared<PendingText>();
     std::shared_ptr<PendingText> displays_ = std::make_shared<PendingText>();
     GuardedIntent intents_;

@@ -9,13 +9,14 @@
 
 namespace plovaxen {
 
-PairingPrompt::PairingPrompt(Navigator& navigator, PairedDevicesNotifier& paired, SnackbarNotifier* toasts)
-    : navigator_(&navigator), paired_(paired), toasts_(toasts) {}
+PairingPrompt::PairingPrompt(Navigator& navigator, SnackbarNotifier* toasts) : navigator_(&navigator), toasts_(toasts) {}
 
 QCoro::Task<std::optional<PairingAnswer>> PairingPrompt::review(PairingRequest request) {
     const std::shared_ptr<PairingAnswerChannel> answers = request.answers;
     if (!navigator_) co_return PairingAnswer{false, std::nullopt};
-    QPointer model(new PairingRequestViewModel(std::move(request), paired_, toasts_));
+    // Over already (the requester left while the window came forward): nothing to ask.
+    if (answers && answers->isClosed()) co_return answers->received();
+    QPointer model(new PairingRequestViewModel(std::move(request), toasts_));
     Navigator& navigator = *navigator_;
     model->setPermissionsEditor([&navigator, owner = model.data()](PairedDevice entry) {
         return editPairedDevice(navigator, std::move(entry), owner);
@@ -26,7 +27,7 @@ QCoro::Task<std::optional<PairingAnswer>> PairingPrompt::review(PairingRequest r
     Q_UNUSED(closedWith)
     // Back, Escape, the window closing: whatever ended the page without an answer declines.
     if (model) model->pageClosed();
-    if (answers && !answers->isClosed()) answers->answer(PairingAnswer{false, std::nullopt});
+    if (answers) answers->decline();
     co_return answers ? answers->received() : std::nullopt;
 }
 

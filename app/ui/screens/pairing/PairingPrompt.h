@@ -7,7 +7,6 @@
 namespace plovaxen {
 
 class Navigator;
-class PairedDevicesNotifier;
 class SnackbarNotifier;
 
 // Asks the user about each pairing request with the pairing page, pushed over whatever the
@@ -17,13 +16,12 @@ class PairingPrompt final : public PairingApprover {
 public:
     // The server may outlive the window: a request that comes when the navigator is gone is
     // declined.
-    PairingPrompt(Navigator& navigator, PairedDevicesNotifier& paired, SnackbarNotifier* toasts);
+    PairingPrompt(Navigator& navigator, SnackbarNotifier* toasts);
 
     QCoro::Task<std::optional<PairingAnswer>> review(PairingRequest request) override;
 
 private:
     QPointer<Navigator> navigator_;
-    PairedDevicesNotifier& paired_;
     SnackbarNotifier* toasts_;
 };
 

@@ -19,19 +19,19 @@ QString shortFingerprint(const QString& fingerprint) {
     return text;
 }
 
-PairingRequestViewModel::PairingRequestViewModel(PairingRequest request, PairedDevicesNotifier& paired,
-                                                 SnackbarNotifier* toasts, QObject* parent)
+PairingRequestViewModel::PairingRequestViewModel(PairingRequest request, SnackbarNotifier* toasts, QObject* parent)
     : QObject(parent),
       pending_(std::move(request.entry)),
       answers_(std::move(request.answers)),
-      paired_(paired),
       toasts_(toasts),
       intents_(QStringLiteral("Pairing"), toasts) {
     bindings_.onLanguageChange(this, &PairingRequestViewModel::textsChanged);
-    // A request that ends elsewhere (its time is up, the server stopped) takes the page along.
+    // A request that ends elsewhere (the requester left, the server stopped) takes the page along.
     if (answers_)
         connect(answers_.get(), &PairingAnswerChannel::closed, this, [this] {
             answered_ = true;
+            if (answers_->isWithdrawn() && toasts_)
+                toasts_->showSnackbar(currentTranslations().pairingStatus().withdrawn(displayName(pending_)));
             Q_EMIT closeRequested();
         });
 }
@@ -54,24 +54,39 @@ QString PairingRequestViewModel::declineLabel() const { return currentTranslatio
 QString PairingRequestViewModel::backLabel() const { return currentTranslations().navigation().back(); }
 
 void PairingRequestViewModel::approve() {
-    if (answered_) return;
+    if (answered_ || approving_) return;
+    approving_ = true;
     intents_.run(QStringLiteral("Approving the pairing request of ") + pending_.alias, [this]() -> QCoro::Task<> {
         QPointer self(this);
-        // Stored before the answer, so the reply can already report the stored entry; a failed
-        // store throws here and leaves the request waiting for another answer.
-        auto storing = paired_.upsert(pending_);
-        co_await std::move(storing);
-        // An answer given while the store wrote (the page closed, the request ended) stands.
-        if (!self || answered_) co_return;
-        answer(true);
+        // The server stores the entry before the request takes the answer, so the reply can
+        // already report it; the page waits for the store without holding up the interface. A
+        // failed store throws here and leaves the request waiting for another answer.
+        const std::shared_ptr<PairingAnswerChannel> answers = answers_;  // alive until answered
+        bool taken = false;
+        try {
+            if (answers) {
+                auto answering = answers->answer(PairingAnswer{true, pending_});
+                taken = co_await std::move(answering);
+            }
+        } catch (...) {
+            if (self) approving_ = false;
+            throw;
+        }
+        if (!self) co_return;
+        approving_ = false;
+        if (taken && toasts_)
+            toasts_->showSnackbar(currentTranslations().pairingStatus().pairedWith(displayName(pending_)));
+        if (answered_) co_return;
+        answered_ = true;
         Q_EMIT closeRequested();
-        if (toasts_) toasts_->showSnackbar(currentTranslations().pairingStatus().pairedWith(displayName(pending_)));
     });
 }
 
 void PairingRequestViewModel::decline() {
-    if (answered_) return;
-    answer(false);
+    // An approval being stored decides the request.
+    if (answered_ || approving_) return;
+    if (answers_) answers_->decline();
+    answered_ = true;
     Q_EMIT closeRequested();
 }
 
@@ -87,13 +102,6 @@ void PairingRequestViewModel::editPermissions() {
     });
 }
 
-void PairingRequestViewModel::pageClosed() {
-    if (!answered_) answer(false);
-}
-
-void PairingRequestViewModel::answer(bool approved) {
-    answered_ = true;
-    if (answers_) answers_->answer(PairingAnswer{approved, approved ? std::optional(pending_) : std::nullopt});
-}
+void PairingRequestViewModel::pageClosed() { decline(); }
 
 }  // namespace plovaxen

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/devices/PairedDevicesNotifier.h"
 #include "net/server/PairingApprover.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
@@ -18,8 +17,9 @@ class SnackbarNotifier;
 
 // The page that asks whether a peer may pair with this machine: who asks (name, address, a
 // short form of its certificate fingerprint), what it will be allowed to do here, Approve and
-// Decline. The request gets exactly one answer: Approve stores the entry and answers yes, every
-// other way out answers no.
+// Decline. The request gets exactly one answer: Approve answers yes (the server stores the entry as
+// it takes it), every other way out answers no. A request that ends elsewhere closes the page; when
+// the requester has left, a toast says so.
 class PairingRequestViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,8 +44,7 @@ public:
     static constexpr qreal kCompactBelow = 550;
     static constexpr qreal kTopBarHeight = 56;
 
-    PairingRequestViewModel(PairingRequest request, PairedDevicesNotifier& paired, SnackbarNotifier* toasts,
-                            QObject* parent = nullptr);
+    PairingRequestViewModel(PairingRequest request, SnackbarNotifier* toasts, QObject* parent = nullptr);
 
     QString title() const;
     QString deviceName() const;
@@ -66,7 +65,7 @@ public:
     // Whether a page of this height lays itself out compactly.
     Q_INVOKABLE bool compactAt(qreal height) const { return height - kTopBarHeight < kCompactBelow; }
 
-    // Stores the entry, then answers yes, closes the page and says so. When storing fails the
+    // Answers yes (which stores the entry), closes the page and says so. When storing fails the
     // request stays unanswered and the page stays open.
     Q_INVOKABLE void approve();
     Q_INVOKABLE void decline();
@@ -86,14 +85,13 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    void answer(bool approved);
-
     PairedDevice pending_;
     std::shared_ptr<PairingAnswerChannel> answers_;
-    PairedDevicesNotifier& paired_;
     SnackbarNotifier* toasts_;
     PermissionsEditor editor_;
     bool answered_ = false;
+    // An approval waits for its store; meanwhile no other answer is given.
+    bool approving_ = false;
     GuardedIntent intents_;
     NotifierBindings bindings_;
 };

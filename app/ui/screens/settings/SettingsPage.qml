@@ -88,7 +88,7 @@ FocusScope {
                     Layout.fillWidth: true
                     iconName: "addFolder"
                     text: page.model.addFolderText
-                    onClicked: page.model.addFolder()
+                    onClicked: page.model.addFolder(Window.window)
                 }
                 ListRow {
                     Layout.fillWidth: true
@@ -124,6 +124,7 @@ FocusScope {
                     Layout.fillWidth: true
                     iconName: "clearHistory"
                     iconColor: shownColor
+                    headlineColor: shownColor
                     text: page.model.clearNowText
                     enabled: !page.model.historyEmpty
                     onClicked: page.model.clearHistory()

@@ -15,6 +15,7 @@
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/network/NetworkStateNotifier.h"
 #include "net/server/PeerServer.h"
+#include "net/server/ServerRestarter.h"
 #include "ui/dialogs/colors/ColorsViewModel.h"
 #include "ui/dialogs/language/LanguageViewModel.h"
 #include "ui/dialogs/network/NetworkSettingsViewModel.h"
@@ -50,6 +51,21 @@ QCoro::Task<> openFolderOnHost(BinaryMessenger& messenger, Clock& clock, QString
     }
 }
 
+ServerRestartSteps restartSteps(AppContainer& container) {
+    ServerRestarter& restarter = container.read<ServerRestarterProvider>();
+    NearbyDevicesNotifier& nearby = container.read<NearbyDevicesProvider>();
+    DiscoveryService& discovery = container.read<DiscoveryServiceProvider>();
+    return ServerRestartSteps{
+        .restart = [&restarter] { return restarter.restart(); },
+        .resetDevices = [&nearby] { nearby.resetDevices(); },
+        .restartMulticast = [&nearby]() -> QCoro::Task<> {
+            auto restarting = nearby.scans().restartMulticast();
+            co_await std::move(restarting);
+        },
+        .startSmartScan = [&discovery] { discovery.smartScan(/*skipSweep=*/true); },
+    };
+}
+
 std::optional<QColor> desktopAccent(AppContainer& container) {
     const std::optional<DynamicColors>& colors = container.read<DynamicColorProvider>();
     return colors ? std::optional(colors->accentColor) : std::nullopt;
@@ -59,24 +75,7 @@ std::optional<QColor> desktopAccent(AppContainer& container) {
 
 SettingsScreens::SettingsScreens(AppContainer& container, Navigator& navigator, SnackbarNotifier& snackbars,
                                  QObject* parent)
-    : QObject(parent), container_(container), navigator_(navigator), snackbars_(snackbars) {
-    PeerServer& server = container.read<ServerProvider>();
-    NearbyDevicesNotifier& nearby = container.read<NearbyDevicesProvider>();
-    DiscoveryService& discovery = container.read<DiscoveryServiceProvider>();
-    restarts_ = std::make_unique<ServerRestarts>(
-        ServerRestartSteps{
-            .restart = [&server](QString alias, int port) { return server.restart(std::move(alias), port); },
-            .resetDevices = [&nearby] { nearby.resetDevices(); },
-            .restartMulticast = [&nearby]() -> QCoro::Task<> {
-                auto restarting = nearby.scans().restartMulticast();
-                co_await std::move(restarting);
-            },
-            .startSmartScan = [&discovery] { discovery.smartScan(/*skipSweep=*/true); },
-        },
-        container.read<SettingsProvider>());
-}
-
-SettingsScreens::~SettingsScreens() = default;
+    : QObject(parent), container_(container), navigator_(navigator), snackbars_(snackbars) {}
 
 SettingsPageParts SettingsScreens::pageParts() {
     AppContainer& container = container_;
@@ -90,14 +89,14 @@ SettingsPageParts SettingsScreens::pageParts() {
         .history = history,
         .navigator = navigator,
         .snackbars = snackbars,
-        .restarts = *restarts_,
+        .restartSteps = restartSteps(container),
         .desktopAccent = desktopAccent(container),
         .isDesktop = true,
         .openFolder =
             [&container](const QString& path) {
                 openFolderOnHost(container.read<HostMessengerProvider>(), container.read<ClockProvider>(), path);
             },
-        .pickFolder = [] { return pickFolder(); },
+        .pickFolder = [](QWindow* parent, QString title) { return pickFolder(parent, std::move(title)); },
         .applyAutostart = [](bool on) { return AutostartEntry().applyAutostart(on); },
         .clearHistory = [&navigator, &history, &snackbars] {
             return clearHistoryWithConfirmation(navigator, history, snackbars, ClearHistoryRequest{});
@@ -115,7 +114,10 @@ SettingsPageParts SettingsScreens::pageParts() {
                          {.settings = settings,
                           .snackbars = snackbars,
                           .registry = translationRegistry(),
-                          .pickSaveFile = [](QString name) { return pickSaveFile(std::move(name)); },
+                          .pickSaveFile =
+                              [](QWindow* parent, QString title, QString name) {
+                                  return pickSaveFile(parent, std::move(title), std::move(name));
+                              },
                           .isDesktop = true},
                          owner);
         },

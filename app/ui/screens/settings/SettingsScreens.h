@@ -1,11 +1,8 @@
 #pragma once
 
-#include "ui/screens/settings/ServerRestarts.h"
 #include "ui/screens/settings/SettingsViewModel.h"
 
 #include <QObject>
-
-#include <memory>
 
 namespace plovaxen {
 
@@ -15,12 +12,11 @@ class SnackbarNotifier;
 
 // Makes the settings page, its dialogs and the network log page from the wired container, for the
 // home page's settings tab and the settings page pushed on its own. Lives as long as the home
-// page; the server restarts it runs are serialised across all of them.
+// page; its server restarts go through the container's one restarter.
 class SettingsScreens : public QObject {
 public:
     SettingsScreens(AppContainer& container, Navigator& navigator, SnackbarNotifier& snackbars,
                     QObject* parent = nullptr);
-    ~SettingsScreens() override;
 
     SettingsViewModel* makePage(bool standalone, QObject* parent);
     void pushStandalone();
@@ -33,7 +29,6 @@ private:
     AppContainer& container_;
     Navigator& navigator_;
     SnackbarNotifier& snackbars_;
-    std::unique_ptr<ServerRestarts> restarts_;
 };
 
 }  // namespace plovaxen

@@ -2,7 +2,6 @@
 
 #include "i18n/Translations.h"
 #include "ui/navigation/SharedDialogs.h"
-#include "ui/screens/settings/ServerRestarts.h"
 #include "ui/screens/settings/SettingsInput.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
@@ -90,10 +89,10 @@ void SettingsViewModel::openFolder(const QString& path) {
     intents_.runNow(QStringLiteral("Opening a media folder"), [this, path] { parts_.openFolder(path); });
 }
 
-void SettingsViewModel::addFolder() {
-    intents_.run(QStringLiteral("Adding a media folder"), [this]() -> QCoro::Task<> {
+void SettingsViewModel::addFolder(QWindow* window) {
+    intents_.run(QStringLiteral("Adding a media folder"), [this, window]() -> QCoro::Task<> {
         QPointer self(this);
-        auto picking = parts_.pickFolder();
+        auto picking = parts_.pickFolder(window, addFolderText());
         const std::optional<QString> folder = co_await std::move(picking);
         if (!self || !folder) co_return;
         auto storing = parts_.settings.addMediaFolder(*folder);
@@ -159,7 +158,7 @@ void SettingsViewModel::editDeviceName() {
         auto storing = parts_.settings.setDeviceName(*name);
         co_await std::move(storing);
         if (!self) co_return;
-        co_await restartServer(*name, std::nullopt);
+        co_await restartServer();
     });
 }
 
@@ -169,14 +168,13 @@ void SettingsViewModel::editNetworkSettings() {
         auto editing = parts_.editNetworkSettings(this);
         const std::optional<int> port = co_await std::move(editing);
         if (!self || !port) co_return;
-        co_await restartServer(std::nullopt, *port);
+        // The dialog stored the port before it closed.
+        co_await restartServer();
     });
 }
 
 // The restart outlives the page: its error still reaches the toast.
-QCoro::Task<> SettingsViewModel::restartServer(std::optional<QString> alias, std::optional<int> port) {
-    return parts_.restarts.restartWithSettings(std::move(alias), port);
-}
+QCoro::Task<> SettingsViewModel::restartServer() { return restartServerWithSettings(parts_.restartSteps); }
 
 void SettingsViewModel::setHideUnpaired(bool on) {
     store(QStringLiteral("Switching unpaired devices"), [this, on] { return parts_.settings.setHideUnpaired(on); });

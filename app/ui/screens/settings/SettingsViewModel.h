@@ -4,11 +4,13 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/ChunkedList.h"
 #include "net/server/ServerState.h"
+#include "ui/screens/settings/RestartServerWithSettings.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
 
 #include <QColor>
 #include <QObject>
+#include <QWindow>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,17 +20,18 @@
 namespace plovaxen {
 
 class Navigator;
-class ServerRestarts;
 class SnackbarNotifier;
 
-// What the settings page reads and drives. The notifiers, navigator and restarts outlive it.
+// What the settings page reads and drives. The notifiers, the navigator and what the steps
+// drive outlive it.
 struct SettingsPageParts {
     SettingsNotifier& settings;
     Notifier<std::optional<ServerState>>& server;
     Notifier<ChunkedList<MediaHistoryEntry>>& history;
     Navigator& navigator;
     SnackbarNotifier& snackbars;
-    ServerRestarts& restarts;
+    // What follows a new device name or port.
+    ServerRestartSteps restartSteps;
     // The desktop's accent colour, when it offers one.
     std::optional<QColor> desktopAccent;
     // Media folders, autostart and running in the background exist on desktops only.
@@ -36,8 +39,8 @@ struct SettingsPageParts {
 
     // The host's file manager shows the folder; its outcome is not shown.
     std::function<void(const QString& path)> openFolder;
-    // The system's folder picker; none when cancelled.
-    std::function<QCoro::Task<std::optional<QString>>()> pickFolder;
+    // The folder picker, titled `title`, over the window `parent`; none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QWindow* parent, QString title)> pickFolder;
     // Brings the login entry in line; false when that failed.
     std::function<bool(bool on)> applyAutostart;
     // Asks, then clears the whole history.
@@ -155,7 +158,8 @@ public:
     bool closeToTray() const { return state().closeToTray; }
 
     Q_INVOKABLE void openFolder(const QString& path);
-    Q_INVOKABLE void addFolder();
+    // Picks a folder over the window the page is shown in.
+    Q_INVOKABLE void addFolder(QWindow* window);
     Q_INVOKABLE void removeFolder(const QString& path);
     Q_INVOKABLE void editExtensions();
     Q_INVOKABLE void setSaveHistory(bool on);
@@ -180,10 +184,9 @@ Q_SIGNALS:
 
 private:
     const SettingsState& state() const { return parts_.settings.state(); }
-    // A setter of the settings, with an error toast when it cannot write.
     // Runs a setting's write as an intent: its failure is logged and toasted.
     void store(const QString& what, std::function<QCoro::Task<>()> write);
-    QCoro::Task<> restartServer(std::optional<QString> alias, std::optional<int> port);
+    QCoro::Task<> restartServer();
 
     SettingsPageParts parts_;
     bool standalone_;

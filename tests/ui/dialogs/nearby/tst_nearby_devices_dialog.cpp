@@ -63,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         // Paired means that fingerprint in any letter case; an Android device is listed here too.
         QStringList names;
-        for (const QVariant& row : dialog->devices()) names.append(row.toMap().value("name").toString());
+        for (const NearbyDeviceRow& row : dialog->rows()) names.append(row.name);
         QCOMPARE(names, (QStringList{"Pixel", "Studio"}));
 
         dialog->shown();
@@ -82,7 +82,7 @@ private Q_SLOTS:
         Rig rig;
         rig.nearby.set(NearbyDevicesState{.devices = {nearbyDevice("10.0.0.3", "aa", "Office", DeviceType::windows)}});
         NearbyDevicesViewModel* dialog = rig.open();
-        QVERIFY(dialog->devices().isEmpty());
+        QVERIFY(dialog->rows().empty());
         QCOMPARE(dialog->emptyText(), QStringLiteral("No unpaired devices"));
         dialog->addByAddress();
         settle();

@@ -1,4 +1,6 @@
+#include "AccessibleNodes.h"
 #include "FakeHistoryRepeat.h"
+#include "GallerySession.h"
 #include "HistoryTestData.h"
 #include "NavigatorTestSupport.h"
 #include "TempStore.h"
@@ -9,6 +11,7 @@
 #include "core/records/RecordJson.h"
 #include "core/settings/SettingsState.h"
 #include "ui/navigation/Navigator.h"
+#include "ui/navigation/SharedDialogs.h"
 #include "ui/screens/history/ClearHistory.h"
 #include "ui/screens/history/HistoryDetailsViewModel.h"
 #include "ui/screens/history/HistoryViewModel.h"
@@ -151,6 +154,27 @@ private Q_SLOTS:
         rig.settle();
         QCOMPARE(rig.rowIds().size(), 4);
         QCOMPARE(rebuilt.count(), 1);
+    }
+
+    // Assistive technology reads the rows newest first, as the list shows them, also once a
+    // command arrives while the list is shown (its row is made after the others).
+    void rowsReadNewestFirst() {
+        PageRig rig({historyEntry("2", MediaAction::mute), historyEntry("1", MediaAction::next)});
+        GallerySession session({});
+        const auto view = session.make(screenView(QStringLiteral("HistoryPage")),
+                                       {{"model", QVariant::fromValue<QObject*>(rig.page.get())}});
+        QVERIFY(view);
+        view->setSize(QSizeF(800, 600));
+        session.window().resize(800, 600);
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        QQuickItem* list = view->findChild<QQuickItem*>(QStringLiteral("historyList"));
+        QVERIFY(list);
+        QTRY_COMPARE(accessibleNames(list, QAccessible::ListItem), (QStringList{"Mute", "Next"}));
+
+        rig.history->recordOutgoing(pairedDevice(kOffice, "desk-pc"), MediaAction::volumeUp, "192.168.1.30",
+                                    MediaHistoryResult::performed, {});
+        QTRY_COMPARE(accessibleNames(list, QAccessible::ListItem), (QStringList{"Volume up", "Mute", "Next"}));
     }
 
     // One device is chosen by itself and its rows leave its name out; once a second device

@@ -173,12 +173,16 @@ private Q_SLOTS:
         QVERIFY(rig.model.hiddenCardList().empty());
     }
 
-    void placeholderShowsWhileEmptyOrScanningAndAnimatesOnlyBetweenShownLists() {
+    void placeholderShowsWhileNoPeerIsShownOrScanningAndAnimatesOnlyBetweenShownPeers() {
         Rig rig;
+        // This machine's card alone does not count: no other device is nearby.
+        QCOMPARE(titles(rig.model.shownCards()), QStringList{"This Device"});
+        QVERIFY(rig.model.placeholderShown());
         rig.model.toggleDeviceType(int(DeviceType::thisDevice));  // nothing shown at all
         QVERIFY(rig.model.shownCards().empty());
         QVERIFY(rig.model.placeholderShown());
         QVERIFY(!rig.model.placeholderAnimated());
+        rig.model.toggleDeviceType(int(DeviceType::thisDevice));
 
         rig.setNearby({peer("Den", "fd")});  // the first card: the placeholder goes at once
         QVERIFY(!rig.model.placeholderShown());
@@ -188,6 +192,10 @@ private Q_SLOTS:
         QVERIFY(rig.model.placeholderShown());
         QVERIFY(rig.model.placeholderAnimated());
         QVERIFY(rig.model.scanning());
+
+        rig.setNearby({});  // the last peer goes: the placeholder is back at once
+        QVERIFY(rig.model.placeholderShown());
+        QVERIFY(!rig.model.placeholderAnimated());
     }
 
     void hidingThisDeviceMovesItsCardAndStoresTheTypes() {
@@ -206,15 +214,29 @@ private Q_SLOTS:
     void filterRowsListMacWindowsAndThisDevice() {
         Rig rig;
         rig.settings.set(SettingsState{.hideDeviceTypes = 1 << int(DeviceType::windows)});
-        const QVariantList rows = rig.model.filterRows();
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[0].toMap()["label"].toString(), QStringLiteral("Mac"));
-        QCOMPARE(rows[0].toMap()["icon"].toString(), QStringLiteral("deviceTypeShown"));
-        QCOMPARE(rows[1].toMap()["label"].toString(), QStringLiteral("Windows"));
-        QVERIFY(rows[1].toMap()["hidden"].toBool());
-        QCOMPARE(rows[1].toMap()["icon"].toString(), QStringLiteral("deviceTypeHidden"));
-        QVERIFY(rows[2].toMap()["divider"].toBool());
-        QCOMPARE(rows[3].toMap()["label"].toString(), QStringLiteral("This Device"));
+        QAbstractItemModelTester tester(rig.model.filterRows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const std::vector<DeviceFilterRow>& rows = rig.model.filterRowList();
+        QCOMPARE(rows.size(), size_t(4));
+        QCOMPARE(rows[0].label, QStringLiteral("Mac"));
+        QCOMPARE(rows[0].icon, QStringLiteral("deviceTypeShown"));
+        QCOMPARE(rows[1].label, QStringLiteral("Windows"));
+        QVERIFY(rows[1].hidden);
+        QCOMPARE(rows[1].icon, QStringLiteral("deviceTypeHidden"));
+        QVERIFY(rows[2].divider);
+        QCOMPARE(rows[3].label, QStringLiteral("This Device"));
+
+        // Devices coming and going leave the rows as they are; a toggled type changes its row
+        // in place, never the others.
+        QSignalSpy reset(rig.model.filterRows(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(rig.model.filterRows(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(rig.model.filterRows(), &QAbstractItemModel::dataChanged);
+        rig.setNearby({peer("Den", "fd")});
+        rig.setNearby({});
+        QCOMPARE(changed.size(), 0);
+        rig.settings.set(SettingsState{});
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!rig.model.filterRowList()[1].hidden);
+        QCOMPARE(reset.size() + removed.size(), 0);
     }
 
     void tappingACardPairsOrOpensTheRemoteControl() {
@@ -243,11 +265,26 @@ private Q_SLOTS:
         QCOMPARE(rig.opened.size(), size_t(2));
     }
 
+    void pullingTheListDownRefreshesUntilTheScanEnds() {
+        Rig rig;
+        CompletionSignal scan;
+        rig.network.heldScans = &scan;
+        QSignalSpy refreshing(&rig.model, &MediaViewModel::refreshingChanged);
+        rig.model.pullToRefresh();
+        QVERIFY(rig.model.refreshing());
+        rig.model.pullToRefresh();  // a second pull while the first scan runs
+        QCOMPARE(rig.network.scans, 1);
+        scan.complete();
+        QTRY_VERIFY(!rig.model.refreshing());
+        QCOMPARE(refreshing.size(), 2);
+    }
+
     void scanAndHiddenSection() {
         Rig rig;
         rig.model.scan();
         rig.model.scan();
         QCOMPARE(rig.network.scans, 2);  // a running scan does not stop another
+        QVERIFY(!rig.model.refreshing());  // the button's scans show their own spinner
         QCOMPARE(rig.model.hiddenToggleTooltip(), QStringLiteral("Show more"));
         rig.model.toggleHiddenDevices();
         QVERIFY(rig.model.hiddenExpanded());

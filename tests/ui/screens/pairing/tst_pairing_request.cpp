@@ -21,15 +21,20 @@ PairedDevice pending() {
                         .port = 41286, .alias = "Studio PC", .deviceType = DeviceType::windows, .pairId = "their-id"};
 }
 
-// A request as the server hands it to the prompt, and how the prompt's review ended.
+// A request as the server hands it to the prompt, and how the prompt's review ended. Its
+// channel stores an approval in `paired` and takes it back, as the server's does.
 struct Request {
     std::shared_ptr<PairingAnswerChannel> answers = std::make_shared<PairingAnswerChannel>();
     int answersGiven = 0;
     bool reviewed = false;
     std::optional<PairingAnswer> reviewAnswer;
 
-    Request() {
+    explicit Request(PairedDevicesNotifier& paired) {
         QObject::connect(answers.get(), &PairingAnswerChannel::closed, [this] { ++answersGiven; });
+        answers->setApprovalKeeper({
+            .keep = [&paired](const PairingAnswer& approval) { return paired.upsert(*approval.entry); },
+            .takeBack = [&paired] { return paired.removeWhere(pending().fingerprint); },
+        });
     }
 };
 
@@ -48,8 +53,8 @@ struct Rig {
     FakeClock clock;
     Navigator navigator{clock};
     SnackbarNotifier toasts;
-    PairingPrompt prompt{navigator, paired, &toasts};
-    std::shared_ptr<Request> shared = std::make_shared<Request>();
+    PairingPrompt prompt{navigator, &toasts};
+    std::shared_ptr<Request> shared = std::make_shared<Request>(paired);
     Request& request = *shared;
 
     PairingRequestViewModel* open() {
@@ -166,16 +171,84 @@ private Q_SLOTS:
         QVERIFY(!rig.request.answers->received()->approved);
     }
 
-    void aRequestThatEndsElsewhereClosesThePage() {
+    // The requester leaves while its approval is being written: nothing of it stays stored, no
+    // yes goes out, and the page closes with the notice of the withdrawal, not a "Paired with".
+    void aRequesterLeavingWhileTheApprovalIsStoredTakesItBack() {
         Rig rig;
-        rig.open();
-        // The server's answer window ran out, or it stopped.
-        rig.request.answers->close();
+        PairingRequestViewModel* page = rig.open();
+        page->approve();
+        rig.request.answers->withdraw();
+        for (int round = 0; round < 4; ++round) {
+            rig.persistence->waitForWrites();
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        settle();
+        QVERIFY(rig.paired.state().isEmpty());
+        QCOMPARE(rig.persistence->devices(), QStringList{});
+        QVERIFY(!rig.request.answers->received());
+        QCOMPARE(topRoute(rig.navigator), nullptr);
+        QCOMPARE(rig.toasts.state() ? rig.toasts.state()->text : QString(),
+                 QStringLiteral("Studio PC: Pairing request withdrawn"));
+    }
+
+    // A request that ends elsewhere takes the page along; only a requester that left is worth a
+    // toast. An Approve pressed after that stores nothing.
+    void aRequestThatEndsElsewhereClosesThePage_data() {
+        QTest::addColumn<bool>("withdrawn");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("the requester left") << true << QStringLiteral("Studio PC: Pairing request withdrawn");
+        QTest::newRow("the answer window ran out, or the server stopped") << false << QString();
+    }
+    void aRequestThatEndsElsewhereClosesThePage() {
+        QFETCH(bool, withdrawn);
+        QFETCH(QString, toast);
+        Rig rig;
+        PairingRequestViewModel* page = rig.open();
+        if (withdrawn)
+            rig.request.answers->withdraw();
+        else
+            rig.request.answers->close();
+        QVERIFY(page->answered());
+        page->approve();
         settle();
         QVERIFY(rig.request.reviewed);
         QCOMPARE(rig.request.reviewAnswer, std::nullopt);
         QCOMPARE(topRoute(rig.navigator), nullptr);
         QVERIFY(rig.paired.state().isEmpty());
+        QCOMPARE(rig.toasts.state() ? rig.toasts.state()->text : QString(), toast);
+    }
+
+    // The window came forward for a requester that had left meanwhile: no page opens.
+    void aRequestOverBeforeThePageOpensShowsNothing() {
+        Rig rig;
+        rig.request.answers->withdraw();
+        QCOMPARE(rig.open(), nullptr);
+        settle();
+        QVERIFY(rig.request.reviewed);
+        QCOMPARE(rig.request.reviewAnswer, std::nullopt);
+    }
+
+    // The entry could not be stored: no answer went out, the page stays and says why, and the
+    // user can still decline.
+    void aFailedStoreKeepsThePageOpen() {
+        Rig rig;
+        PairingRequestViewModel* page = rig.open();
+        rig.request.answers->setApprovalKeeper(
+            {.keep = [](const PairingAnswer&) -> QCoro::Task<> {
+                 throw std::runtime_error("the settings file is read-only");
+                 co_return;
+             }});
+        page->approve();
+        settle();
+        QVERIFY(!page->answered());
+        QVERIFY(!rig.request.answers->isClosed());
+        QCOMPARE(topModel<PairingRequestViewModel>(rig.navigator), page);
+        QVERIFY(rig.toasts.state());
+        QVERIFY(rig.toasts.state()->text.contains(QStringLiteral("the settings file is read-only")));
+        page->decline();
+        settle();
+        QVERIFY(rig.request.reviewed);
+        QVERIFY(!rig.request.reviewAnswer->approved);
     }
 };
 

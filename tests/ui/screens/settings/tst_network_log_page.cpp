@@ -7,6 +7,7 @@
 #include "core/persistence/PersistenceService.h"
 #include "ui/screens/networklog/NetworkLogViewModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -57,15 +58,50 @@ private Q_SLOTS:
         page.rig.clock.advance(Millis(61'000));
         page.log.append("[TCP] Server started on port 41286");
         QVERIFY(!page.model->logEmpty());
-        const QVariantMap first = page.model->logLines().first().toMap();
-        QCOMPARE(first.value("time").toString(), QString("[10:00:00]"));
-        QCOMPARE(first.value("text").toString(), QString("[UDP] Announced to 224.0.0.192:41286"));
+        QAbstractItemModel* lines = page.model->logLines();
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->index(0, 0).data(lines->roleNames().key("time")).toString(), QString("[10:00:00]"));
+        QCOMPARE(lines->index(0, 0).data(lines->roleNames().key("text")).toString(),
+                 QString("[UDP] Announced to 224.0.0.192:41286"));
         page.model->copyLog();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QString("[10:00:00] [UDP] Announced to 224.0.0.192:41286\n[10:01:01] [TCP] Server started on port 41286"));
         QCOMPARE(page.rig.toastText(), QString("Copied to clipboard"));
         page.model->clearLog();
         QVERIFY(page.model->logEmpty());
+    }
+
+    // A new line adds its row, and at the log's capacity the oldest row goes: the other rows stay
+    // as they are. Only a list that is not the old one moved on is shown anew.
+    void logRowsFollowTheLogByItsEnds() {
+        Page page;
+        QAbstractItemModel* lines = page.model->logLines();
+        QAbstractItemModelTester tester(lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(lines, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(lines, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy logChanged(page.model.get(), &NetworkLogViewModel::logChanged);
+        const auto textAt = [lines](int row) { return lines->index(row, 0).data(lines->roleNames().key("text")).toString(); };
+        for (int i = 0; i < NetworkLogNotifier::capacity; ++i) page.log.append(QStringLiteral("line %1").arg(i));
+        QCOMPARE(lines->rowCount(), NetworkLogNotifier::capacity);
+        QCOMPARE(inserted.size(), NetworkLogNotifier::capacity);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(logChanged.size(), 1);  // no longer empty
+
+        page.log.append(QStringLiteral("line 300"));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.last().at(1).toInt(), 0);
+        QCOMPARE(removed.last().at(2).toInt(), 0);
+        QCOMPARE(inserted.size(), NetworkLogNotifier::capacity + 1);
+        QCOMPARE(inserted.last().at(1).toInt(), NetworkLogNotifier::capacity - 1);
+        QCOMPARE(textAt(0), QString("line 1"));
+        QCOMPARE(textAt(NetworkLogNotifier::capacity - 1), QString("line 300"));
+
+        page.log.clear();
+        QCOMPARE(lines->rowCount(), 0);
+        QCOMPARE(logChanged.size(), 2);
+        page.log.append(QStringLiteral("after the clear"));
+        QCOMPARE(lines->rowCount(), 1);
+        QCOMPARE(textAt(0), QString("after the clear"));
     }
 
     void informationRows() {

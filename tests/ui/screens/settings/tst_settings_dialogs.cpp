@@ -1,3 +1,4 @@
+#include "ModelValues.h"
 #include "NavigatorTestSupport.h"
 #include "SettingsRig.h"
 #include "TaskOutcome.h"
@@ -11,6 +12,7 @@
 #include "ui/dialogs/network/NetworkSettingsViewModel.h"
 #include "ui/dialogs/quickoptions/QuickOptionsViewModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -41,6 +43,10 @@ private Q_SLOTS:
             << "1" << "239.1.2.3:0" << "" << 1 << "239.1.2.3" << 0 << "" << false;
         QTest::newRow("reversed range keeps the stored one")
             << "8080" << "239.1.2.3:70000" << "192.168.0.20-10" << 8080 << "239.1.2.3" << 0 << "192.168.1.1-5" << true;
+        // An empty port is the default port; with multicast off a group that could never be
+        // joined is not looked at, and the stored group and port stay.
+        QTest::newRow("empty port, no multicast group while multicast is off")
+            << "" << "192.168.0.1:5000" << "" << 41286 << "224.0.0.192" << 7000 << "" << false;
     }
     void networkSave() {
         QFETCH(QString, port);
@@ -53,6 +59,7 @@ private Q_SLOTS:
         QFETCH(bool, rangeRefused);
         SettingsRig rig;
         waitForTask(rig.settings.setScanIpRange(QString("192.168.1.1-5")));
+        waitForTask(rig.settings.setMulticastPort(7000));
         NetworkSettingsViewModel dialog(rig.settings, rig.snackbars, rig.navigator);
         QCOMPARE(dialog.property("rangeText").toString(), QString("192.168.1.1-5"));
         QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
@@ -91,6 +98,13 @@ private Q_SLOTS:
         QVERIFY(dialog.groupError().isEmpty());
         dialog.save();
         QTRY_COMPARE(closed.size(), 1);
+
+        // Switching multicast off takes back an error shown at the group's field.
+        dialog.setGroupText("192.168.0.1");
+        dialog.save();
+        QVERIFY(!dialog.groupError().isEmpty());
+        dialog.setMulticast(false);
+        QVERIFY(dialog.groupError().isEmpty());
     }
 
     void networkStoreFailureIsToastedAndKeepsTheDialog() {
@@ -138,6 +152,57 @@ private Q_SLOTS:
         QCOMPARE(rig.persistence->primaryColor(), QColor::fromRgb(QColor::fromHsv(130, 200, 200).rgb()));
         dialog.commitPreview();
         QCOMPARE(stores, 1);
+    }
+
+    // The sliders hold hue, saturation and brightness themselves: a grey or black has no hue
+    // (nor black a saturation) of its own, and the sliders keep theirs while dragged and after.
+    void colorSlidersKeepChannelsTheColourLacks_data() {
+        QTest::addColumn<int>("hue");
+        QTest::addColumn<int>("saturation");
+        QTest::addColumn<int>("value");
+        QTest::newRow("no saturation: a grey") << 200 << 0 << 180;
+        QTest::newRow("no brightness: black") << 200 << 120 << 0;
+        QTest::newRow("a colour") << 200 << 120 << 180;
+    }
+    void colorSlidersKeepChannelsTheColourLacks() {
+        QFETCH(int, hue);
+        QFETCH(int, saturation);
+        QFETCH(int, value);
+        SettingsRig rig;
+        ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
+        const auto channels = [&dialog] { return QList<int>{dialog.hue(), dialog.saturation(), dialog.value()}; };
+        dialog.preview(hue, saturation, value);
+        QCOMPARE(channels(), (QList<int>{hue, saturation, value}));
+        dialog.commitPreview();
+        QCOMPARE(channels(), (QList<int>{hue, saturation, value}));
+        dialog.preview(hue + 1, saturation, value);  // dragged on from there
+        QCOMPARE(channels(), (QList<int>{hue + 1, saturation, value}));
+        dialog.commitPreview();
+
+        // A colour from elsewhere sets every channel it has.
+        dialog.pick(QColor::fromRgb(0xF44336));
+        const QColor red = QColor::fromRgb(0xF44336);
+        QTRY_COMPARE(channels(), (QList<int>{red.hsvHue(), red.hsvSaturation(), red.value()}));
+        dialog.enterCode("#808080");  // a grey keeps the hue
+        QTRY_COMPARE(channels(), (QList<int>{red.hsvHue(), 0, 128}));
+    }
+
+    // A code is stored as soon as it is whole, as it is typed or pasted; before that the field
+    // says nothing. Enter on a code that is not whole says so.
+    void colorCodeAppliesAsSoonAsItIsWhole() {
+        SettingsRig rig;
+        waitForTask(rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50)));
+        ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
+        dialog.editCode("#00ff7");
+        QCOMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x4CAF50));
+        QVERIFY(dialog.codeError().isEmpty());
+        dialog.enterCode("#00ff7");
+        QVERIFY(!dialog.codeError().isEmpty());
+        dialog.editCode("#00ff7f");
+        QTRY_COMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
+        QVERIFY(dialog.codeError().isEmpty());
+        dialog.editCode(" 2196F3 ");  // pasted with blanks, without the number sign
+        QTRY_COMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x2196F3));
     }
 
     void colorCancelRestoresTheOpeningColor() {
@@ -196,13 +261,21 @@ private Q_SLOTS:
         LanguageViewModel dialog(
             {.settings = rig.settings, .snackbars = rig.snackbars, .registry = translationRegistry(), .pickSaveFile = {}});
         QSignalSpy closed(&dialog, &LanguageViewModel::closeRequested);
-        QCOMPARE(dialog.rows().size(), 23);
-        QVERIFY(runUntil([&] { return dialog.rows().at(11).toMap().value("title") == QString("日本語"); }));
-        QVERIFY(dialog.rows().first().toMap().value("selected").toBool());
+        QAbstractItemModel* rows = dialog.rows();
+        QAbstractItemModelTester tester(rows);
+        const auto at = [rows](int row, const QByteArray& role) { return roleValue(rows, row, role); };
+        QCOMPARE(rows->rowCount(), 23);
+        // Names arrive in place: the rows stay, so a view keeps its focus.
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QVERIFY(runUntil([&] { return at(11, "title") == QString("日本語"); }));
+        QVERIFY(at(0, "selected").toBool());
         dialog.choose(4);  // de
         QVERIFY(runUntil([&] { return closed.size() == 1; }));
         QCOMPARE(rig.settings.state().locale, AppLocale::de);
-        QVERIFY(dialog.rows().at(4).toMap().value("selected").toBool());
+        QVERIFY(at(4, "selected").toBool());
+        QVERIFY(!at(0, "selected").toBool());
+        QCOMPARE(reset.size() + removed.size(), 0);
         dialog.choose(0);
         QVERIFY(runUntil([&] { return closed.size() == 2; }));
         QCOMPARE(rig.settings.state().locale, std::nullopt);

@@ -1,51 +1,19 @@
+#include "HeldServerRestarts.h"
 #include "NavigatorTestSupport.h"
 #include "PublishingNotifier.h"
 #include "SettingsRig.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
 
-#include "ui/screens/settings/ServerRestarts.h"
 #include "ui/screens/settings/SettingsViewModel.h"
 
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 using namespace plovaxen;
 using namespace plovaxen::testing;
 
-namespace settingspagetest {
-
-// The server, as the restarts drive it: each restart waits until the test lets it finish.
-struct FakeServer {
-    struct Start {
-        QString alias;
-        int port;
-        std::shared_ptr<CompletionSignal> release = std::make_shared<CompletionSignal>();
-    };
-    std::vector<Start> starts;
-    std::optional<int> runningPort;
-    int resets = 0;
-    int scans = 0;
-
-    ServerRestartSteps steps() {
-        return {
-            .restart = [this](QString alias, int port) -> QCoro::Task<std::optional<ServerState>> {
-                starts.push_back({alias.trimmed(), port});
-                const auto release = starts.back().release;
-                co_await *release;
-                runningPort = port;
-                co_return ServerState{nullptr, alias.trimmed(), port};
-            },
-            .resetDevices = [this] { ++resets; },
-            .restartMulticast = []() -> QCoro::Task<> { co_return; },
-            .startSmartScan = [this] { ++scans; },
-        };
-    }
-};
-
-}  // namespace settingspagetest
-
-using settingspagetest::FakeServer;
 
 class TestSettingsPage : public QObject {
     Q_OBJECT
@@ -54,10 +22,13 @@ class TestSettingsPage : public QObject {
         SettingsRig rig;
         PublishingNotifier<std::optional<ServerState>> server{ServerState{nullptr, "Studio", 41286}};
         PublishingNotifier<ChunkedList<MediaHistoryEntry>> history;
-        FakeServer fakeServer;
-        ServerRestarts restarts{fakeServer.steps(), rig.settings};
+        HeldServerRestarts fakeServer;
+        ServerRestarter restarter{fakeServer.restart(), rig.settings};
+        int resets = 0;
+        int scans = 0;
         bool autostartApplies = true;
         int clearsAsked = 0;
+        std::optional<std::pair<QWindow*, QString>> pickerAsked;
         std::optional<int> networkDialogPort;
         std::unique_ptr<SettingsViewModel> model;
 
@@ -69,11 +40,17 @@ class TestSettingsPage : public QObject {
                     .history = history,
                     .navigator = rig.navigator,
                     .snackbars = rig.snackbars,
-                    .restarts = restarts,
+                    .restartSteps = {.restart = [this] { return restarter.restart(); },
+                                     .resetDevices = [this] { ++resets; },
+                                     .restartMulticast = []() -> QCoro::Task<> { co_return; },
+                                     .startSmartScan = [this] { ++scans; }},
                     .desktopAccent = std::nullopt,
                     .isDesktop = true,
                     .openFolder = [](const QString&) {},
-                    .pickFolder = []() -> QCoro::Task<std::optional<QString>> { co_return QString("/srv/media"); },
+                    .pickFolder = [this](QWindow* parent, QString title) -> QCoro::Task<std::optional<QString>> {
+                        pickerAsked = {parent, title};
+                        co_return QString("/srv/media");
+                    },
                     .applyAutostart = [this](bool) { return autostartApplies; },
                     .clearHistory = [this]() -> QCoro::Task<> {
                         ++clearsAsked;
@@ -81,7 +58,12 @@ class TestSettingsPage : public QObject {
                     },
                     .openNetworkLog = [] {},
                     .showWelcome = [] {},
+                    // As the dialog does: the port is stored before the dialog closes with it.
                     .editNetworkSettings = [this](QObject*) -> QCoro::Task<std::optional<int>> {
+                        if (networkDialogPort) {
+                            auto storing = rig.settings.setPort(*networkDialogPort);
+                            co_await std::move(storing);
+                        }
                         co_return networkDialogPort;
                     },
                     .editColors = [](QObject*) {},
@@ -96,8 +78,9 @@ class TestSettingsPage : public QObject {
             topRoute(rig.navigator)->close(text);
             rig.finishWrites();
         }
-        void releaseStarts() {
-            for (auto& start : fakeServer.starts) start.release->complete();
+        // Lets the restart that waits finish, and the page go on.
+        void releaseStart() {
+            fakeServer.releaseLast();
             rig.finishWrites();
         }
     };
@@ -153,9 +136,12 @@ private Q_SLOTS:
 
     void addFolder() {
         Page page;
-        page.model->addFolder();
+        QWindow window;
+        page.model->addFolder(&window);
         settle();
         page.rig.finishWrites();
+        // Over the page's window, titled as the row that opened it.
+        QCOMPARE(page.pickerAsked, (std::optional<std::pair<QWindow*, QString>>({&window, QString("Add folder")})));
         QCOMPARE(page.model->mediaFolders().last().toMap().value("title").toString(), QString("media"));
         QVERIFY(page.rig.persistence->mediaFolders().contains("/srv/media"));
     }
@@ -167,9 +153,9 @@ private Q_SLOTS:
         QCOMPARE(page.fakeServer.starts.size(), size_t(1));
         QCOMPARE(page.fakeServer.starts.at(0).alias, QString("Living room"));
         QCOMPARE(page.fakeServer.starts.at(0).port, 41286);
-        page.releaseStarts();
-        QCOMPARE(page.fakeServer.resets, 1);
-        QCOMPARE(page.fakeServer.scans, 1);
+        page.releaseStart();
+        QCOMPARE(page.resets, 1);
+        QCOMPARE(page.scans, 1);
         QCOMPARE(page.rig.persistence->deviceName(), QString("Living room"));
     }
 
@@ -185,8 +171,8 @@ private Q_SLOTS:
         QTRY_COMPARE(page.fakeServer.starts.size(), size_t(1));
     }
 
-    // Two restarts that overlap used to leave the server on the old port while the new one was
-    // stored. Now they run one after the other, and of those waiting only the latest runs.
+    // Restarts run one after the other; of those that wait, one run serves all, under what was
+    // stored last.
     void overlappingRestartsEndOnTheLatestSettings() {
         Page page;
         page.networkDialogPort = 5000;
@@ -198,12 +184,35 @@ private Q_SLOTS:
         page.model->editNetworkSettings();
         settle();
         QCOMPARE(page.fakeServer.starts.size(), size_t(1));  // the others wait
-        page.releaseStarts();
-        page.releaseStarts();
-        QCOMPARE(page.fakeServer.starts.size(), size_t(2));  // 6000 was overtaken by 7000
+        page.releaseStart();
+        page.releaseStart();
+        QCOMPARE(page.fakeServer.starts.size(), size_t(2));  // 6000 was stored over by 7000
         QCOMPARE(page.fakeServer.starts.at(1).port, 7000);
-        QCOMPARE(page.fakeServer.runningPort, 7000);
+        QCOMPARE(page.fakeServer.running->port, 7000);
         QCOMPARE(page.rig.persistence->port(), 7000);
+        QCOMPARE(page.fakeServer.mostAtOnce, 1);
+    }
+
+    // A new port and then a new name while a rename restarts: the server ends on both. The
+    // restart that was running when they were stored must not store its own name and port over
+    // them, and the next one must read both.
+    void nameAndPortStoredDuringARestartBothTakeEffect() {
+        Page page;
+        page.model->editDeviceName();
+        page.answer(QString("Hall"));
+        QCOMPARE(page.fakeServer.starts.size(), size_t(1));
+        page.networkDialogPort = 5000;
+        page.model->editNetworkSettings();
+        settle();
+        page.model->editDeviceName();
+        page.answer(QString("Loft"));
+        page.releaseStart();
+        QCOMPARE(page.fakeServer.starts.size(), size_t(2));
+        page.releaseStart();
+        QCOMPARE(page.fakeServer.running->alias, QString("Loft"));
+        QCOMPARE(page.fakeServer.running->port, 5000);
+        QCOMPARE(page.rig.persistence->deviceName(), QString("Loft"));
+        QCOMPARE(page.rig.persistence->port(), 5000);
     }
 
     void networkDialogCancelledDoesNothing() {
@@ -215,17 +224,15 @@ private Q_SLOTS:
 
     void restartFailureIsToasted() {
         Page page;
-        ServerRestarts failing(
-            {.restart = [](QString, int) -> QCoro::Task<std::optional<ServerState>> {
-                 throw std::runtime_error("Port 80 cannot be bound: permission denied");
-                 co_return std::nullopt;
-             },
-             .resetDevices = [] {},
-             .restartMulticast = []() -> QCoro::Task<> { co_return; },
-             .startSmartScan = [] {}},
-            page.rig.settings);
-        const auto outcome = finishTask(failing.restartWithSettings(std::nullopt, 80));
-        QCOMPARE(outcome.errorText(), QString("Port 80 cannot be bound: permission denied"));
+        page.networkDialogPort = 80;
+        page.model->editNetworkSettings();
+        settle();
+        page.fakeServer.starts.back().failure = "Port 80 cannot be bound: permission denied";
+        page.releaseStart();
+        QCOMPARE(page.rig.toastText(), QString("Port 80 cannot be bound: permission denied"));
+        QVERIFY(page.rig.errorToastShown());
+        QCOMPARE(page.resets, 0);  // nothing is looked for under a server that is not there
+        QCOMPARE(page.rig.persistence->port(), 80);
     }
 
     void themeModeIsStored() {
@@ -271,5 +278,5 @@ private Q_SLOTS:
     }
 };
 
-PLOVAXEN_TEST(TestSettingsPage)
+PLOVAXEN_GUI_TEST(TestSettingsPage)
 #include "tst_settings_page.moc"

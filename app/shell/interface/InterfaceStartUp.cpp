@@ -1,7 +1,6 @@
-#include "shell/InterfaceStartUp.h"
+#include "shell/interface/InterfaceStartUp.h"
 
 #include "core/channel/HostMessengerProvider.h"
-#include "core/devices/PairedDevicesProvider.h"
 #include "core/logging/Log.h"
 #include "core/notices/CommandNoticeProvider.h"
 #include "core/persistence/PersistenceProvider.h"
@@ -12,7 +11,7 @@
 #include "net/client/RemoteCommandNotifier.h"
 #include "net/server/PeerServer.h"
 #include "shell/ExitCleanup.h"
-#include "shell/FrameModels.h"
+#include "shell/interface/FrameModels.h"
 #include "ui/Interface.h"
 #include "ui/navigation/SharedDialogs.h"
 #include "ui/screens/pairing/PairingPrompt.h"
@@ -29,7 +28,6 @@
 #include "ui/window/WindowWatcher.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <stdexcept>
@@ -84,9 +82,6 @@ bool startsHidden(const QStringList& arguments) {
 }  // namespace
 
 QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& container, QQuickWindow& window) {
-    const bool headless = QGuiApplication::platformName() == u"offscreen";
-    if (headless) Logger(QStringLiteral("Init")).info(QStringLiteral("No display: running without a window"));
-
     auto running = std::make_unique<RunningInterface>();
     const std::optional<DynamicColors>& dynamicColors = container.read<DynamicColorProvider>();
     running->appearance = std::make_unique<DesktopAppearance>(
@@ -139,8 +134,8 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
     if (!running->interface->load()) throw std::runtime_error("The interface's views did not load; see the log above");
     // From now on the user answers pairing requests on the pairing page, and confirms in a sheet
     // before this device sends one.
-    container.read<ServerProvider>().setPairingApprover(std::make_shared<PairingPrompt>(
-        running->interface->navigator(), container.read<PairedDevicesProvider>(), &snackbars));
+    container.read<ServerProvider>().setPairingApprover(
+        std::make_shared<PairingPrompt>(running->interface->navigator(), &snackbars));
     container.read<RemoteCommandProvider>().setPairingConfirmation(
         std::make_shared<PairingRequestSheet>(running->interface->navigator()));
 
@@ -165,7 +160,7 @@ QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& cont
     QObject::connect(&translationRegistry(), &TranslationRegistry::localeChanged, running->watcher.get(),
                      [&services] { services.tray().setUpTray(); });
 
-    if (!headless && !startsHidden(container.read<CommandLineArgsProvider>())) services.showAndFocusWindow();
+    if (!startsHidden(container.read<CommandLineArgsProvider>())) services.showAndFocusWindow();
     co_return running;
 }
 

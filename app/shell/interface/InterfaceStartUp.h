@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/Subscription.h"
+#include "shell/InterfaceLauncher.h"
 #include "shell/ShellStartUp.h"
 
 #include <QCoro/QCoroTask>
@@ -22,9 +23,9 @@ class WindowWatcher;
 
 // The interface as it runs in the host's window: the window's services (tray, bounds, close,
 // exit), the desktop appearance it follows, and RootApp with the application shell.
-struct RunningInterface {
+struct RunningInterface final : ApplicationInterface {
     RunningInterface();
-    ~RunningInterface();
+    ~RunningInterface() override;
     std::unique_ptr<DesktopAppearance> appearance;
     std::unique_ptr<WindowServices> window;
     std::unique_ptr<Interface> interface;
@@ -35,19 +36,15 @@ struct RunningInterface {
     // The window's frame follows the theme mode.
     Subscription themeModes;
 
-    // Ends the application as the tray's quit does; false when there is no window to end with.
-    bool exitApp();
-    // The interface's steps of the shell start-up: the media tab, the frame's brightness, the
-    // toasts, and the home page's start-up mark.
-    void addInterfaceSteps(ShellStartUpSteps& steps, AppContainer& container);
+    bool exitApp() override;
+    void addInterfaceSteps(ShellStartUpSteps& steps, AppContainer& container) override;
 };
 
 // Sets up the host's hidden window and puts the interface into it once the state container
 // exists: the tray icon, the window's brightness, size and place, the exit's clean-up, the
 // desktop's appearance, the theme, the toasts (the network layer's too), the navigator and
-// RootApp; then shows the window unless started at login. Without a display it says so once and
-// the program goes on without showing a window. Throws when the window cannot be set up or the
-// views do not load.
+// RootApp; then shows the window unless started at login. Throws when the window cannot be set up
+// or the views do not load.
 QCoro::Task<std::unique_ptr<RunningInterface>> startInterface(AppContainer& container, QQuickWindow& window);
 
 }  // namespace plovaxen

@@ -1,9 +1,10 @@
-#include "shell/FrameModels.h"
+#include "shell/interface/FrameModels.h"
 
 #include "core/persistence/PersistenceProvider.h"
 #include "core/settings/SettingsNotifier.h"
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/server/PeerServer.h"
+#include "net/server/ServerRestarter.h"
 #include "ui/screens/home/HomeTabSlot.h"
 #include "ui/screens/home/HomeViewModel.h"
 #include "ui/screens/home/tabs/HomeTabs.h"
@@ -26,14 +27,17 @@ FrameModels makeFrameModels(AppContainer& container, Navigator& navigator, std::
                 if (*home) (*home)->setHistorySelectionMode(selecting);
             },
     };
-    PeerServer& server = container.read<ServerProvider>();
+    ServerRestarter& restarter = container.read<ServerRestarterProvider>();
     auto* homeModel = new HomeViewModel(
         HomeViewModel::Services{
             .navigator = navigator,
             .snackbars = snackbars,
             .homeTab = container.read<HomeTabProvider>(),
-            .server = server,
-            .restartServer = [&server]() -> QCoro::Task<> { co_await server.restartFromSettings(); },
+            .server = container.read<ServerProvider>(),
+            .restartServer = [&restarter]() -> QCoro::Task<> {
+                auto restarting = restarter.restart();
+                co_await std::move(restarting);
+            },
             .quickScan = [&container] { return container.read<DiscoveryServiceProvider>().quickScan(); },
         },
         makeHomeTabs(wiring));
