@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     // Taken before Qt sees them: the application gets exactly what it was started with.
     const QStringList arguments = entryArguments(argc, argv);
     raiseOpenFileLimit();
-    // Both starts keep GLib's event dispatcher: on GNOME-family desktops the file pickers are
-    // GTK's, which run on GLib's main context. Qt's own (QT_NO_GLIB=1) saves about two eventfd
+    // Both starts keep GLib's event dispatcher: the GTK platform theme Qt loads on GNOME-family
+    // desktops runs on GLib's main context. Qt's own (QT_NO_GLIB=1) saves about two eventfd
     // writes per peer request; see bench/info_route.
     if (!chooseOffscreenPlatformWithoutDisplay()) return runWithWindow(argc, argv, arguments);
 

@@ -9,6 +9,7 @@
 #include "net/client/SingleInstance.h"
 #include "net/security/SecurityContextGenerator.h"
 #include "net/security/SslIdentity.h"
+#include "net/security/StoredIdentityCheck.h"
 #include "shell/StoredLanguage.h"
 #include "shell/wiring/ServiceWiring.h"
 
@@ -83,6 +84,7 @@ QCoro::Task<std::unique_ptr<AppContainer>> runStartUp(QStringList arguments, Sta
 
     if (!options.persistence.generateSecurityContext)
         options.persistence.generateSecurityContext = generateIdentityOnWorker;
+    if (!options.persistence.checkSecurityContext) options.persistence.checkSecurityContext = checkStoredIdentity;
     std::shared_ptr<PersistenceService> persistence;
     try {
         persistence = co_await loadPersistence(std::move(options.persistence));

@@ -1,6 +1,8 @@
 #include "TestMain.h"
 #include "shell/InstanceLock.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +47,21 @@ private Q_SLOTS:
         QVERIFY2(ended.output.contains(
                      "[SEVERE] [Init] Start-up failed\nCannot open the settings: Cannot create the folder"),
                  qPrintable(ended.output));
+    }
+
+    // A settings file that cannot be read is named in the error and left as it is.
+    void settingsThatCannotBeReadEndItUntouched() {
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("data/plovaxen/shared_preferences.json"));
+        QVERIFY(QDir().mkpath(file));
+        const Ended ended = runProgram(home.filePath(QStringLiteral("data")), home.path());
+        QCOMPARE(ended.exitCode, 1);
+        QVERIFY2(ended.output.contains("[SEVERE] [Init] Start-up failed\nCannot open the settings: " + file +
+                                       " is a folder, not the settings file"),
+                 qPrintable(ended.output));
+        QVERIFY(QFileInfo(file).isDir());
+        QCOMPARE(QDir(home.filePath(QStringLiteral("data/plovaxen"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("shared_preferences.json")});
     }
 
     void aSecondStartEndsQuietly() {

@@ -125,6 +125,39 @@ private Q_SLOTS:
         QVERIFY(log.records.first().error.contains("key pair is incomplete"));
     }
 
+    // A settings file that cannot be read, or whose identity cannot serve, stops the start with
+    // the reason and stays exactly as it was: a new identity would lose every pairing.
+    void settingsThatCannotServeStopTheStartUntouched_data() {
+        QTest::addColumn<bool>("folderAtThePath");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder where the file belongs") << true << "is a folder, not the settings file";
+        QTest::newRow("a certificate of another key") << false << "belongs to another key";
+    }
+    void settingsThatCannotServeStopTheStartUntouched() {
+        QFETCH(bool, folderAtThePath);
+        QFETCH(QString, reason);
+        UserFolders user;
+        if (folderAtThePath) {
+            QVERIFY(QDir().mkdir(user.settingsFile()));
+        } else {
+            user.writeSettings(41286);
+            QJsonObject prefs = QJsonDocument::fromJson(user.settings()).object();
+            prefs.insert("prefs.key", testIdentity(1).stored.privateKey);
+            QFile file(user.settingsFile());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QJsonDocument(prefs).toJson());
+        }
+        const QByteArray before = user.settings();
+        const QStringList entries = QDir(user.data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const auto started = finishTask(runStartUp({}, user.options()));
+        QVERIFY(started.done);
+        QVERIFY2(started.errorText().startsWith("Cannot open the settings: ") && started.errorText().contains(reason),
+                 qPrintable(started.errorText()));
+        QCOMPARE(user.settings(), before);
+        QCOMPARE(QDir(user.data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    }
+
     void settingsThatCannotBeOpenedStopTheStart() {
         UserFolders user;
         QFile blocker(user.data.filePath(QStringLiteral("file")));

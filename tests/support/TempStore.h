@@ -3,6 +3,7 @@
 #include "core/persistence/PersistenceLoader.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,8 +26,9 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // loadPersistence with a fast, counted key generator and a fixed computer name.
-    std::shared_ptr<PersistenceService> load(const QString& computerName = QStringLiteral("studio-pc")) {
+    // Options of loadPersistence over this folder, with a fast, counted key generator and a
+    // fixed computer name.
+    PersistenceLoadOptions options(const QString& computerName = QStringLiteral("studio-pc")) {
         PersistenceLoadOptions options;
         options.directory = directory();
         options.computerName = computerName;
@@ -35,8 +37,16 @@ public:
             const QString n = QString::number(generated);
             co_return StoredSecurityContext{"key" + n, "cert" + n, QString(40, QLatin1Char('a' + generated % 6))};
         };
-        return QCoro::waitFor(loadPersistence(options));
+        return options;
     }
+
+    std::shared_ptr<PersistenceService> load(const QString& computerName = QStringLiteral("studio-pc")) {
+        return QCoro::waitFor(loadPersistence(options(computerName)));
+    }
+
+    // Every later write fails, for root too: a folder stands where the temporary file must go.
+    void breakWrites() const { QVERIFY(QDir().mkpath(filePath() + QStringLiteral(".tmp"))); }
+    void mendWrites() const { QVERIFY(QDir().rmdir(filePath() + QStringLiteral(".tmp"))); }
 
     int generated = 0;
 

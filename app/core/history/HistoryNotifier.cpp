@@ -12,7 +12,6 @@
 #include <QCoro/QCoroFuture>
 
 #include <algorithm>
-#include <exception>
 
 namespace plovaxen {
 
@@ -141,10 +140,15 @@ void HistoryNotifier::writeInBackground() {
         writeAgain_ = true;
         return;
     }
+    startWrite();
+    awaitWrite(write_, writeNumber_);
+}
+
+void HistoryNotifier::startWrite() {
     unstored_ = false;
     writing_ = true;
-    write_ = persistence_->setHistoryInBackground(texts_);
-    awaitWrite(write_, ++writeNumber_);
+    write_ = persistence_->setHistory(texts_);
+    ++writeNumber_;
 }
 
 QCoro::Task<> HistoryNotifier::awaitWrite(QFuture<QString> writing, quint64 number) {
@@ -168,16 +172,11 @@ void HistoryNotifier::writeEnded(const QString& failure) {
 bool HistoryNotifier::flush() {
     writeTimer_->stop();
     writeAgain_ = false;
+    // The latest write holds every change, those of a write still running included.
+    if (unstored_) startWrite();
     if (writing_) {
-        write_.waitForFinished();
+        persistence_->waitForWrites();
         writeEnded(write_.result());
-    }
-    if (!unstored_) return true;
-    try {
-        persistence_->setHistory(texts_);
-        unstored_ = false;
-    } catch (const std::exception& error) {
-        writeEnded(QString::fromUtf8(error.what()));
     }
     return !unstored_;
 }

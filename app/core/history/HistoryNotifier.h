@@ -75,6 +75,8 @@ private:
     // Publishes `next`, which texts_ already stands for, and schedules its write.
     void change(ChunkedList<MediaHistoryEntry> next);
     void writeInBackground();
+    // Hands the list to the store's worker.
+    void startWrite();
     QCoro::Task<> awaitWrite(QFuture<QString> writing, quint64 number);
     void writeEnded(const QString& failure);
 

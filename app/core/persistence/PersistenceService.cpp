@@ -36,113 +36,102 @@ PersistenceService::PersistenceService(PreferencesStore store, bool portMigrated
 bool PersistenceService::boolOr(const QString& key, bool fallback) const { return store_.readBool(key).value_or(fallback); }
 
 QString PersistenceService::deviceName() const { return store_.readString(prefkey::alias).value_or(kFallbackDeviceName); }
-void PersistenceService::setDeviceName(const QString& name) { store_.writeString(prefkey::alias, name); }
+QFuture<QString> PersistenceService::setDeviceName(const QString& name) { return store_.writeString(prefkey::alias, name); }
 
 int PersistenceService::port() const {
     const auto port = store_.readInt(prefkey::port);
     return port && inPortRange(*port) ? int(*port) : kDefaultPort;
 }
-void PersistenceService::setPort(int port) { store_.writeInt(prefkey::port, port); }
+QFuture<QString> PersistenceService::setPort(int port) { return store_.writeInt(prefkey::port, port); }
 
 bool PersistenceService::multicastScan() const { return boolOr(prefkey::multicastScan, true); }
-void PersistenceService::setMulticastScan(bool on) { store_.writeBool(prefkey::multicastScan, on); }
+QFuture<QString> PersistenceService::setMulticastScan(bool on) { return store_.writeBool(prefkey::multicastScan, on); }
 bool PersistenceService::mdnsScan() const { return boolOr(prefkey::mdnsScan, true); }
-void PersistenceService::setMdnsScan(bool on) { store_.writeBool(prefkey::mdnsScan, on); }
+QFuture<QString> PersistenceService::setMdnsScan(bool on) { return store_.writeBool(prefkey::mdnsScan, on); }
 
 QString PersistenceService::multicastGroup() const {
     return store_.readString(prefkey::multicastGroup).value_or(kDefaultMulticastGroup);
 }
-void PersistenceService::setMulticastGroup(const QString& group) { store_.writeString(prefkey::multicastGroup, group); }
+QFuture<QString> PersistenceService::setMulticastGroup(const QString& group) { return store_.writeString(prefkey::multicastGroup, group); }
 
 std::optional<int> PersistenceService::multicastPort() const {
     const auto port = store_.readInt(prefkey::multicastPort);
     if (port && inPortRange(*port)) return int(*port);
     return std::nullopt;
 }
-void PersistenceService::setMulticastPort(std::optional<int> port) {
-    if (port)
-        store_.writeInt(prefkey::multicastPort, *port);
-    else
-        store_.remove(prefkey::multicastPort);
+QFuture<QString> PersistenceService::setMulticastPort(std::optional<int> port) {
+    return port ? store_.writeInt(prefkey::multicastPort, *port) : store_.remove(prefkey::multicastPort);
 }
 
 bool PersistenceService::fullNetScan() const { return boolOr(prefkey::fullNetScan, true); }
-void PersistenceService::setFullNetScan(bool on) { store_.writeBool(prefkey::fullNetScan, on); }
+QFuture<QString> PersistenceService::setFullNetScan(bool on) { return store_.writeBool(prefkey::fullNetScan, on); }
 
 std::optional<QString> PersistenceService::scanIpRange() const { return store_.readString(prefkey::scanIpRange); }
-void PersistenceService::setScanIpRange(const std::optional<QString>& range) {
-    if (range)
-        store_.writeString(prefkey::scanIpRange, *range);
-    else
-        store_.remove(prefkey::scanIpRange);
+QFuture<QString> PersistenceService::setScanIpRange(const std::optional<QString>& range) {
+    return range ? store_.writeString(prefkey::scanIpRange, *range) : store_.remove(prefkey::scanIpRange);
 }
 
 ThemeMode PersistenceService::themeMode() const {
     const auto name = store_.readString(prefkey::themeMode);
     return name ? themeModeFromName(*name).value_or(ThemeMode::system) : ThemeMode::system;
 }
-void PersistenceService::setThemeMode(ThemeMode mode) { store_.writeString(prefkey::themeMode, themeModeName(mode)); }
+QFuture<QString> PersistenceService::setThemeMode(ThemeMode mode) { return store_.writeString(prefkey::themeMode, themeModeName(mode)); }
 
 std::optional<QColor> PersistenceService::primaryColor() const {
     const auto argb = store_.readInt(prefkey::primaryColor);
     if (!argb) return std::nullopt;
     return QColor::fromRgba(QRgb(quint32(*argb)));
 }
-void PersistenceService::setPrimaryColor(const std::optional<QColor>& color) {
-    if (color)
-        store_.writeInt(prefkey::primaryColor, qint64(quint32(color->rgba())));
-    else
-        store_.remove(prefkey::primaryColor);
+QFuture<QString> PersistenceService::setPrimaryColor(const std::optional<QColor>& color) {
+    return color ? store_.writeInt(prefkey::primaryColor, qint64(quint32(color->rgba())))
+                 : store_.remove(prefkey::primaryColor);
 }
 
 std::optional<QString> PersistenceService::localeTag() const { return store_.readString(prefkey::locale); }
-void PersistenceService::setLocaleTag(const std::optional<QString>& tag) {
-    if (tag)
-        store_.writeString(prefkey::locale, *tag);
-    else
-        store_.remove(prefkey::locale);
+QFuture<QString> PersistenceService::setLocaleTag(const std::optional<QString>& tag) {
+    return tag ? store_.writeString(prefkey::locale, *tag) : store_.remove(prefkey::locale);
 }
 
 bool PersistenceService::autostart() const { return boolOr(prefkey::autostart, true); }
-void PersistenceService::setAutostart(bool on) { store_.writeBool(prefkey::autostart, on); }
+QFuture<QString> PersistenceService::setAutostart(bool on) { return store_.writeBool(prefkey::autostart, on); }
 bool PersistenceService::closeToTray() const { return boolOr(prefkey::closeToTray, true); }
-void PersistenceService::setCloseToTray(bool on) { store_.writeBool(prefkey::closeToTray, on); }
+QFuture<QString> PersistenceService::setCloseToTray(bool on) { return store_.writeBool(prefkey::closeToTray, on); }
 
 int PersistenceService::historyDepth() const {
     const auto depth = store_.readInt(prefkey::historyDepth);
     return depth ? clampToInt(*depth) : 200;
 }
-void PersistenceService::setHistoryDepth(int depth) { store_.writeInt(prefkey::historyDepth, depth); }
+QFuture<QString> PersistenceService::setHistoryDepth(int depth) { return store_.writeInt(prefkey::historyDepth, depth); }
 
 bool PersistenceService::saveHistory() const { return boolOr(prefkey::saveHistory, true); }
-void PersistenceService::setSaveHistory(bool on) { store_.writeBool(prefkey::saveHistory, on); }
+QFuture<QString> PersistenceService::setSaveHistory(bool on) { return store_.writeBool(prefkey::saveHistory, on); }
 bool PersistenceService::blockUnpaired() const { return boolOr(prefkey::blockUnpaired, false); }
-void PersistenceService::setBlockUnpaired(bool on) { store_.writeBool(prefkey::blockUnpaired, on); }
+QFuture<QString> PersistenceService::setBlockUnpaired(bool on) { return store_.writeBool(prefkey::blockUnpaired, on); }
 bool PersistenceService::hideUnpaired() const { return boolOr(prefkey::hideUnpaired, false); }
-void PersistenceService::setHideUnpaired(bool on) { store_.writeBool(prefkey::hideUnpaired, on); }
+QFuture<QString> PersistenceService::setHideUnpaired(bool on) { return store_.writeBool(prefkey::hideUnpaired, on); }
 
 int PersistenceService::hideDeviceTypes() const {
     const auto bits = store_.readInt(prefkey::hideDeviceTypes);
     return bits ? clampToInt(*bits) : 0;
 }
-void PersistenceService::setHideDeviceTypes(int bits) { store_.writeInt(prefkey::hideDeviceTypes, bits); }
+QFuture<QString> PersistenceService::setHideDeviceTypes(int bits) { return store_.writeInt(prefkey::hideDeviceTypes, bits); }
 
 QStringList PersistenceService::mediaFolders() const {
     return store_.readStringList(prefkey::mediaFolders).value_or(defaultMediaFolders());
 }
-void PersistenceService::setMediaFolders(const QStringList& folders) { store_.writeStringList(prefkey::mediaFolders, folders); }
+QFuture<QString> PersistenceService::setMediaFolders(const QStringList& folders) { return store_.writeStringList(prefkey::mediaFolders, folders); }
 
 QStringList PersistenceService::mediaFileExtensions() const {
     return store_.readStringList(prefkey::mediaFileExtensions).value_or(defaultMediaFileExtensions());
 }
-void PersistenceService::setMediaFileExtensions(const QStringList& extensions) {
-    store_.writeStringList(prefkey::mediaFileExtensions, extensions);
+QFuture<QString> PersistenceService::setMediaFileExtensions(const QStringList& extensions) {
+    return store_.writeStringList(prefkey::mediaFileExtensions, extensions);
 }
 
 bool PersistenceService::gridView() const { return boolOr(prefkey::gridView, false); }
-void PersistenceService::setGridView(bool on) { store_.writeBool(prefkey::gridView, on); }
+QFuture<QString> PersistenceService::setGridView(bool on) { return store_.writeBool(prefkey::gridView, on); }
 bool PersistenceService::welcomeCompleted() const { return boolOr(prefkey::welcomeCompleted, false); }
-void PersistenceService::setWelcomeCompleted(bool done) { store_.writeBool(prefkey::welcomeCompleted, done); }
+QFuture<QString> PersistenceService::setWelcomeCompleted(bool done) { return store_.writeBool(prefkey::welcomeCompleted, done); }
 
 QString PersistenceService::showToken() const { return store_.readString(prefkey::showToken).value_or(kDefaultShowToken); }
 
@@ -162,23 +151,19 @@ StoredSecurityContext PersistenceService::readSecurityContext() const {
 }
 
 QStringList PersistenceService::devices() const { return store_.readStringList(prefkey::devices).value_or(QStringList{}); }
-void PersistenceService::setDevices(const QStringList& jsonTexts) { store_.writeStringList(prefkey::devices, jsonTexts); }
+QFuture<QString> PersistenceService::setDevices(const QStringList& jsonTexts) { return store_.writeStringList(prefkey::devices, jsonTexts); }
 QStringList PersistenceService::history() const { return store_.readStringList(prefkey::history).value_or(QStringList{}); }
-void PersistenceService::setHistory(const QStringList& jsonTexts) { store_.writeStringList(prefkey::history, jsonTexts); }
-QFuture<QString> PersistenceService::setHistoryInBackground(const QStringList& jsonTexts) {
-    return store_.writeStringListInBackground(prefkey::history, jsonTexts);
+QFuture<QString> PersistenceService::setHistory(const QStringList& jsonTexts) {
+    return store_.writeStringList(prefkey::history, jsonTexts, OnWriteFailure::keep);
 }
 
 std::optional<QString> PersistenceService::windowDimensions() const { return store_.readString(prefkey::windowDimensions); }
-void PersistenceService::setWindowDimensions(const QString& jsonText) { store_.writeString(prefkey::windowDimensions, jsonText); }
+QFuture<QString> PersistenceService::setWindowDimensions(const QString& jsonText) { return store_.writeString(prefkey::windowDimensions, jsonText); }
 PersistenceService::LegacyWindowBounds PersistenceService::legacyWindowBounds() const {
     return {store_.readDouble(prefkey::windowPosX), store_.readDouble(prefkey::windowPosY),
             store_.readDouble(prefkey::windowWidth), store_.readDouble(prefkey::windowHeight)};
 }
 
-void PersistenceService::reset() {
-    store_.clear();
-    store_.refuseWritesUntilRestart();
-}
+QFuture<QString> PersistenceService::reset() { return store_.clearAndRefuseWrites(); }
 
 }  // namespace plovaxen

@@ -70,8 +70,9 @@ public:
 };
 
 // Typed reads and writes of every persisted key, with their defaults and range rules. Reads
-// come from memory; writes go to the file at once and throw PreferencesWriteError when the file
-// cannot be written (memory then stays as it was).
+// come from memory. A write changes memory at once and is stored by the store's worker, in
+// order; its future gives why the file could not be written, or an empty text once it holds the
+// value (awaitWritten turns that into PreferencesWriteError). A failed write is taken back.
 class PersistenceService {
 public:
     PersistenceService(PreferencesStore store, bool portMigrated);
@@ -81,50 +82,50 @@ public:
     const PreferencesStore& store() const { return store_; }
 
     QString deviceName() const;
-    void setDeviceName(const QString& name);
+    QFuture<QString> setDeviceName(const QString& name);
     int port() const;
-    void setPort(int port);
+    QFuture<QString> setPort(int port);
     bool multicastScan() const;
-    void setMulticastScan(bool on);
+    QFuture<QString> setMulticastScan(bool on);
     bool mdnsScan() const;
-    void setMdnsScan(bool on);
+    QFuture<QString> setMdnsScan(bool on);
     QString multicastGroup() const;
-    void setMulticastGroup(const QString& group);
+    QFuture<QString> setMulticastGroup(const QString& group);
     std::optional<int> multicastPort() const;
-    void setMulticastPort(std::optional<int> port);
+    QFuture<QString> setMulticastPort(std::optional<int> port);
     bool fullNetScan() const;
-    void setFullNetScan(bool on);
+    QFuture<QString> setFullNetScan(bool on);
     std::optional<QString> scanIpRange() const;
-    void setScanIpRange(const std::optional<QString>& range);
+    QFuture<QString> setScanIpRange(const std::optional<QString>& range);
     ThemeMode themeMode() const;
-    void setThemeMode(ThemeMode mode);
+    QFuture<QString> setThemeMode(ThemeMode mode);
     std::optional<QColor> primaryColor() const;
-    void setPrimaryColor(const std::optional<QColor>& color);
+    QFuture<QString> setPrimaryColor(const std::optional<QColor>& color);
     // The stored language tag as it was written; the settings decide which locale it names.
     std::optional<QString> localeTag() const;
-    void setLocaleTag(const std::optional<QString>& tag);
+    QFuture<QString> setLocaleTag(const std::optional<QString>& tag);
     bool autostart() const;
-    void setAutostart(bool on);
+    QFuture<QString> setAutostart(bool on);
     bool closeToTray() const;
-    void setCloseToTray(bool on);
+    QFuture<QString> setCloseToTray(bool on);
     int historyDepth() const;
-    void setHistoryDepth(int depth);
+    QFuture<QString> setHistoryDepth(int depth);
     bool saveHistory() const;
-    void setSaveHistory(bool on);
+    QFuture<QString> setSaveHistory(bool on);
     bool blockUnpaired() const;
-    void setBlockUnpaired(bool on);
+    QFuture<QString> setBlockUnpaired(bool on);
     bool hideUnpaired() const;
-    void setHideUnpaired(bool on);
+    QFuture<QString> setHideUnpaired(bool on);
     int hideDeviceTypes() const;
-    void setHideDeviceTypes(int bits);
+    QFuture<QString> setHideDeviceTypes(int bits);
     QStringList mediaFolders() const;
-    void setMediaFolders(const QStringList& folders);
+    QFuture<QString> setMediaFolders(const QStringList& folders);
     QStringList mediaFileExtensions() const;
-    void setMediaFileExtensions(const QStringList& extensions);
+    QFuture<QString> setMediaFileExtensions(const QStringList& extensions);
     bool gridView() const;
-    void setGridView(bool on);
+    QFuture<QString> setGridView(bool on);
     bool welcomeCompleted() const;
-    void setWelcomeCompleted(bool done);
+    QFuture<QString> setWelcomeCompleted(bool done);
     QString showToken() const;
 
     std::optional<int> version() const;
@@ -132,25 +133,28 @@ public:
     StoredSecurityContext readSecurityContext() const;
 
     QStringList devices() const;
-    void setDevices(const QStringList& jsonTexts);
+    QFuture<QString> setDevices(const QStringList& jsonTexts);
     QStringList history() const;
-    void setHistory(const QStringList& jsonTexts);
-    // The file is written on a worker thread; see PreferencesStore::writeStringListInBackground.
-    QFuture<QString> setHistoryInBackground(const QStringList& jsonTexts);
+    // A history that cannot be written stays in memory, and the next write that succeeds
+    // stores it.
+    QFuture<QString> setHistory(const QStringList& jsonTexts);
 
     std::optional<QString> windowDimensions() const;
-    void setWindowDimensions(const QString& jsonText);
+    QFuture<QString> setWindowDimensions(const QString& jsonText);
     struct LegacyWindowBounds {
         std::optional<double> x, y, width, height;
     };
     LegacyWindowBounds legacyWindowBounds() const;
 
     // Removes every key, in memory and in the file, and refuses every later write until the
-    // program starts again (see PreferencesStore::refuseWritesUntilRestart). Running state is not
+    // program starts again (see PreferencesStore::clearAndRefuseWrites). Running state is not
     // touched.
-    void reset();
+    QFuture<QString> reset();
     // A reset happened in this run: the next start is a first start.
     bool awaitsRestart() const { return store_.refusesWrites(); }
+
+    // Blocks until every write made so far is stored or has failed: for the exit.
+    void waitForWrites() { store_.waitForWrites(); }
 
 private:
     bool boolOr(const QString& key, bool fallback) const;

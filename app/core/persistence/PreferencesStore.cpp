@@ -1,20 +1,13 @@
 #include "core/persistence/PreferencesStore.h"
 
 #include "core/logging/Log.h"
+#include "core/persistence/PreferencesWriter.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <boost/json.hpp>
-
-#include <cerrno>
-#include <cstring>
-#include <mutex>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace plovaxen {
@@ -22,74 +15,14 @@ namespace {
 
 std::string memberName(const QString& key) { return "prefs." + key.toStdString(); }
 
-QString systemError(const QString& what, const QString& path) {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+boost::json::value jsonStringList(const QStringList& value) {
+    boost::json::array array;
+    array.reserve(size_t(value.size()));
+    for (const auto& item : value) array.emplace_back(item.toStdString());
+    return boost::json::value(std::move(array));
 }
 
 }  // namespace
-
-// The file on disk, written from the event loop and from worker threads one write at a time, in
-// the order the writes were made.
-class PreferencesStore::File {
-public:
-    File(QString directory, QString path) : directory_(std::move(directory)), path_(std::move(path)) {}
-
-    // Writes `text` as the file's content unless a write made after it (a higher version) is
-    // already there. Throws PreferencesWriteError.
-    void write(const std::string& text, quint64 version);
-
-private:
-    void replaceFile(const std::string& text) const;
-
-    const QString directory_;
-    const QString path_;
-    std::mutex mutex_;
-    quint64 written_ = 0;
-};
-
-void PreferencesStore::File::write(const std::string& text, quint64 version) {
-    const std::lock_guard lock(mutex_);
-    if (version <= written_) return;
-    replaceFile(text);
-    written_ = version;
-}
-
-void PreferencesStore::File::replaceFile(const std::string& text) const {
-    if (!QDir().mkpath(directory_))
-        throw PreferencesWriteError(QStringLiteral("Cannot create the folder %1").arg(directory_).toStdString());
-    ::chmod(QFile::encodeName(directory_).constData(), 0700);
-
-    const QByteArray target = QFile::encodeName(path_);
-    const QByteArray temporary = target + ".tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw PreferencesWriteError(systemError("Cannot create", QFile::decodeName(temporary)).toStdString());
-    size_t written = 0;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const QString failure = ok ? QString() : systemError("Cannot write", QFile::decodeName(temporary));
-    ::close(fd);
-    if (!ok) {
-        ::unlink(temporary.constData());
-        throw PreferencesWriteError(failure.toStdString());
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const QString renameFailure = systemError("Cannot replace", QFile::decodeName(target));
-        ::unlink(temporary.constData());
-        throw PreferencesWriteError(renameFailure.toStdString());
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(directory_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-}
 
 const Logger& persistenceLog() {
     static const Logger logger("Persistence");
@@ -104,28 +37,44 @@ QString PreferencesStore::defaultDirectory() {
 
 PreferencesStore PreferencesStore::open(const QString& directory) {
     const QString path = directory + QLatin1Char('/') + QLatin1String(kFileName);
-    QFile file(path);
-    if (!file.exists()) return PreferencesStore(directory, {});
-    if (!file.open(QIODevice::ReadOnly))
-        throw PreferencesOpenError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    if (bytes.trimmed().isEmpty()) return PreferencesStore(directory, {});
-    boost::system::error_code ec;
-    boost::json::value parsed = boost::json::parse(std::string_view(bytes.constData(), size_t(bytes.size())), ec);
-    if (ec)
-        throw PreferencesOpenError(
-            QStringLiteral("%1 is not valid JSON: %2").arg(path, QString::fromStdString(ec.message())).toStdString());
-    if (!parsed.is_object()) return PreferencesStore(directory, {});
-    return PreferencesStore(directory, std::move(parsed.as_object()));
+    std::optional<std::string> text = readPreferencesFile(path);
+    if (!text) return PreferencesStore(directory, {});
+    return PreferencesStore(directory, parsePreferences(std::move(*text), path));
 }
 
 PreferencesStore::PreferencesStore(QString directory, boost::json::object values)
-    : directory_(std::move(directory)), values_(std::move(values)),
-      file_(std::make_shared<File>(directory_, filePath())) {}
+    : directory_(std::move(directory)), values_(std::move(values)) {
+    writer_ = std::make_unique<PreferencesWriter>(directory_, filePath(), boost::json::object(values_));
+}
+
+PreferencesStore::PreferencesStore(PreferencesStore&&) noexcept = default;
+PreferencesStore& PreferencesStore::operator=(PreferencesStore&&) noexcept = default;
+PreferencesStore::~PreferencesStore() = default;
 
 QString PreferencesStore::filePath() const { return directory_ + QLatin1Char('/') + QLatin1String(kFileName); }
 
-const boost::json::value* PreferencesStore::find(const QString& key) const { return values_.if_contains(memberName(key)); }
+void PreferencesStore::catchUp() const {
+    if (!writer_ || !writer_->hasReverted()) return;
+    for (RevertedChange& reverted : writer_->takeReverted()) {
+        if (reverted.kind == PreferencesChange::Kind::clear) {
+            // The file keeps what it held, and so does memory; writes are taken again.
+            values_ = std::move(reverted.held->get_object());
+            refusingWrites_ = false;
+            continue;
+        }
+        const auto latest = latest_.find(reverted.member);
+        if (latest == latest_.end() || latest->second != reverted.number) continue;
+        if (reverted.held)
+            values_[reverted.member] = std::move(*reverted.held);
+        else
+            values_.erase(reverted.member);
+    }
+}
+
+const boost::json::value* PreferencesStore::find(const QString& key) const {
+    catchUp();
+    return values_.if_contains(memberName(key));
+}
 
 bool PreferencesStore::contains(const QString& key) const { return find(key) != nullptr; }
 
@@ -188,53 +137,27 @@ std::optional<QStringList> PreferencesStore::readStringList(const QString& key) 
     return std::nullopt;
 }
 
-void PreferencesStore::writeBool(const QString& key, bool value) { replace(key, boost::json::value(value)); }
-void PreferencesStore::writeInt(const QString& key, qint64 value) { replace(key, boost::json::value(std::int64_t(value))); }
-void PreferencesStore::writeDouble(const QString& key, double value) { replace(key, boost::json::value(value)); }
-void PreferencesStore::writeString(const QString& key, const QString& value) {
-    replace(key, boost::json::value(value.toStdString()));
+QFuture<QString> PreferencesStore::writeBool(const QString& key, bool value) {
+    return replace(key, boost::json::value(value), OnWriteFailure::revert);
 }
-namespace {
-
-boost::json::value jsonStringList(const QStringList& value) {
-    boost::json::array array;
-    array.reserve(size_t(value.size()));
-    for (const auto& item : value) array.emplace_back(item.toStdString());
-    return boost::json::value(std::move(array));
+QFuture<QString> PreferencesStore::writeInt(const QString& key, qint64 value) {
+    return replace(key, boost::json::value(std::int64_t(value)), OnWriteFailure::revert);
 }
-
-}  // namespace
-
-void PreferencesStore::writeStringList(const QString& key, const QStringList& value) {
-    replace(key, jsonStringList(value));
+QFuture<QString> PreferencesStore::writeDouble(const QString& key, double value) {
+    return replace(key, std::isfinite(value) ? boost::json::value(value) : boost::json::value(nullptr),
+                   OnWriteFailure::revert);
 }
-
-QFuture<QString> PreferencesStore::writeStringListInBackground(const QString& key, const QStringList& value) {
-    if (refuses(key)) return QtFuture::makeReadyFuture(QString());
-    values_[memberName(key)] = jsonStringList(value);
-    // Copying the store is much cheaper than writing it out as text, so the worker does that;
-    // the copy owns its memory, and the version taken here keeps the file in call order.
-    boost::json::object snapshot(values_, boost::json::storage_ptr());
-    return QtConcurrent::run([file = file_, values = std::move(snapshot), version = ++version_] {
-        try {
-            file->write(boost::json::serialize(values), version);
-        } catch (const PreferencesWriteError& error) {
-            return QString::fromStdString(error.what());
-        }
-        return QString();
-    });
+QFuture<QString> PreferencesStore::writeString(const QString& key, const QString& value) {
+    return replace(key, boost::json::value(value.toStdString()), OnWriteFailure::revert);
 }
-
-void PreferencesStore::remove(const QString& key) { replace(key, std::nullopt); }
-
-void PreferencesStore::clear() {
-    boost::json::object empty;
-    writeFile(empty);
-    values_ = std::move(empty);
+QFuture<QString> PreferencesStore::writeStringList(const QString& key, const QStringList& value,
+                                                   OnWriteFailure onFailure) {
+    return replace(key, jsonStringList(value), onFailure);
 }
+QFuture<QString> PreferencesStore::remove(const QString& key) { return replace(key, std::nullopt, OnWriteFailure::revert); }
 
 bool PreferencesStore::refuses(const QString& key) {
-    if (!refusingWrites_) return false;
+    if (!refusesWrites()) return false;
     if (!std::exchange(warnedRefusal_, true))
         persistenceLog().warning(QStringLiteral("The settings were reset: nothing more is stored until Plovaxen "
                                                 "starts again (first refused key: %1)")
@@ -242,19 +165,51 @@ bool PreferencesStore::refuses(const QString& key) {
     return true;
 }
 
-void PreferencesStore::replace(const QString& key, std::optional<boost::json::value> value) {
-    if (refuses(key)) return;
-    boost::json::object next = values_;
-    if (value)
-        next[memberName(key)] = std::move(*value);
-    else
-        next.erase(memberName(key));
-    writeFile(next);
-    values_ = std::move(next);
+bool PreferencesStore::refusesWrites() const {
+    catchUp();
+    return refusingWrites_;
 }
 
-void PreferencesStore::writeFile(const boost::json::object& values) {
-    file_->write(boost::json::serialize(values), ++version_);
+QFuture<QString> PreferencesStore::replace(const QString& key, std::optional<boost::json::value> value,
+                                           OnWriteFailure onFailure) {
+    if (refuses(key)) return QtFuture::makeReadyFuture(QString());
+    PreferencesChange change;
+    change.member = memberName(key);
+    change.keepOnFailure = onFailure == OnWriteFailure::keep;
+    if (value) {
+        change.kind = PreferencesChange::Kind::set;
+        values_[change.member] = *value;
+        change.value = std::move(*value);
+    } else {
+        change.kind = PreferencesChange::Kind::remove;
+        values_.erase(change.member);
+    }
+    return submit(std::move(change));
+}
+
+QFuture<QString> PreferencesStore::clearAndRefuseWrites() {
+    if (refusesWrites()) return QtFuture::makeReadyFuture(QString());
+    values_ = boost::json::object();
+    refusingWrites_ = true;
+    PreferencesChange change;
+    change.kind = PreferencesChange::Kind::clear;
+    return submit(std::move(change));
+}
+
+QFuture<QString> PreferencesStore::submit(PreferencesChange change) {
+    change.number = ++changes_;
+    if (!change.member.empty()) latest_[change.member] = change.number;
+    return writer_->submit(std::move(change));
+}
+
+void PreferencesStore::waitForWrites() {
+    writer_->waitForWrites();
+    catchUp();
+}
+
+QCoro::Task<> awaitWritten(QFuture<QString> writing) {
+    const QString failure = co_await writing;
+    if (!failure.isEmpty()) throw PreferencesWriteError(failure.toStdString());
 }
 
 }  // namespace plovaxen

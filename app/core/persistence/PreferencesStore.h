@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/persistence/PreferencesFile.h"
+
+#include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QString>
 #include <QStringList>
@@ -8,34 +11,32 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 namespace plovaxen {
 
 class Logger;
+class PreferencesWriter;
+struct PreferencesChange;
 
 // The logger of the settings file and of its loading, "Persistence".
 const Logger& persistenceLog();
 
-// The store's file exists but is not valid JSON.
-class PreferencesOpenError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The file could not be written; the memory copy was rolled back to what the file holds.
-class PreferencesWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// What a write whose file fails leaves behind: taken back (every setting), or kept in memory so
+// that the next write that succeeds stores it (the history, which stays complete in memory).
+enum class OnWriteFailure { revert, keep };
 
 // The key-value store behind every persisted setting: one JSON object in
 // <data folder>/shared_preferences.json, member names "prefs.<key>". The whole object lives in
-// memory; every write replaces the file atomically (temporary file, flush, rename), so a crash
-// never leaves half a file. The folder is private (0700) and the file 0600: it holds the key.
+// memory, so reads never wait. A write changes memory at once and hands the change to one
+// serialised worker (PreferencesWriter), which replaces the file atomically (temporary file,
+// flush, rename) in the order of the writes; the event loop never waits on the disk. The
+// folder is private (0700) and the file 0600: it holds the key.
 //
-// Writes go to the file in the order they were made: a background write that a later write has
-// overtaken is not written at all, since the later one holds everything it held.
+// Each write gives a future: an empty text once the file holds the change, else why it could
+// not be written. A failed change is taken back from memory as well (unless a later write of
+// the same key is on its way), so the store keeps what its file holds.
 class PreferencesStore {
 public:
     static constexpr const char* kFileName = "shared_preferences.json";
@@ -44,8 +45,14 @@ public:
     static QString defaultDirectory();
 
     // Reads the file; a missing or empty file, or JSON that is not an object, is an empty store.
-    // Throws PreferencesOpenError when the file is not valid JSON.
+    // Throws PreferencesOpenError when the file is not JSON, PreferencesReadError when it cannot
+    // be read at all.
     static PreferencesStore open(const QString& directory);
+
+    PreferencesStore(PreferencesStore&&) noexcept;
+    PreferencesStore& operator=(PreferencesStore&&) noexcept;
+    // Waits for the writes still on their way.
+    ~PreferencesStore();
 
     QString directory() const { return directory_; }
     QString filePath() const;
@@ -60,46 +67,52 @@ public:
     std::optional<QString> readString(const QString& key) const;
     std::optional<QStringList> readStringList(const QString& key) const;
 
-    // Writes throw PreferencesWriteError, leaving memory and file as they were.
-    void writeBool(const QString& key, bool value);
-    void writeInt(const QString& key, qint64 value);
-    void writeDouble(const QString& key, double value);
-    void writeString(const QString& key, const QString& value);
-    void writeStringList(const QString& key, const QStringList& value);
-    void remove(const QString& key);
-    // Empties the store, in memory and in the file.
-    void clear();
-    // From now on every write is refused: it changes neither memory nor the file and throws
-    // nothing; the first one logs a warning. Set after a reset, so that what the running program
-    // still holds (history, paired devices, window bounds) is not written back beside the new
-    // identity the next start makes.
-    void refuseWritesUntilRestart() { refusingWrites_ = true; }
-    bool refusesWrites() const { return refusingWrites_; }
+    QFuture<QString> writeBool(const QString& key, bool value);
+    QFuture<QString> writeInt(const QString& key, qint64 value);
+    // A number that is not finite has no JSON form: it is stored as null.
+    QFuture<QString> writeDouble(const QString& key, double value);
+    QFuture<QString> writeString(const QString& key, const QString& value);
+    QFuture<QString> writeStringList(const QString& key, const QStringList& value,
+                                     OnWriteFailure onFailure = OnWriteFailure::revert);
+    QFuture<QString> remove(const QString& key);
 
-    // writeStringList for lists that are written often (the history): memory changes at once,
-    // and the file is written on a worker thread, so the caller never waits for the disk. The
-    // future gives the reason the file could not be written, or an empty text. Memory keeps the
-    // value either way, so the next write of any key stores it.
-    QFuture<QString> writeStringListInBackground(const QString& key, const QStringList& value);
+    // Empties the store, in memory and in the file, and from then on refuses every write: it
+    // changes neither memory nor the file and fails nothing; the first one logs a warning. For a
+    // reset, so that what the running program still holds (history, paired devices, window
+    // bounds) is not written back beside the new identity the next start makes. When the file
+    // cannot be emptied, memory comes back and writes are taken again.
+    QFuture<QString> clearAndRefuseWrites();
+    bool refusesWrites() const;
+
+    // Blocks until every write made so far is in the file or has failed. For the exit and
+    // tests; the event loop awaits the futures instead.
+    void waitForWrites();
 
 private:
-    class File;
-
     PreferencesStore(QString directory, boost::json::object values);
 
     const boost::json::value* find(const QString& key) const;
     // True (with one warning for the first key) once writes are refused.
     bool refuses(const QString& key);
     void warnWrongType(const QString& key, const char* expected) const;
-    void replace(const QString& key, std::optional<boost::json::value> value);
-    void writeFile(const boost::json::object& values);
+    QFuture<QString> replace(const QString& key, std::optional<boost::json::value> value, OnWriteFailure onFailure);
+    QFuture<QString> submit(PreferencesChange change);
+    // Takes back, in memory, the changes whose write failed.
+    void catchUp() const;
 
     QString directory_;
-    boost::json::object values_;
-    std::shared_ptr<File> file_;
-    quint64 version_ = 0;  // of the last write handed to the file
-    bool refusingWrites_ = false;
+    mutable boost::json::object values_;
+    // The number of the latest change of each member, and of all: a failed change is taken
+    // back only while no later change of its member is on its way.
+    mutable std::unordered_map<std::string, quint64> latest_;
+    quint64 changes_ = 0;
+    mutable bool refusingWrites_ = false;
     bool warnedRefusal_ = false;
+    std::unique_ptr<PreferencesWriter> writer_;
 };
+
+// Waits, on the event loop, for a write of the store; throws PreferencesWriteError with its
+// reason when the file could not be written.
+QCoro::Task<> awaitWritten(QFuture<QString> writing);
 
 }  // namespace plovaxen

@@ -46,130 +46,127 @@ QStringList normalizeMediaFileExtensions(const QStringList& extensions) {
 SettingsNotifier::SettingsNotifier(std::shared_ptr<PersistenceService> persistence)
     : Notifier<SettingsState>(readSettings(*persistence)), persistence_(std::move(persistence)) {}
 
-void SettingsNotifier::setDeviceName(const QString& name) {
-    persistence_->setDeviceName(name);
-    publish(&SettingsState::deviceName, name);
+QCoro::Task<> SettingsNotifier::setDeviceName(const QString& name) {
+    return publishOnceStored(persistence_->setDeviceName(name), &SettingsState::deviceName, name);
 }
 
-void SettingsNotifier::setPort(int port) {
+QCoro::Task<> SettingsNotifier::setPort(int port) {
     const int value = inPortRange(port) ? port : kDefaultPort;
-    persistence_->setPort(value);
-    publish(&SettingsState::port, value);
+    return publishOnceStored(persistence_->setPort(value), &SettingsState::port, value);
 }
 
-void SettingsNotifier::setMulticastScan(bool on) {
-    persistence_->setMulticastScan(on);
-    publish(&SettingsState::multicastScan, on);
+QCoro::Task<> SettingsNotifier::setMulticastScan(bool on) {
+    return publishOnceStored(persistence_->setMulticastScan(on), &SettingsState::multicastScan, on);
 }
 
-void SettingsNotifier::setMdnsScan(bool on) {
-    persistence_->setMdnsScan(on);
-    publish(&SettingsState::mdnsScan, on);
+QCoro::Task<> SettingsNotifier::setMdnsScan(bool on) {
+    return publishOnceStored(persistence_->setMdnsScan(on), &SettingsState::mdnsScan, on);
 }
 
-void SettingsNotifier::setMulticastGroup(const QString& group) {
-    persistence_->setMulticastGroup(group);
-    publish(&SettingsState::multicastGroup, group);
+QCoro::Task<> SettingsNotifier::setMulticastGroup(const QString& group) {
+    return publishOnceStored(persistence_->setMulticastGroup(group), &SettingsState::multicastGroup, group);
 }
 
-void SettingsNotifier::setMulticastPort(std::optional<int> port) {
+QCoro::Task<> SettingsNotifier::setMulticastPort(std::optional<int> port) {
     const std::optional<int> value = port && inPortRange(*port) ? port : std::nullopt;
-    persistence_->setMulticastPort(value);
-    publish(&SettingsState::multicastPort, value);
+    return publishOnceStored(persistence_->setMulticastPort(value), &SettingsState::multicastPort, value);
 }
 
-void SettingsNotifier::setFullNetScan(bool on) {
-    persistence_->setFullNetScan(on);
-    publish(&SettingsState::fullNetScan, on);
+QCoro::Task<> SettingsNotifier::setFullNetScan(bool on) {
+    return publishOnceStored(persistence_->setFullNetScan(on), &SettingsState::fullNetScan, on);
 }
 
-void SettingsNotifier::setScanIpRange(const std::optional<QString>& range) {
-    persistence_->setScanIpRange(range);
-    publish(&SettingsState::scanIpRange, range);
+QCoro::Task<> SettingsNotifier::setScanIpRange(const std::optional<QString>& range) {
+    return publishOnceStored(persistence_->setScanIpRange(range), &SettingsState::scanIpRange, range);
 }
 
-void SettingsNotifier::setThemeMode(ThemeMode mode) {
-    persistence_->setThemeMode(mode);
-    publish(&SettingsState::themeMode, mode);
+QCoro::Task<> SettingsNotifier::setThemeMode(ThemeMode mode) {
+    return publishOnceStored(persistence_->setThemeMode(mode), &SettingsState::themeMode, mode);
 }
 
-void SettingsNotifier::setPrimaryColor(const std::optional<QColor>& color) {
-    persistence_->setPrimaryColor(color);
-    publish(&SettingsState::primaryColor, color);
+QCoro::Task<> SettingsNotifier::setPrimaryColor(const std::optional<QColor>& color) {
+    return publishOnceStored(persistence_->setPrimaryColor(color), &SettingsState::primaryColor, color);
 }
 
 QCoro::Task<> SettingsNotifier::setLocale(std::optional<AppLocale> locale) {
+    const std::weak_ptr<bool> alive = alive_;
     if (locale) {
         co_await reloadTranslations(*locale);
     } else {
         co_await followSystemLocale();
     }
-    persistence_->setLocaleTag(locale ? std::optional<QString>(localeTag(*locale)) : std::nullopt);
-    publish(&SettingsState::locale, locale);
+    if (alive.expired()) co_return;
+    auto storing = publishOnceStored(
+        persistence_->setLocaleTag(locale ? std::optional<QString>(localeTag(*locale)) : std::nullopt),
+        &SettingsState::locale, locale);
+    co_await std::move(storing);
 }
 
-void SettingsNotifier::setAutostart(bool on) {
-    persistence_->setAutostart(on);
-    publish(&SettingsState::autostart, on);
+QCoro::Task<> SettingsNotifier::setAutostart(bool on) {
+    return publishOnceStored(persistence_->setAutostart(on), &SettingsState::autostart, on);
 }
 
-void SettingsNotifier::setCloseToTray(bool on) {
-    persistence_->setCloseToTray(on);
-    publish(&SettingsState::closeToTray, on);
+QCoro::Task<> SettingsNotifier::setCloseToTray(bool on) {
+    return publishOnceStored(persistence_->setCloseToTray(on), &SettingsState::closeToTray, on);
 }
 
-void SettingsNotifier::setHistoryDepth(int depth) {
-    persistence_->setHistoryDepth(depth);
-    publish(&SettingsState::historyDepth, depth);
+QCoro::Task<> SettingsNotifier::setHistoryDepth(int depth) {
+    return publishOnceStored(persistence_->setHistoryDepth(depth), &SettingsState::historyDepth, depth);
 }
 
-void SettingsNotifier::setSaveHistory(bool on) {
-    persistence_->setSaveHistory(on);
-    publish(&SettingsState::saveHistory, on);
+QCoro::Task<> SettingsNotifier::setSaveHistory(bool on) {
+    return publishOnceStored(persistence_->setSaveHistory(on), &SettingsState::saveHistory, on);
 }
 
-void SettingsNotifier::setBlockUnpaired(bool on) {
-    persistence_->setBlockUnpaired(on);
-    publish(&SettingsState::blockUnpaired, on);
+QCoro::Task<> SettingsNotifier::setBlockUnpaired(bool on) {
+    return publishOnceStored(persistence_->setBlockUnpaired(on), &SettingsState::blockUnpaired, on);
 }
 
-void SettingsNotifier::setHideUnpaired(bool on) {
-    persistence_->setHideUnpaired(on);
-    publish(&SettingsState::hideUnpaired, on);
+QCoro::Task<> SettingsNotifier::setHideUnpaired(bool on) {
+    return publishOnceStored(persistence_->setHideUnpaired(on), &SettingsState::hideUnpaired, on);
 }
 
-void SettingsNotifier::setHideDeviceTypes(const QList<DeviceType>& types) {
+QCoro::Task<> SettingsNotifier::setHideDeviceTypes(const QList<DeviceType>& types) {
     const int bits = deviceTypeBits(types);
-    persistence_->setHideDeviceTypes(bits);
-    publish(&SettingsState::hideDeviceTypes, bits);
+    return publishOnceStored(persistence_->setHideDeviceTypes(bits), &SettingsState::hideDeviceTypes, bits);
 }
 
-void SettingsNotifier::addMediaFolder(const QString& path) {
-    const QString folder = path.trimmed();
-    if (folder.isEmpty() || state().mediaFolders.contains(folder)) return;
-    QStringList folders = state().mediaFolders;
-    folders.append(folder);
-    persistence_->setMediaFolders(folders);
-    publish(&SettingsState::mediaFolders, folders);
+QCoro::Task<> SettingsNotifier::addMediaFolder(const QString& path) {
+    return changeMediaFolders([folder = path.trimmed()](const QStringList& folders) -> std::optional<QStringList> {
+        if (folder.isEmpty() || folders.contains(folder)) return std::nullopt;
+        return folders + QStringList{folder};
+    });
 }
 
-void SettingsNotifier::removeMediaFolder(const QString& path) {
-    if (!state().mediaFolders.contains(path)) return;
-    QStringList folders = state().mediaFolders;
-    folders.removeAll(path);
-    persistence_->setMediaFolders(folders);
-    publish(&SettingsState::mediaFolders, folders);
+QCoro::Task<> SettingsNotifier::removeMediaFolder(const QString& path) {
+    return changeMediaFolders([path](const QStringList& folders) -> std::optional<QStringList> {
+        if (!folders.contains(path)) return std::nullopt;
+        QStringList kept = folders;
+        kept.removeAll(path);
+        return kept;
+    });
 }
 
-void SettingsNotifier::setMediaFileExtensions(const QStringList& extensions) {
+QCoro::Task<> SettingsNotifier::changeMediaFolders(
+    std::function<std::optional<QStringList>(const QStringList&)> change) {
+    return folderChanges_.runSerialized(
+        [this, alive = std::weak_ptr<bool>(alive_), change = std::move(change)]() -> QCoro::Task<> {
+            if (alive.expired()) co_return;
+            const std::optional<QStringList> folders = change(state().mediaFolders);
+            if (!folders) co_return;
+            auto storing =
+                publishOnceStored(persistence_->setMediaFolders(*folders), &SettingsState::mediaFolders, *folders);
+            co_await std::move(storing);
+        });
+}
+
+QCoro::Task<> SettingsNotifier::setMediaFileExtensions(const QStringList& extensions) {
     const QStringList names = normalizeMediaFileExtensions(extensions);
-    persistence_->setMediaFileExtensions(names);
-    publish(&SettingsState::mediaFileExtensions, names);
+    return publishOnceStored(persistence_->setMediaFileExtensions(names), &SettingsState::mediaFileExtensions, names);
 }
 
-void SettingsNotifier::setGridView(bool on) {
-    persistence_->setGridView(on);
-    publish(&SettingsState::gridView, on);
+QCoro::Task<> SettingsNotifier::setGridView(bool on) {
+    return publishOnceStored(persistence_->setGridView(on), &SettingsState::gridView, on);
 }
 
 std::shared_ptr<SettingsNotifier> SettingsProvider::create(AppContainer& container) {

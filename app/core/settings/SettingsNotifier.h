@@ -1,58 +1,75 @@
 #pragma once
 
+#include "core/persistence/PreferencesStore.h"
 #include "core/records/DeviceType.h"
 #include "core/settings/SettingsState.h"
 #include "core/state/Notifier.h"
+#include "core/tasks/SerialQueue.h"
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace plovaxen {
 
 class AppContainer;
 class PersistenceService;
 
-// Holds the settings. Every operation writes its one key first and only then publishes a copy
-// of the current state with that field replaced. A failed write throws PreferencesWriteError
-// and publishes nothing.
+// Holds the settings. Every operation writes its one key first, waits on the event loop until
+// the store's worker has stored it, and only then publishes a copy of the current state with
+// that field replaced. A failed write throws PreferencesWriteError and publishes nothing, so
+// the state keeps what the file holds. Operations started together are written together, in
+// call order; adding and removing media folders also run one after another, since each
+// builds on the list the one before it left.
 class SettingsNotifier : public Notifier<SettingsState> {
 public:
     explicit SettingsNotifier(std::shared_ptr<PersistenceService> persistence);
 
-    void setDeviceName(const QString& name);
-    void setPort(int port);  // outside 1..65535 becomes 41286
-    void setMulticastScan(bool on);
-    void setMdnsScan(bool on);
-    void setMulticastGroup(const QString& group);
-    void setMulticastPort(std::optional<int> port);  // outside 1..65535 becomes none
-    void setFullNetScan(bool on);
-    void setScanIpRange(const std::optional<QString>& range);
-    void setThemeMode(ThemeMode mode);
-    void setPrimaryColor(const std::optional<QColor>& color);
+    QCoro::Task<> setDeviceName(const QString& name);
+    QCoro::Task<> setPort(int port);  // outside 1..65535 becomes 41286
+    QCoro::Task<> setMulticastScan(bool on);
+    QCoro::Task<> setMdnsScan(bool on);
+    QCoro::Task<> setMulticastGroup(const QString& group);
+    QCoro::Task<> setMulticastPort(std::optional<int> port);  // outside 1..65535 becomes none
+    QCoro::Task<> setFullNetScan(bool on);
+    QCoro::Task<> setScanIpRange(const std::optional<QString>& range);
+    QCoro::Task<> setThemeMode(ThemeMode mode);
+    QCoro::Task<> setPrimaryColor(const std::optional<QColor>& color);
     // Switches the interface's language (loading its texts first), or follows the system's.
     QCoro::Task<> setLocale(std::optional<AppLocale> locale);
-    void setAutostart(bool on);
-    void setCloseToTray(bool on);
-    void setHistoryDepth(int depth);
-    void setSaveHistory(bool on);
-    void setBlockUnpaired(bool on);
-    void setHideUnpaired(bool on);
-    void setHideDeviceTypes(const QList<DeviceType>& types);
-    void addMediaFolder(const QString& path);
-    void removeMediaFolder(const QString& path);
-    void setMediaFileExtensions(const QStringList& extensions);
-    void setGridView(bool on);
+    QCoro::Task<> setAutostart(bool on);
+    QCoro::Task<> setCloseToTray(bool on);
+    QCoro::Task<> setHistoryDepth(int depth);
+    QCoro::Task<> setSaveHistory(bool on);
+    QCoro::Task<> setBlockUnpaired(bool on);
+    QCoro::Task<> setHideUnpaired(bool on);
+    QCoro::Task<> setHideDeviceTypes(const QList<DeviceType>& types);
+    QCoro::Task<> addMediaFolder(const QString& path);
+    QCoro::Task<> removeMediaFolder(const QString& path);
+    QCoro::Task<> setMediaFileExtensions(const QStringList& extensions);
+    QCoro::Task<> setGridView(bool on);
 
 private:
+    // Waits for `writing`, then publishes the field unless the write failed (which throws).
     template <class Field, class Value>
-    void publish(Field SettingsState::*field, Value value) {
+    QCoro::Task<> publishOnceStored(QFuture<QString> writing, Field SettingsState::*field, Value value) {
+        const std::weak_ptr<bool> alive = alive_;
+        auto storing = awaitWritten(std::move(writing));
+        co_await std::move(storing);
+        if (alive.expired()) co_return;
         SettingsState next = state();
         next.*field = std::move(value);
         setState(std::move(next));
     }
+    // Runs after the folder changes before it, on the list they left; a result is stored and
+    // published, none changes nothing.
+    QCoro::Task<> changeMediaFolders(std::function<std::optional<QStringList>(const QStringList&)> change);
 
     std::shared_ptr<PersistenceService> persistence_;
+    SerialQueue folderChanges_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 struct SettingsProvider {

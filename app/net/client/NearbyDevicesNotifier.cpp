@@ -3,6 +3,7 @@
 #include "core/devices/PairedDevicesNotifier.h"
 #include "core/logging/LogText.h"
 #include "core/networklog/NetworkLogNotifier.h"
+#include "core/tasks/DetachedTask.h"
 #include "net/client/PeerClient.h"
 
 #include <algorithm>
@@ -108,13 +109,9 @@ bool NearbyDevicesNotifier::knowsFingerprint(const QString& fingerprint) const {
 }
 
 void NearbyDevicesNotifier::refreshPaired(const Device& device) {
-    try {
-        pairedDevices_.refreshPeer(device);
-    } catch (const std::exception& error) {
-        // The peer stays listed; its entry catches up with the next answer.
-        logger_.warning(QStringLiteral("Refreshing the paired entry of %1 failed").arg(device.ip),
-                        QString::fromUtf8(error.what()));
-    }
+    // The peer stays listed whatever the store says; its entry catches up with the next answer.
+    runDetached(pairedDevices_.refreshPeer(device), logger_,
+                QStringLiteral("Refreshing the paired entry of %1 failed").arg(device.ip));
 }
 
 // --- presence ------------------------------------------------------------------------------

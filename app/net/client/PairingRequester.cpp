@@ -196,13 +196,15 @@ QCoro::Task<> PairingRequester::handleReply(const Device& device, PairedDevice p
     pending.remoteAllowOpenFile = info.allowOpenFile;
     pending.remoteAllowFullScreen = info.allowFullScreen;
 
+    const auto alive = alive_;
     try {
-        pairedDevices_.upsert(pending);
+        auto storing = pairedDevices_.upsert(pending);
+        co_await std::move(storing);
     } catch (const std::exception& error) {
-        toast(QString::fromUtf8(error.what()), true);
+        if (*alive) toast(QString::fromUtf8(error.what()), true);
         co_return;
     }
-    toast(currentTranslations().pairingStatus().pairedWith(name), false);
+    if (*alive) toast(currentTranslations().pairingStatus().pairedWith(name), false);
 }
 
 }  // namespace plovaxen

@@ -61,9 +61,13 @@ bool CoreRouteHandler::clearPendingPairing(const std::shared_ptr<PairingAnswerCh
     return cleared;
 }
 
-void CoreRouteHandler::answerPairing(bool approved) {
+QCoro::Task<bool> CoreRouteHandler::answerPairing(bool approved) {
     const auto& state = context_.currentState();
-    if (state && state->pairResponseHandler) state->pairResponseHandler->answer(PairingAnswer{approved, std::nullopt});
+    // Held here: the channel must outlive the store an approval waits for.
+    const std::shared_ptr<PairingAnswerChannel> channel = state ? state->pairResponseHandler : nullptr;
+    if (!channel) co_return false;
+    auto answering = channel->answer(PairingAnswer{approved, std::nullopt});
+    co_return co_await std::move(answering);
 }
 
 }  // namespace plovaxen

@@ -50,8 +50,9 @@ public:
     QCoro::Task<HttpResponse> handlePair(ServerIdentity identity, const HttpRequest& request);
     QCoro::Task<HttpResponse> handleShow(const HttpRequest& request);
 
-    // Answers the pairing request that waits, if any; later answers do nothing.
-    void answerPairing(bool approved);
+    // Answers the pairing request that waits, if any; later answers do nothing. An approval
+    // completes once it is stored (PairingAnswerChannel::answer).
+    QCoro::Task<bool> answerPairing(bool approved);
 
     bool isDiscoverable() const { return context_.isDiscoverable(); }
     // What this instance grants the peer with that fingerprint: its stored entry's rights, or

@@ -98,10 +98,22 @@ QCoro::Task<HttpResponse> CoreRouteHandler::handlePair(ServerIdentity identity, 
     const auto channel = std::make_shared<PairingAnswerChannel>();
     // An approval is stored as it is given, before the prompt closes, so the reply reports the
     // stored entry and a failed store leaves the prompt open; one that comes after the requester
-    // left finds the channel closed and stores nothing.
-    channel->setApprovalKeeper([this, lifetime, pending](const PairingAnswer& approval) {
-        lifetime.check();
-        context_.upsertPaired(approval.entry ? withUserChoices(pending, *approval.entry) : pending);
+    // left finds the channel closed and stores nothing. Neither function is a coroutine: the
+    // channel awaits the tasks they return, and the entries are copied into those tasks as they
+    // start.
+    const QString fingerprint = info.fingerprint;
+    channel->setApprovalKeeper(PairingAnswerChannel::ApprovalKeeper{
+        .keep =
+            [this, lifetime, pending](const PairingAnswer& approval) {
+                lifetime.check();
+                return context_.upsertPaired(approval.entry ? withUserChoices(pending, *approval.entry) : pending);
+            },
+        // The requester left while the approval was written: it stores nothing, so neither may we.
+        .takeBack =
+            [this, lifetime, existing, fingerprint]() {
+                lifetime.check();
+                return existing ? context_.upsertPaired(*existing) : context_.removePaired(fingerprint);
+            },
     });
     const std::shared_ptr<ClientPresence> client = request.client();
     QObject::connect(client.get(), &ClientPresence::gone, channel.get(), &PairingAnswerChannel::withdraw);
@@ -161,7 +173,11 @@ QCoro::Task<PairingAnswer> CoreRouteHandler::awaitPairingAnswer(const PairedDevi
         auto reviewing = approver->review(std::move(prompt));
         const std::optional<PairingAnswer> decision = co_await std::move(reviewing);
         lifetime.check();
-        if (decision) channel->answer(*decision);
+        if (decision) {
+            auto answering = channel->answer(*decision);
+            co_await std::move(answering);
+            lifetime.check();
+        }
     } else if (!channel->isClosed()) {
         serverLog().info(QStringLiteral("No pairing page can be shown (running without a window): the pairing "
                                         "request from %1 is declined unless it is answered within %2 s")

@@ -19,13 +19,35 @@ private:
 
 PairingAnswerChannel::~PairingAnswerChannel() = default;
 
-bool PairingAnswerChannel::answer(PairingAnswer answer) {
-    if (closed_) return false;
-    if (answer.approved && keeper_) {
-        const ApprovalKeeper keep = keeper_;  // a copy: what it sets off may close the channel
-        keep(answer);
+QCoro::Task<bool> PairingAnswerChannel::answer(PairingAnswer answer) {
+    if (closed_ || keeping_) co_return false;
+    if (answer.approved && keeper_.keep) {
+        const ApprovalKeeper keeper = keeper_;  // a copy: closing the channel drops the member
+        keeping_ = true;
+        try {
+            auto keeping = keeper.keep(answer);
+            co_await std::move(keeping);
+        } catch (...) {
+            keeping_ = false;
+            throw;
+        }
+        keeping_ = false;
+        if (closed_) {
+            if (keeper.takeBack) {
+                auto takingBack = keeper.takeBack();
+                co_await std::move(takingBack);
+            }
+            co_return false;
+        }
     }
     answer_ = std::move(answer);
+    close();
+    co_return true;
+}
+
+bool PairingAnswerChannel::decline() {
+    if (closed_ || keeping_) return false;
+    answer_ = PairingAnswer{false, std::nullopt};
     close();
     return true;
 }
@@ -39,7 +61,7 @@ void PairingAnswerChannel::withdraw() {
 void PairingAnswerChannel::close() {
     if (closed_) return;
     closed_ = true;
-    keeper_ = nullptr;
+    keeper_ = {};
     // Resumed from the event loop: the closer (a stopping server, say) finishes its own work
     // before the waiting request goes on.
     for (auto handle : std::exchange(waiters_, {})) QTimer::singleShot(0, this, [handle] { handle.resume(); });

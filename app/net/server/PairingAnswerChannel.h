@@ -30,17 +30,26 @@ class PairingAnswerChannel final : public QObject {
     Q_OBJECT
 
 public:
-    // Keeps an approval before the channel takes it (the server stores the requester); throws
-    // when it cannot.
-    using ApprovalKeeper = std::function<void(const PairingAnswer& approval)>;
+    // Keeps an approval before the channel takes it (the server stores the requester; `keep`
+    // throws when it cannot), and takes it back when the request ended while it was being kept.
+    struct ApprovalKeeper {
+        std::function<QCoro::Task<>(const PairingAnswer& approval)> keep;
+        std::function<QCoro::Task<>()> takeBack;
+    };
 
     PairingAnswerChannel() = default;
     ~PairingAnswerChannel() override;
 
-    // Takes the first answer and closes the channel; false (and nothing changes) once closed. An
-    // approval is first handed to the keeper: when that throws, the error reaches the caller and
-    // the channel stays open for another answer.
-    bool answer(PairingAnswer answer);
+    // Takes the first answer and closes the channel; false (and nothing changes) once closed or
+    // while an approval is being kept. An approval is kept first and taken only once the keeper is
+    // done: when keeping throws, the error reaches the caller and the channel stays open for
+    // another answer; when the request ended meanwhile (the requester left, the window ran out,
+    // the server stopped), what was kept is taken back and the answer is false, so no approval
+    // stands that the requester never learns of. A decline completes at once. The caller holds
+    // the channel alive until the answer completes.
+    QCoro::Task<bool> answer(PairingAnswer answer);
+    // answer() with a decline, for callers that cannot wait.
+    bool decline();
     // Ends the channel without an answer (time-out, the server stopped). Closing twice is harmless.
     void close();
     // Ends the channel without an answer because the requester went away (its connection closed):
@@ -67,6 +76,7 @@ private:
     ApprovalKeeper keeper_;
     bool closed_ = false;
     bool withdrawn_ = false;
+    bool keeping_ = false;
     std::vector<std::coroutine_handle<>> waiters_;
 };
 

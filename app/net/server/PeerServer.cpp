@@ -135,7 +135,7 @@ void PeerServer::stop() {
     log_.info(QStringLiteral("Server stopped."));
 }
 
-void PeerServer::answerPairing(bool approved) { coreRoutes().answerPairing(approved); }
+QCoro::Task<bool> PeerServer::answerPairing(bool approved) { return coreRoutes().answerPairing(approved); }
 
 void PeerServer::setAdvertising(ServerAdvertising advertising) { context_.advertising = std::move(advertising); }
 void PeerServer::setNearbyDevices(NearbyDevicesAccess nearby) { context_.nearby = std::move(nearby); }

@@ -51,8 +51,9 @@ public:
     void stop();
 
     // The answer to the pairing request that waits, for a prompt that gives it after it closed.
-    // Throws when an approval cannot be stored (the request then still waits).
-    void answerPairing(bool approved);
+    // True when it was taken. Throws when an approval cannot be stored (the request then still
+    // waits).
+    QCoro::Task<bool> answerPairing(bool approved);
 
     // Parts of the application that are installed after the server exists.
     void setAdvertising(ServerAdvertising advertising);

@@ -8,6 +8,7 @@
 #include "core/persistence/PersistenceProvider.h"
 #include "core/providers/CoreProviders.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/tasks/DetachedTask.h"
 #include "net/http/server/RemoteAddress.h"
 #include "net/server/MediaRouteTexts.h"
 #include "net/server/PeerServer.h"
@@ -54,9 +55,18 @@ std::optional<PairedDevice> ServerContext::pairedByFingerprint(const QString& fi
     return std::nullopt;
 }
 
-void ServerContext::upsertPaired(const PairedDevice& entry) { container_.read<PairedDevicesProvider>().upsert(entry); }
+QCoro::Task<> ServerContext::upsertPaired(const PairedDevice& entry) {
+    return container_.read<PairedDevicesProvider>().upsert(entry);
+}
 
-void ServerContext::refreshPeer(const Device& device) { container_.read<PairedDevicesProvider>().refreshPeer(device); }
+QCoro::Task<> ServerContext::removePaired(const QString& fingerprint) {
+    return container_.read<PairedDevicesProvider>().removeWhere(fingerprint);
+}
+
+void ServerContext::refreshPeer(const Device& device) {
+    runDetached(container_.read<PairedDevicesProvider>().refreshPeer(device), Logger(QStringLiteral("Server")),
+                QStringLiteral("Storing what paired device %1 reported failed").arg(device.ip));
+}
 
 void ServerContext::networkLog(const QString& line) const { container_.read<NetworkLogProvider>().append(line); }
 

@@ -92,9 +92,11 @@ public:
     std::optional<PairedDevice> pairedByFingerprint(const QString& fingerprint) const;
     // Stores the entry in place of the one with the same fingerprint, or appends it. Throws when
     // the store cannot be written.
-    void upsertPaired(const PairedDevice& entry);
+    QCoro::Task<> upsertPaired(const PairedDevice& entry);
+    // Drops the stored entries with this fingerprint. Throws when the store cannot be written.
+    QCoro::Task<> removePaired(const QString& fingerprint);
     // Brings a stored entry for the peer up to date with what it reported; stores nothing for a
-    // peer without an entry.
+    // peer without an entry. Nobody waits for the store: a failure is logged.
     void refreshPeer(const Device& device);
 
     void networkLog(const QString& line) const;

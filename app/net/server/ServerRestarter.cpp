@@ -3,6 +3,8 @@
 #include "core/settings/SettingsNotifier.h"
 #include "net/server/PeerServer.h"
 
+#include <vector>
+
 namespace plovaxen {
 
 ServerRestarter::ServerRestarter(Restart restart, SettingsNotifier& settings)
@@ -54,9 +56,12 @@ QCoro::Task<std::optional<ServerState>> ServerRestarter::restartOnce() {
     if (!*alive || !started) co_return started;
     // A value stored meanwhile is newer than what this run started with: the next run takes it.
     const SettingsState now = settings_.state();
+    // Both handed to the store at once, so one write holds them; a failed write reaches the caller.
+    std::vector<QCoro::Task<>> writes;
     if (now.deviceName == before.deviceName && started->alias != before.deviceName)
-        settings_.setDeviceName(started->alias);
-    if (now.port == before.port && started->port != before.port) settings_.setPort(started->port);
+        writes.push_back(settings_.setDeviceName(started->alias));
+    if (now.port == before.port && started->port != before.port) writes.push_back(settings_.setPort(started->port));
+    for (QCoro::Task<>& write : writes) co_await std::move(write);
     co_return started;
 }
 

@@ -46,7 +46,7 @@ FrameModels makeFrameModels(AppContainer& container, Navigator& navigator, std::
     PersistenceService& persistence = container.read<PersistenceProvider>();
     auto* shell = new AppShellViewModel(AppShellViewModel::Parts{
         .welcomeCompleted = persistence.welcomeCompleted(),
-        .storeWelcomeCompleted = [&persistence] { persistence.setWelcomeCompleted(true); },
+        .storeWelcomeCompleted = [&persistence] { return awaitWritten(persistence.setWelcomeCompleted(true)); },
         .home = homeModel,
         .welcomeServices =
             [&container, &snackbars, setUpTray] {

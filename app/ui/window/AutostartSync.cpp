@@ -2,6 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/tasks/DetachedTask.h"
 #include "ui/window/AutostartEntry.h"
 #include "ui/window/WindowLogs.h"
 
@@ -15,7 +16,7 @@ void syncAutostartAtStartUp(const AutostartEntry& entry, SettingsNotifier& setti
     if (!settings.state().autostart) return;
     autostartLog().info(QStringLiteral("%1 was turned off in the desktop's settings: autostart stays off")
                             .arg(entry.filePath()));
-    settings.setAutostart(false);
+    runDetached(settings.setAutostart(false), autostartLog(), QStringLiteral("Cannot store that autostart stays off"));
 }
 
 }  // namespace plovaxen

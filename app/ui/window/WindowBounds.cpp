@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace plovaxen {
 namespace {
 
@@ -20,6 +22,8 @@ std::optional<WindowBounds> parseWindowDimensions(const QString& text) {
         const boost::json::value* member = object.if_contains(names[i]);
         if (!member || !member->is_number()) return std::nullopt;
         values[i] = member->to_number<double>();
+        // A number too large for a double reads as infinite: no place or size to restore.
+        if (!std::isfinite(values[i])) return std::nullopt;
     }
     return WindowBounds{QPointF(values[0], values[1]), QSizeF(values[2], values[3])};
 }
@@ -42,10 +46,10 @@ WindowBounds WindowBoundsStore::read() const {
     return bounds;
 }
 
-void WindowBoundsStore::persistWindowDimensions(QPointF position, QSizeF size) {
-    persistence_->setWindowDimensions(QStringLiteral(R"({"x":%1,"y":%2,"width":%3,"height":%4})")
+QCoro::Task<> WindowBoundsStore::persistWindowDimensions(QPointF position, QSizeF size) {
+    return awaitWritten(persistence_->setWindowDimensions(QStringLiteral(R"({"x":%1,"y":%2,"width":%3,"height":%4})")
                                           .arg(jsonNumber(position.x()), jsonNumber(position.y()),
-                                               jsonNumber(size.width()), jsonNumber(size.height())));
+                                               jsonNumber(size.width()), jsonNumber(size.height()))));
 }
 
 bool isOnAnyDisplay(const std::optional<QPointF>& position, const QList<DisplayArea>& displays) {

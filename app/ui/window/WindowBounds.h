@@ -2,6 +2,7 @@
 
 #include "ui/window/WindowBackend.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointF>
 #include <QSizeF>
 
@@ -29,8 +30,8 @@ public:
     // The JSON form when it is an object of four numbers; otherwise whatever the older keys
     // hold (a size needs both width and height, a position both x and y).
     WindowBounds read() const;
-    // Throws PreferencesWriteError when the file cannot be written.
-    void persistWindowDimensions(QPointF position, QSizeF size);
+    // Completes once the file holds them; throws PreferencesWriteError when it cannot be written.
+    QCoro::Task<> persistWindowDimensions(QPointF position, QSizeF size);
 
 private:
     std::shared_ptr<PersistenceService> persistence_;

@@ -1,6 +1,7 @@
 #include "ui/window/WindowWatcher.h"
 
 #include "core/logging/Log.h"
+#include "core/tasks/DetachedTask.h"
 #include "ui/window/AppExit.h"
 #include "ui/window/WindowBackend.h"
 #include "ui/window/WindowBounds.h"
@@ -24,11 +25,11 @@ QPointF storedOrCentredPosition(const WindowBoundsStore& store, const QList<Disp
 
 WindowWatcher::WindowWatcher(Parts parts) : parts_(std::move(parts)), saveTimer_(parts_.clock.createTimer()) {
     saveTimer_->setCallback([this] {
+        const QString failure = QStringLiteral("Failed to persist window dimensions");
         try {
-            saveBoundsNow();
+            saveBoundsNow(failure);
         } catch (const std::exception& error) {
-            windowWatcherLog().warning(QStringLiteral("Failed to persist window dimensions"),
-                                       QString::fromUtf8(error.what()));
+            windowWatcherLog().warning(failure, QString::fromUtf8(error.what()));
         }
     });
     connect(&parts_.window, &WindowBackend::moved, this, &WindowWatcher::remember);
@@ -61,17 +62,18 @@ void WindowWatcher::scheduleBoundsSave() {
     saveTimer_->start(kBoundsSaveDelay, false);
 }
 
-void WindowWatcher::saveBoundsNow() {
+void WindowWatcher::saveBoundsNow(const QString& failureMessage) {
     WindowBackend& window = parts_.window;
     size_ = size_.value_or(window.size());
     if (!window.canPlace()) {
-        parts_.bounds.persistWindowDimensions(storedOrCentredPosition(parts_.bounds, window.displays(), *size_),
-                                              *size_);
+        runDetached(parts_.bounds.persistWindowDimensions(
+                        storedOrCentredPosition(parts_.bounds, window.displays(), *size_), *size_),
+                    windowWatcherLog(), failureMessage);
         return;
     }
     position_ = position_.value_or(window.position());
     if (isOnAnyDisplay(QPointF(*position_), window.displays()))
-        parts_.bounds.persistWindowDimensions(*position_, *size_);
+        runDetached(parts_.bounds.persistWindowDimensions(*position_, *size_), windowWatcherLog(), failureMessage);
 }
 
 QCoro::Task<> WindowWatcher::handleWindowClose() {
@@ -94,11 +96,11 @@ QCoro::Task<> WindowWatcher::handleWindowClose() {
                                                 : QStringLiteral("Failed to hide window while closing"),
                                    QString::fromUtf8(error.what()));
     }
+    const QString saveFailure = QStringLiteral("Failed to persist window dimensions while closing");
     try {
-        saveBoundsNow();
+        saveBoundsNow(saveFailure);
     } catch (const std::exception& error) {
-        windowWatcherLog().warning(QStringLiteral("Failed to persist window dimensions while closing"),
-                                   QString::fromUtf8(error.what()));
+        windowWatcherLog().warning(saveFailure, QString::fromUtf8(error.what()));
     }
 
     if (!settings.closeToTray) {

@@ -54,7 +54,8 @@ public:
 private:
     void remember();
     void scheduleBoundsSave();
-    void saveBoundsNow();
+    // The store writes on its own; `failureMessage` is logged when it cannot.
+    void saveBoundsNow(const QString& failureMessage);
 
     Parts parts_;
     std::optional<QPoint> position_;

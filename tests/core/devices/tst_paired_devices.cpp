@@ -6,6 +6,7 @@
 #include "core/records/Device.h"
 #include "core/records/RecordJson.h"
 
+#include "TaskOutcome.h"
 #include "TempStore.h"
 
 #include <QDir>
@@ -50,6 +51,9 @@ Device reported(const std::function<void(Device&)>& change = {}) {
 
 using Reported = std::function<void(Device&)>;
 
+// Runs an operation of the list to its end: published once stored, or its failure rethrown.
+void stored(QCoro::Task<> operation) { testing::waitForTask(std::move(operation)); }
+
 // A store seeded with `devices`, and the list loaded over it.
 struct Fixture {
     explicit Fixture(const QList<PairedDevice>& devices = fourDevices()) {
@@ -57,6 +61,7 @@ struct Fixture {
         QStringList texts;
         for (const auto& device : devices) texts.append(toJsonText(device));
         persistence->setDevices(texts);
+        persistence->waitForWrites();
         list = std::make_unique<PairedDevicesNotifier>(persistence);
     }
 
@@ -109,7 +114,7 @@ private Q_SLOTS:
         Fixture f;
         int published = 0;
         auto sub = f.list->listen([&](const auto&, const auto&) { ++published; });
-        f.list->upsert(entry("New", fingerprint));
+        stored(f.list->upsert(entry("New", fingerprint)));
         QCOMPARE(aliases(f.list->state()), expected);
         QCOMPARE(published, 1);
         QCOMPARE(f.stored(), f.list->state());
@@ -117,7 +122,7 @@ private Q_SLOTS:
 
     void storesEveryMemberOfEachEntry() {
         Fixture f(QList<PairedDevice>{});
-        f.list->upsert(entry("A", "fa"));
+        stored(f.list->upsert(entry("A", "fa")));
         const QStringList texts = f.store.load()->devices();
         QCOMPARE(texts.size(), 1);
         const QString text = texts.first();
@@ -152,7 +157,7 @@ private Q_SLOTS:
         Fixture f(seeded);
         f.markFile();
         const Device peer = reported(change);
-        f.list->refreshPeer(peer);
+        stored(f.list->refreshPeer(peer));
 
         QCOMPARE(f.fileRewritten(), writes);
         QList<PairedDevice> expected = seeded;
@@ -169,10 +174,10 @@ private Q_SLOTS:
     void refreshPeerIgnoresUnknownPeers() {
         Fixture f;
         f.markFile();
-        f.list->refreshPeer(reported([](Device& d) {
+        stored(f.list->refreshPeer(reported([](Device& d) {
             d.fingerprint = "ff";
             d.port = 50000;
-        }));
+        })));
         QVERIFY(!f.fileRewritten());
         QCOMPARE(f.list->state(), fourDevices());
     }
@@ -189,7 +194,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         Fixture f;
         f.markFile();
-        f.list->removeWhere(fingerprint);
+        stored(f.list->removeWhere(fingerprint));
         QVERIFY(f.fileRewritten());
         QCOMPARE(aliases(f.list->state()), expected);
         QCOMPARE(aliases(f.stored()), expected);
@@ -197,7 +202,7 @@ private Q_SLOTS:
 
     void removeWhereDropsEveryEntryWithTheFingerprint() {
         Fixture f({entry("A", "fa"), entry("B", "fb"), entry("B2", "fb")});
-        f.list->removeWhere(QStringLiteral("fb"));
+        stored(f.list->removeWhere(QStringLiteral("fb")));
         QCOMPARE(aliases(f.list->state()), QStringList{"A"});
     }
 
@@ -215,7 +220,7 @@ private Q_SLOTS:
         QFETCH(int, to);
         QFETCH(QStringList, expected);
         Fixture f;
-        f.list->move(from, to);
+        stored(f.list->move(from, to));
         QCOMPARE(aliases(f.list->state()), expected);
         QCOMPARE(aliases(f.stored()), expected);
     }
@@ -232,9 +237,26 @@ private Q_SLOTS:
         QFETCH(int, to);
         Fixture f;
         f.markFile();
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, f.list->move(from, to));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, stored(f.list->move(from, to)));
         QVERIFY(!f.fileRewritten());
         QCOMPARE(f.list->state(), fourDevices());
+    }
+
+    // Callers that do not wait for each other (a pairing, a peer's hello, the user's reordering)
+    // each change the list the one before left, so no change is lost.
+    void overlappingOperationsKeepEveryChange() {
+        Fixture f;
+        auto adding = f.list->upsert(entry("E", "fe"));
+        auto refreshing = f.list->refreshPeer(reported([](Device& d) { d.port = 50000; }));
+        auto moving = f.list->move(0, 4);
+        auto removing = f.list->removeWhere(QStringLiteral("fc"));
+        stored(std::move(adding));
+        stored(std::move(refreshing));
+        stored(std::move(moving));
+        stored(std::move(removing));
+        QCOMPARE(aliases(f.list->state()), (QStringList{"B", "D", "E", "A"}));
+        QCOMPARE(f.list->state()[0].port, 50000);
+        QCOMPARE(f.stored(), f.list->state());
     }
 
     void failedWriteChangesNothing() {
@@ -242,8 +264,8 @@ private Q_SLOTS:
         int published = 0;
         auto sub = f.list->listen([&](const auto&, const auto&) { ++published; });
         f.breakWrites();
-        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, f.list->upsert(entry("New", "fe")));
-        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, f.list->removeWhere(QStringLiteral("fa")));
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, stored(f.list->upsert(entry("New", "fe"))));
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, stored(f.list->removeWhere(QStringLiteral("fa"))));
         QCOMPARE(published, 0);
         QCOMPARE(f.list->state(), fourDevices());
         QCOMPARE(f.persistence->devices().size(), 4);
@@ -258,6 +280,7 @@ private Q_SLOTS:
                                          R"("deviceType":"windows","deviceModel":null})"),
                           toJsonText(entry("B", "fb"))};
         persistence->setDevices(texts);
+        persistence->waitForWrites();
         QList<LogRecord> warnings;
         auto token = LogRoot::addListener([&](const LogRecord& record) {
             if (record.level == LogLevel::Warning) warnings.append(record);

@@ -48,6 +48,7 @@ struct Fixture {
         QStringList texts;
         for (const auto& entry : seeded) texts.append(toJsonText(entry));
         persistence->setHistory(texts);
+        persistence->waitForWrites();
         SettingsState initial;
         initial.historyDepth = depth;
         settings = std::make_shared<ValueNotifier<SettingsState>>(initial);
@@ -427,6 +428,7 @@ private Q_SLOTS:
         sent.replace(QStringLiteral("\"outgoing\""), QStringLiteral("\"sent\""));
         const QStringList texts{toJsonText(storedEntry(3)), sent, QStringLiteral("[]"), toJsonText(storedEntry(1))};
         persistence->setHistory(texts);
+        persistence->waitForWrites();
         QList<LogRecord> warnings;
         auto token = LogRoot::addListener([&](const LogRecord& record) {
             if (record.level == LogLevel::Warning) warnings.append(record);

@@ -1,19 +1,28 @@
 #include "LogCapture.h"
+#include "TaskOutcome.h"
 #include "TempStore.h"
 #include "TestMain.h"
 #include "core/logging/Log.h"
+#include "core/persistence/PersistenceLoader.h"
 #include "core/persistence/PersistenceService.h"
 #include "core/settings/SettingsState.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace plovaxen;
+using plovaxen::testing::finishTask;
 using plovaxen::testing::TempStore;
 
 namespace {
@@ -26,7 +35,53 @@ QByteArray prefs(const QJsonObject& values) {
     return QJsonDocument(prefixed).toJson();
 }
 
+// A stored installation whose identity must survive whatever else the file holds.
+const QJsonObject kKeptInstallation{{"version", 2}, {"key", "kept-key"}, {"cert", "kept-cert"},
+                                    {"fingerprint", QString(40, QLatin1Char('c'))}, {"alias", "den"}};
+
+// Blocks for the outcome of one write: empty once the file holds it, else why not.
+QString outcome(QFuture<QString> writing) {
+    writing.waitForFinished();
+    return writing.result();
+}
+
+// What the folder holds, each entry with its kind (and a file's content), so that a test can
+// tell that nothing in it was touched. Never opens anything but regular files.
+QStringList folderState(const QString& folder) {
+    QStringList state;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = QDir(folder).filePath(name);
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        QString kind;
+        if (S_ISLNK(status.st_mode)) {
+            kind = "link to " + QFileInfo(path).symLinkTarget();
+        } else if (S_ISDIR(status.st_mode)) {
+            kind = "folder";
+        } else if (S_ISFIFO(status.st_mode)) {
+            kind = "pipe";
+        } else {
+            QFile file(path);
+            kind = file.open(QIODevice::ReadOnly) ? "file " + QString::fromUtf8(file.readAll()) : "file";
+        }
+        state << name + ": " + kind;
+    }
+    return state;
+}
+
+// `depth` arrays and objects nested in one another, the file's own object included.
+QByteArray nestedFile(int depth) {
+    const QByteArray identity = prefs(kKeptInstallation).trimmed();
+    const int arrays = depth - 1;
+    return identity.left(identity.size() - 1) + ",\"prefs.deep\":" + QByteArray(arrays, '[') + "1" +
+           QByteArray(arrays, ']') + "}";
+}
+
+enum class Blocker { folder, pipe, ioError, device, danglingLink };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Blocker)
 
 class TestPersistence : public QObject {
     Q_OBJECT
@@ -85,6 +140,8 @@ private Q_SLOTS:
         QCOMPARE(service->portMigrated(), migrated);
         QCOMPARE(service->version(), std::optional<int>(2));
         QCOMPARE(service->welcomeCompleted(), welcome);
+        // The migration is in the file once the load is done.
+        QCOMPARE(fileObject(store).value("prefs.version").toInt(), 2);
     }
 
     void readRules_data() {
@@ -139,14 +196,20 @@ private Q_SLOTS:
     void incompleteIdentityIsRegenerated() {
         TempStore store;
         store.writeRaw(prefs({{"version", 2}, {"key", "k"}, {"fingerprint", "f"}}));
-        const auto service = store.load();
+        PersistenceLoadOptions options = store.options();
+        int checks = 0;
+        options.checkSecurityContext = [&checks](const StoredSecurityContext&) { ++checks; };
+        const auto service = QCoro::waitFor(loadPersistence(options));
         QCOMPARE(store.generated, 1);
+        QCOMPARE(checks, 0);  // a new identity needs no check
         const auto context = service->readSecurityContext();
         QCOMPARE(context.privateKey, QString("key1"));
         QCOMPARE(context.certificate, QString("cert1"));
     }
 
-    void unreadableFileIsKeptAside() {
+    // Only a file that is not JSON at all costs the identity: it is kept aside, and the first
+    // start follows.
+    void fileThatIsNotJsonIsKeptAside() {
         TempStore store;
         store.writeRaw("{\"prefs.alias\": \"half");
         const auto service = store.load();
@@ -157,6 +220,143 @@ private Q_SLOTS:
         QCOMPARE(kept.readAll(), QByteArray("{\"prefs.alias\": \"half"));
         QCOMPARE(service->version(), std::optional<int>(2));  // the first-start path ran
         QVERIFY(!service->welcomeCompleted());
+    }
+
+    // A file that is there but cannot be read may hold the identity: the load ends with the
+    // reason and nothing at the path or beside it changes. Root reads through file modes, so
+    // the fixtures fail for root too; none of them may block the load.
+    void unreadableFileIsLeftExactlyAsItIs_data() {
+        QTest::addColumn<Blocker>("blocker");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder at the path") << Blocker::folder << "is a folder, not the settings file";
+        QTest::newRow("a named pipe without a writer") << Blocker::pipe << "is a named pipe, not the settings file";
+        QTest::newRow("an I/O error while reading") << Blocker::ioError << "Cannot read";
+        QTest::newRow("a device") << Blocker::device << "is a device, not the settings file";
+        QTest::newRow("a link to a file that is not there") << Blocker::danglingLink << "which is not there";
+    }
+    void unreadableFileIsLeftExactlyAsItIs() {
+        QFETCH(Blocker, blocker);
+        QFETCH(QString, reason);
+        TempStore store;
+        const QByteArray path = QFile::encodeName(store.filePath());
+        switch (blocker) {
+        case Blocker::folder:
+            QVERIFY(QDir().mkdir(store.filePath()));
+            break;
+        case Blocker::pipe:
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            break;
+        case Blocker::ioError:
+            // Reading the start of a process's own memory fails with EIO.
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), store.filePath()));
+            break;
+        case Blocker::device:
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), store.filePath()));
+            break;
+        case Blocker::danglingLink:
+            QVERIFY(QFile::link(store.directory() + QStringLiteral("/unmounted/shared_preferences.json"), store.filePath()));
+            break;
+        }
+        const QStringList before = folderState(store.directory());
+
+        const auto loaded = finishTask(loadPersistence(store.options()));
+        QVERIFY(loaded.done);
+        QVERIFY_THROWS_EXCEPTION(PreferencesReadError, loaded.rethrow());
+        QVERIFY2(loaded.errorText().contains(store.filePath()) && loaded.errorText().contains(reason),
+                 qPrintable(loaded.errorText()));
+        QCOMPARE(folderState(store.directory()), before);
+        QCOMPARE(store.generated, 0);
+    }
+
+    // Every RFC 8259 text is read, whatever it holds beside the settings; a value that cannot be
+    // used is reset on its own, and the identity stays.
+    void validJsonKeepsTheIdentity_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<int>("historyDepth");
+        const QByteArray kept = prefs(kKeptInstallation).trimmed();
+        const auto with = [&kept](const QByteArray& member) { return kept.left(kept.size() - 1) + "," + member + "}"; };
+        QTest::newRow("a value nested 32 levels deep") << nestedFile(33) << "den" << 200;
+        QTest::newRow("a lone high surrogate") << with(R"("prefs.alias":"d\ud800n")") << QStringLiteral("d\uFFFDn") << 200;
+        QTest::newRow("a lone low surrogate at the end") << with(R"("prefs.alias":"den\uDC00")") << QStringLiteral("den\uFFFD") << 200;
+        QTest::newRow("a high surrogate before another escape")
+            << with(R"("prefs.alias":"\ud83d\n")") << QStringLiteral("\uFFFD\n") << 200;
+        QTest::newRow("a surrogate pair stays one character")
+            << with(R"("prefs.alias":"\ud83d\ude00 \\ud800")") << QStringLiteral("\U0001F600 \\ud800") << 200;
+        QTest::newRow("a byte order mark") << "\xEF\xBB\xBF" + kept << "den" << 200;
+        QTest::newRow("a number beyond a double") << with(R"("prefs.other":[1e400,-1e999])") << "den" << 200;
+        QTest::newRow("nesting where a setting belongs") << with(R"("prefs.history_depth":[[[[50]]]])") << "den" << 200;
+    }
+    void validJsonKeepsTheIdentity() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, alias);
+        QFETCH(int, historyDepth);
+        TempStore store;
+        store.writeRaw(content);
+        const auto service = store.load();
+        QVERIFY(QDir(store.directory()).entryList({"*.corrupt-*"}).isEmpty());
+        QCOMPARE(store.generated, 0);
+        QCOMPARE(service->readSecurityContext().privateKey, QString("kept-key"));
+        QCOMPARE(service->deviceName(), alias);
+        QCOMPARE(service->historyDepth(), historyDepth);
+
+        // What is written back is JSON again, and reads the same.
+        QCOMPARE(outcome(service->setPort(8080)), QString());
+        QJsonParseError error{};
+        QJsonDocument::fromJson(store.readRaw(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const auto again = store.load();
+        QCOMPARE(again->deviceName(), alias);
+        QCOMPARE(again->readSecurityContext().privateKey, QString("kept-key"));
+        QCOMPARE(store.generated, 0);
+    }
+
+    // Nesting is read up to a generous bound; a file nested deeper is left alone, as any file
+    // that cannot be read.
+    void nestingBeyondTheBoundLeavesTheFileAlone() {
+        TempStore store;
+        store.writeRaw(nestedFile(kMaxPreferencesDepth));
+        QCOMPARE(store.load()->deviceName(), QString("den"));
+
+        store.writeRaw(nestedFile(kMaxPreferencesDepth + 1));
+        const QStringList before = folderState(store.directory());
+        const auto loaded = finishTask(loadPersistence(store.options()));
+        QVERIFY_THROWS_EXCEPTION(PreferencesReadError, loaded.rethrow());
+        QVERIFY2(loaded.errorText().contains(QString::number(kMaxPreferencesDepth)), qPrintable(loaded.errorText()));
+        QCOMPARE(folderState(store.directory()), before);
+    }
+
+    // An identity that is there but cannot serve ends the load before anything is written.
+    void unusableIdentityIsLeftExactlyAsItIs_data() {
+        QTest::addColumn<QJsonObject>("identity");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the check refuses it") << QJsonObject{} << "the key is not the certificate's";
+        QTest::newRow("a key that is a number") << QJsonObject{{"key", 7}} << "\"key\"";
+        QTest::newRow("a certificate that is a list") << QJsonObject{{"cert", QJsonArray{"a"}}} << "\"cert\"";
+        QTest::newRow("a fingerprint that is an object") << QJsonObject{{"fingerprint", QJsonObject{}}} << "\"fingerprint\"";
+    }
+    void unusableIdentityIsLeftExactlyAsItIs() {
+        QFETCH(QJsonObject, identity);
+        QFETCH(QString, reason);
+        TempStore store;
+        // An older installation: the load would migrate it, were the identity usable.
+        QJsonObject stored = kKeptInstallation;
+        stored.insert("version", 1);
+        for (auto it = identity.begin(); it != identity.end(); ++it) stored.insert(it.key(), it.value());
+        store.writeRaw(prefs(stored));
+        const QStringList before = folderState(store.directory());
+
+        PersistenceLoadOptions options = store.options();
+        options.checkSecurityContext = [](const StoredSecurityContext& context) {
+            QCOMPARE(context.privateKey, QString("kept-key"));
+            throw std::runtime_error("the key is not the certificate's");
+        };
+        const auto loaded = finishTask(loadPersistence(options));
+        QVERIFY_THROWS_EXCEPTION(UnusableIdentityError, loaded.rethrow());
+        QVERIFY2(loaded.errorText().contains(reason) && loaded.errorText().contains(store.filePath()),
+                 qPrintable(loaded.errorText()));
+        QCOMPARE(folderState(store.directory()), before);
+        QCOMPARE(store.generated, 0);
     }
 
     void emptyOrNonObjectFileIsAnEmptyStore_data() {
@@ -178,52 +378,129 @@ private Q_SLOTS:
         QCOMPARE(store.load("  ")->deviceName(), QString("My Device"));
     }
 
+    // The first start's writes reach the file before the load returns; one that fails ends it.
+    void aLoadWhoseWritesFailEndsWithTheReason() {
+        TempStore store;
+        store.breakWrites();
+        const auto loaded = finishTask(loadPersistence(store.options()));
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, loaded.rethrow());
+        QVERIFY2(loaded.errorText().contains("shared_preferences.json.tmp"), qPrintable(loaded.errorText()));
+    }
+
     void failedWriteIsReportedAndRolledBack() {
         TempStore store;
         const auto service = store.load();
         const QByteArray before = store.readRaw();
-        // A folder where the temporary file must go makes every write fail, even for root.
-        QVERIFY(QDir(store.directory()).mkdir("shared_preferences.json.tmp"));
-        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, service->setPort(8080));
+        store.breakWrites();
+        QVERIFY(outcome(service->setPort(8080)).contains("shared_preferences.json.tmp"));
         QCOMPARE(service->port(), 41286);
         QCOMPARE(store.readRaw(), before);
+        const auto awaited = finishTask(awaitWritten(service->setPort(8080)));
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, awaited.rethrow());
     }
 
-    // A background write changes memory at once and the file shortly after; a write made after
-    // it holds its value too, so the file never goes back to an older state.
-    void backgroundWritesKeepTheOrderOfWrites() {
+    // A value whose write failed is taken back from what the next write stores as well: the
+    // file never gains a setting its caller was told could not be stored.
+    void aFailedWriteNeverReachesTheFileLater() {
         TempStore store;
         const auto service = store.load();
-        QFuture<QString> writing = service->setHistoryInBackground({"{\"a\":1}", "{\"b\":2}"});
-        QCOMPARE(service->history(), (QStringList{"{\"a\":1}", "{\"b\":2}"}));
-        service->setPort(8080);
-        writing.waitForFinished();
-        QCOMPARE(writing.result(), QString());
+        store.breakWrites();
+        QVERIFY(!outcome(service->setPort(8080)).isEmpty());
+        QVERIFY(!outcome(service->store().remove(prefkey::alias)).isEmpty());
+        store.mendWrites();
+        QCOMPARE(outcome(service->setMdnsScan(false)), QString());
         const auto reloaded = store.load();
-        QCOMPARE(reloaded->port(), 8080);
+        QCOMPARE(reloaded->port(), 41286);
+        QCOMPARE(reloaded->deviceName(), QString("studio-pc"));
+        QVERIFY(!reloaded->mdnsScan());
+        QCOMPARE(service->deviceName(), QString("studio-pc"));
+    }
+
+    // The history stays complete in memory when it cannot be written: the next write of any key
+    // stores it.
+    void failedHistoryWriteIsKeptForTheNextWrite() {
+        TempStore store;
+        const auto service = store.load();
+        store.breakWrites();
+        const QString failure = outcome(service->setHistory({"{\"a\":1}"}));
+        QVERIFY2(failure.contains("shared_preferences.json.tmp"), qPrintable(failure));
+        QCOMPARE(service->history(), QStringList{"{\"a\":1}"});
+        QVERIFY(store.load()->history().isEmpty());
+
+        store.mendWrites();
+        QCOMPARE(outcome(service->setPort(8080)), QString());
+        QCOMPARE(store.load()->history(), QStringList{"{\"a\":1}"});
+    }
+
+    // A write changes memory at once and the file in the order of the writes.
+    void writesReachTheFileInOrder() {
+        TempStore store;
+        const auto service = store.load();
+        QFuture<QString> history = service->setHistory({"{\"a\":1}", "{\"b\":2}"});
+        QCOMPARE(service->history(), (QStringList{"{\"a\":1}", "{\"b\":2}"}));
+        QFuture<QString> port = service->setPort(8080);
+        QFuture<QString> portAgain = service->setPort(8081);
+        QCOMPARE(service->port(), 8081);
+        service->waitForWrites();
+        QVERIFY(history.isFinished() && port.isFinished() && portAgain.isFinished());
+        QCOMPARE(portAgain.result(), QString());
+        const auto reloaded = store.load();
+        QCOMPARE(reloaded->port(), 8081);
         QCOMPARE(reloaded->history(), service->history());
     }
 
-    // A failed background write is reported and leaves memory as written: the next write of any
-    // key stores it.
-    void failedBackgroundWriteIsReported() {
+    // What is still on its way when the store goes (the program's exit) is written first.
+    void pendingWritesAreStoredWhenTheStoreGoes() {
+        TempStore store;
+        auto service = store.load();
+        QFuture<QString> history = service->setHistory({"{\"a\":1}"});
+        QFuture<QString> port = service->setPort(8080);
+        service.reset();
+        QVERIFY(history.isFinished() && port.isFinished());
+        const auto reloaded = store.load();
+        QCOMPARE(reloaded->port(), 8080);
+        QCOMPARE(reloaded->history(), QStringList{"{\"a\":1}"});
+    }
+
+    // The disk is the worker's alone: a write returns while the file cannot be written yet (a
+    // named pipe nobody reads stands where the temporary file goes), and a later write of the
+    // same key is not undone when the earlier one fails.
+    void theCallerNeverWaitsForTheDisk() {
         TempStore store;
         const auto service = store.load();
-        QVERIFY(QDir(store.directory()).mkdir("shared_preferences.json.tmp"));
-        QFuture<QString> writing = service->setHistoryInBackground({"{\"a\":1}"});
-        writing.waitForFinished();
-        QVERIFY2(writing.result().contains("shared_preferences.json.tmp"), qPrintable(writing.result()));
-        QVERIFY(store.load()->history().isEmpty());
+        const QByteArray temporary = QFile::encodeName(store.filePath() + ".tmp");
+        QCOMPARE(::mkfifo(temporary.constData(), 0600), 0);
+        // Should the write block its caller, the pipe is opened after a while all the same, so
+        // that the test fails instead of hanging.
+        std::atomic<bool> released = false;
+        std::thread release([&released, temporary] {
+            for (int i = 0; i < 200 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!released) ::open(temporary.constData(), O_RDONLY | O_NONBLOCK);  // kept open: no SIGPIPE
+        });
+        const QFuture<QString> first = service->setPort(8080);
+        const bool returnedAtOnce = !first.isFinished();
+        // Once the worker has taken the first write (and waits for the pipe), the second comes.
+        QVERIFY(QTest::qWaitFor([&] { return first.isStarted(); }));
+        const QFuture<QString> second = service->setPort(8081);
+        QCOMPARE(service->port(), 8081);
+        // A reader lets the worker's write go on.
+        const int reader = ::open(temporary.constData(), O_RDONLY | O_NONBLOCK);
+        released = true;
+        release.join();
+        QVERIFY(returnedAtOnce);
 
-        QVERIFY(QDir(store.directory()).rmdir("shared_preferences.json.tmp"));
-        service->setPort(8080);
-        QCOMPARE(store.load()->history(), QStringList{"{\"a\":1}"});
+        service->waitForWrites();
+        ::close(reader);
+        QVERIFY(!first.result().isEmpty());  // a pipe cannot be flushed to the disk
+        QCOMPARE(second.result(), QString());
+        QCOMPARE(service->port(), 8081);
+        QCOMPARE(store.load()->port(), 8081);
     }
 
     void resetEmptiesStore() {
         TempStore store;
         auto service = store.load();
-        service->reset();
+        QCOMPARE(outcome(service->reset()), QString());
         QCOMPARE(fileObject(store), QJsonObject());
         QVERIFY(!service->version());
         store.load();
@@ -236,18 +513,35 @@ private Q_SLOTS:
         TempStore store;
         auto service = store.load();
         QVERIFY(!service->awaitsRestart());
-        service->reset();
+        const QFuture<QString> resetting = service->reset();
         QVERIFY(service->awaitsRestart());
         plovaxen::testing::LogCapture log;
-        service->setHistory({QStringLiteral("{}")});
-        QCOMPARE(service->setHistoryInBackground({QStringLiteral("{}")}).result(), QString());
-        service->setWindowDimensions(QStringLiteral("{}"));
-        service->setPort(8080);
+        QCOMPARE(outcome(service->setHistory({QStringLiteral("{}")})), QString());
+        QCOMPARE(outcome(service->setWindowDimensions(QStringLiteral("{}"))), QString());
+        QCOMPARE(outcome(service->setPort(8080)), QString());
+        QCOMPARE(outcome(resetting), QString());
+        service->waitForWrites();
         QCOMPARE(fileObject(store), QJsonObject());
         QCOMPARE(service->port(), 41286);
         QCOMPARE(log.messages(QStringLiteral("Persistence")).size(), 1);
         QVERIFY(log.messages().first().contains(QStringLiteral("starts again")));
         QVERIFY(!store.load()->awaitsRestart());
+    }
+
+    // A reset that cannot empty the file changes nothing: the settings read as before and are
+    // stored again.
+    void resetThatCannotEmptyTheFileTakesWritesAgain() {
+        TempStore store;
+        auto service = store.load();
+        QCOMPARE(outcome(service->setPort(8080)), QString());
+        store.breakWrites();
+        QVERIFY(!outcome(service->reset()).isEmpty());
+        QVERIFY(!service->awaitsRestart());
+        QCOMPARE(service->port(), 8080);
+        store.mendWrites();
+        QCOMPARE(outcome(service->setMdnsScan(false)), QString());
+        QCOMPARE(store.load()->port(), 8080);
+        QCOMPARE(store.generated, 1);
     }
 
     void defaultsOfListsAndTexts() {

@@ -1,3 +1,4 @@
+#include "TaskOutcome.h"
 #include "TempStore.h"
 #include "TestMain.h"
 #include "core/persistence/PersistenceProvider.h"
@@ -9,6 +10,13 @@
 
 using namespace plovaxen;
 using plovaxen::testing::TempStore;
+
+namespace {
+
+// Runs a settings operation to its end: published once stored, or its failure rethrown.
+void stored(QCoro::Task<> operation) { plovaxen::testing::waitForTask(std::move(operation)); }
+
+}  // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -53,16 +61,16 @@ private Q_SLOTS:
         QFETCH(int, given);
         QFETCH(int, port);
         Fixture f;
-        f.settings->setPort(given);
+        stored(f.settings->setPort(given));
         QCOMPARE(f.settings->state().port, port);
         QCOMPARE(f.stored("port").toInt(), port);
     }
 
     void multicastPortZeroRemovesTheKey() {
         Fixture f;
-        f.settings->setMulticastPort(5353);
+        stored(f.settings->setMulticastPort(5353));
         QCOMPARE(f.stored("multicast_port").toInt(), 5353);
-        f.settings->setMulticastPort(0);
+        stored(f.settings->setMulticastPort(0));
         QVERIFY(f.stored("multicast_port").isUndefined());
         QCOMPARE(f.settings->state().multicastPort, std::nullopt);
     }
@@ -70,84 +78,114 @@ private Q_SLOTS:
     void mediaFolders() {
         Fixture f;
         const int before = f.settings->state().mediaFolders.size();
-        f.settings->addMediaFolder("  /srv/media  ");
+        stored(f.settings->addMediaFolder("  /srv/media  "));
         QCOMPARE(f.settings->state().mediaFolders.last(), QString("/srv/media"));
         const int writes = f.published.size();
-        f.settings->addMediaFolder("/srv/media");
-        f.settings->addMediaFolder("   ");
-        f.settings->removeMediaFolder(" /srv/media");
+        stored(f.settings->addMediaFolder("/srv/media"));
+        stored(f.settings->addMediaFolder("   "));
+        stored(f.settings->removeMediaFolder(" /srv/media"));
         QCOMPARE(f.published.size(), writes);
         QCOMPARE(f.settings->state().mediaFolders.size(), before + 1);
-        f.settings->removeMediaFolder("/srv/media");
+        stored(f.settings->removeMediaFolder("/srv/media"));
         QCOMPARE(f.settings->state().mediaFolders.size(), before);
         QCOMPARE(f.stored("media_folders").toArray().size(), before);
     }
 
     void extensionsAreNormalised() {
         Fixture f;
-        f.settings->setMediaFileExtensions({"  .MKV ", "mkv", "...", "WebM"});
+        stored(f.settings->setMediaFileExtensions({"  .MKV ", "mkv", "...", "WebM"}));
         QCOMPARE(f.settings->state().mediaFileExtensions, (QStringList{"mkv", "webm"}));
-        f.settings->setMediaFileExtensions({});
+        stored(f.settings->setMediaFileExtensions({}));
         QCOMPARE(f.stored("media_file_extensions").toArray().size(), 0);
     }
 
     void hiddenDeviceTypesAreBits() {
         Fixture f;
-        f.settings->setHideDeviceTypes({DeviceType::android, DeviceType::linux});
+        stored(f.settings->setHideDeviceTypes({DeviceType::android, DeviceType::linux}));
         QCOMPARE(f.settings->state().hideDeviceTypes, 17);
         QCOMPARE(f.stored("hide_device_types").toInt(), 17);
-        f.settings->setHideDeviceTypes({});
+        stored(f.settings->setHideDeviceTypes({}));
         QCOMPARE(f.settings->state().hideDeviceTypes, 0);
     }
 
     void sameValueWritesButTellsNobody() {
         Fixture f;
-        f.settings->setGridView(false);
+        stored(f.settings->setGridView(false));
         QVERIFY(f.published.isEmpty());
         QCOMPARE(f.stored("grid_view").toBool(true), false);
-        f.settings->setGridView(true);
+        stored(f.settings->setGridView(true));
         QCOMPARE(f.published.size(), 1);
         QVERIFY(f.published.first().gridView);
     }
 
     void optionalFieldsClear() {
         Fixture f;
-        f.settings->setScanIpRange(QString("10.0.0.1-10.0.0.20"));
+        stored(f.settings->setScanIpRange(QString("10.0.0.1-10.0.0.20")));
         QCOMPARE(f.stored("scan_ip_range").toString(), QString("10.0.0.1-10.0.0.20"));
-        f.settings->setScanIpRange(std::nullopt);
+        stored(f.settings->setScanIpRange(std::nullopt));
         QVERIFY(f.stored("scan_ip_range").isUndefined());
-        f.settings->setPrimaryColor(std::nullopt);
+        stored(f.settings->setPrimaryColor(std::nullopt));
         QVERIFY(f.stored("primary_color").isUndefined());
-        f.settings->setPrimaryColor(QColor::fromRgba(0x80112233));
+        stored(f.settings->setPrimaryColor(QColor::fromRgba(0x80112233)));
         QCOMPARE(f.stored("primary_color").toInteger(), qint64(0x80112233));
-        f.settings->setThemeMode(ThemeMode::dark);
+        stored(f.settings->setThemeMode(ThemeMode::dark));
         QCOMPARE(f.stored("theme_mode").toString(), QString("dark"));
     }
 
     void localeFollowsSystemOrIsStored() {
         Fixture f;
-        QCoro::waitFor(f.settings->setLocale(AppLocale::en));
+        stored(f.settings->setLocale(AppLocale::en));
         QCOMPARE(f.stored("locale").toString(), QString("en"));
         QCOMPARE(f.settings->state().locale, std::optional<AppLocale>(AppLocale::en));
-        QCoro::waitFor(f.settings->setLocale(std::nullopt));
+        stored(f.settings->setLocale(std::nullopt));
         QVERIFY(f.stored("locale").isUndefined());
         QCOMPARE(f.settings->state().locale, std::nullopt);
     }
 
     void failedWritePublishesNothing() {
         Fixture f;
-        QVERIFY(QDir(f.store.directory()).mkdir("shared_preferences.json.tmp"));
-        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, f.settings->setDeviceName("Den"));
+        f.store.breakWrites();
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, stored(f.settings->setDeviceName("Den")));
         QVERIFY(f.published.isEmpty());
         QCOMPARE(f.settings->state().deviceName, QString("studio-pc"));
     }
 
+    // A setting is published once the file holds it, never before.
+    void publishedOnlyOnceStored() {
+        Fixture f;
+        auto storing = f.settings->setPort(8080);
+        QCOMPARE(f.settings->state().port, 41286);
+        QVERIFY(f.published.isEmpty());
+        stored(std::move(storing));
+        QCOMPARE(f.settings->state().port, 8080);
+        QCOMPARE(f.published.size(), 1);
+    }
+
     void overlappingOperationsKeepBothFields() {
         Fixture f;
-        f.settings->setSaveHistory(false);
-        f.settings->setBlockUnpaired(true);
+        auto history = f.settings->setSaveHistory(false);
+        auto pairing = f.settings->setBlockUnpaired(true);
+        stored(std::move(history));
+        stored(std::move(pairing));
         QVERIFY(!f.settings->state().saveHistory);
         QVERIFY(f.settings->state().blockUnpaired);
+        QCOMPARE(f.stored("save_history").toBool(true), false);
+        QCOMPARE(f.stored("block_unpaired").toBool(false), true);
+    }
+
+    // Each folder change builds on the list the one before it left, so none is lost when a
+    // second starts while the first is being stored.
+    void overlappingFolderChangesKeepEveryFolder() {
+        Fixture f;
+        const QStringList before = f.settings->state().mediaFolders;
+        auto first = f.settings->addMediaFolder("/srv/films");
+        auto second = f.settings->addMediaFolder("/srv/music");
+        auto third = f.settings->removeMediaFolder("/srv/films");
+        stored(std::move(first));
+        stored(std::move(second));
+        stored(std::move(third));
+        QCOMPARE(f.settings->state().mediaFolders, before + QStringList{"/srv/music"});
+        QCOMPARE(f.stored("media_folders").toArray().size(), before.size() + 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "NearbyRig.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 
 #include <QCoro/QCoroAsyncGenerator>
@@ -14,8 +15,8 @@ class TestNearbyDevices : public QObject {
 private Q_SLOTS:
     void upsertKeepsOneDevicePerAddressAndPeer() {
         NearbyRig rig;
-        rig.pairedDevices.upsert(entryFor(peerDevice(1)));
-        rig.pairedDevices.upsert(entryFor(peerDevice(2)));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(entryFor(peerDevice(1))));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(entryFor(peerDevice(2))));
         int publications = 0;
         auto subscription = rig.nearby.listen([&](const auto&, const auto&) { ++publications; });
         const auto a = peerDevice(1);
@@ -56,9 +57,9 @@ private Q_SLOTS:
                                      "[TCP] Updated Den, 10.0.0.2",
                                      "[TCP] Discovered Peer 3, 10.0.0.2",
                                  }));
-        // What peers report about themselves reaches their paired entries.
-        QCOMPARE(rig.pairedDevices.state()[0].ip, QStringLiteral("10.0.0.9"));
-        QCOMPARE(rig.pairedDevices.state()[1].alias, QStringLiteral("Den"));
+        // What peers report about themselves reaches their paired entries, once it is stored.
+        QTRY_COMPARE(rig.pairedDevices.state()[0].ip, QStringLiteral("10.0.0.9"));
+        QTRY_COMPARE(rig.pairedDevices.state()[1].alias, QStringLiteral("Den"));
         QCOMPARE(rig.pairedDevices.state().size(), 2);
         QCOMPARE(rig.nearby.findByFingerprint(a.fingerprint.toUpper()), std::optional<Device>(moved));
     }
@@ -316,7 +317,7 @@ private Q_SLOTS:
         QFETCH(bool, probed);
         NearbyRig rig;
         auto peer = peerDevice(1);
-        rig.pairedDevices.upsert(entryFor(peer));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(entryFor(peer)));
         if (knownPort) {
             auto known = peer;
             known.port = knownPort;
@@ -330,7 +331,7 @@ private Q_SLOTS:
         auto probing = startTask(rig.nearby.probeAnnouncer(peer.ip, 41286, expectedFingerprint));
         QVERIFY(probing->done);
         QCOMPARE(rig.prober.probes.size(), probed ? 1 : 0);
-        QCOMPARE(rig.pairedDevices.state()[0].alias, probed ? QStringLiteral("Announcer") : peer.alias);
+        QTRY_COMPARE(rig.pairedDevices.state()[0].alias, probed ? QStringLiteral("Announcer") : peer.alias);
         if (probed) QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(answer));
     }
 

@@ -97,8 +97,8 @@ private Q_SLOTS:
         stored.allowVolume = false;
         stored.hideDevice = true;
         stored.remoteAllowPlayback = false;
-        rig.pairedDevices.upsert({.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"});
-        rig.pairedDevices.upsert(stored);
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert({.id = "other", .fingerprint = "ff", .ip = "10.0.0.2", .port = 1, .alias = "Other"}));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(stored));
 
         auto paired = startTask(rig.commands.requestPairing(device, false));
         QTRY_VERIFY(paired->done);

@@ -207,13 +207,13 @@ private Q_SLOTS:
         QFETCH(bool, paired);
         QFETCH(bool, serverRuns);
         ClientRig rig(own());
-        rig.settings->setDeviceName(QStringLiteral("Settings Name"));
-        rig.settings->setPort(42001);
+        plovaxen::testing::waitForTask(rig.settings->setDeviceName(QStringLiteral("Settings Name")));
+        plovaxen::testing::waitForTask(rig.settings->setPort(42001));
         if (!serverRuns) rig.server.set(std::nullopt);
         if (paired) {
-            rig.pairedDevices.upsert(PairedDevice{.id = "e1", .fingerprint = peer().fingerprint, .ip = "10.1.1.1",
+            plovaxen::testing::waitForTask(rig.pairedDevices.upsert(PairedDevice{.id = "e1", .fingerprint = peer().fingerprint, .ip = "10.1.1.1",
                                          .port = 41286, .alias = "Den PC", .pairId = "p1", .allowVolume = false,
-                                         .allowFullScreen = false});
+                                         .allowFullScreen = false}));
         }
         ScriptedTlsPeer fixture(peer());
         fixture.reply("POST", kHello, 200, registrationBody(peerRegistration(peer().fingerprint)));

@@ -83,7 +83,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         fixture.reply("POST", path, 200, "{}");
         const auto device = deviceOf(fixture);
-        rig.pairedDevices.upsert(pairedEntryOf(device));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(pairedEntryOf(device)));
 
         auto outcome = send(rig, kind, device);
         QTRY_VERIFY(outcome->done);
@@ -168,7 +168,7 @@ private Q_SLOTS:
             return ScriptedReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        rig.pairedDevices.upsert(pairedEntryOf(device));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(pairedEntryOf(device)));
 
         auto sent = send(rig, kind, device);
         if (treatment.silent) {
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         Device device{.ip = "127.0.0.1", .port = silent.serverPort(), .fingerprint = peer().fingerprint,
                       .alias = "Den PC"};
-        rig.pairedDevices.upsert(pairedEntryOf(device));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(pairedEntryOf(device)));
         auto sent = send(rig, "next", device);
         QTRY_VERIFY(silent.hasPendingConnections());
         rig.clock.advance(9999ms);
@@ -252,7 +252,7 @@ private Q_SLOTS:
         impostor.reply("POST", "/velmor/remote/media/play-pause", 200, "{}");
         auto device = deviceOf(impostor);
         device.fingerprint = peer().fingerprint;
-        rig.pairedDevices.upsert(pairedEntryOf(device));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(pairedEntryOf(device)));
 
         auto sent = send(rig, "play-pause", device);
         QTRY_VERIFY(sent->done);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         fixture.on("POST", "/velmor/remote/media/mute", [](const ReceivedRequest&) { return ScriptedReply::hold(); });
         const auto device = deviceOf(fixture);
-        rig.pairedDevices.upsert(pairedEntryOf(device));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(pairedEntryOf(device)));
         QList<bool> changes;
         auto subscription = rig.commands.listen([&](bool, bool busy) { changes << busy; });
         auto sent = send(rig, "mute", device);
@@ -330,7 +330,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         fixture.reply("GET", "/velmor/remote/media/files", status, body);
         const auto device = deviceOf(fixture);
-        rig.pairedDevices.upsert(pairedEntryOf(device));
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(pairedEntryOf(device)));
 
         auto listed = startTask(rig.commands.fetchMediaFiles(device));
         QTRY_VERIFY(listed->done);
@@ -362,7 +362,7 @@ private Q_SLOTS:
         ScriptedTlsPeer fixture(peer());
         auto entry = pairedEntryOf(deviceOf(fixture));
         entry.pairId.reset();
-        rig.pairedDevices.upsert(entry);
+        plovaxen::testing::waitForTask(rig.pairedDevices.upsert(entry));
         auto listed = startTask(rig.commands.fetchMediaFiles(deviceOf(fixture)));
         QTRY_VERIFY(listed->done);
         try {
@@ -403,7 +403,7 @@ private Q_SLOTS:
             return ScriptedReply::json(treatment.status, treatment.body);
         });
         const auto device = deviceOf(fixture);
-        if (paired) rig.pairedDevices.upsert(pairedEntryOf(device));
+        if (paired) plovaxen::testing::waitForTask(rig.pairedDevices.upsert(pairedEntryOf(device)));
 
         auto polled = startTask(rig.commands.fetchPeerMediaState(device));
         if (treatment.silent) {

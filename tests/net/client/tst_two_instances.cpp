@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(movie.open(QIODevice::WriteOnly));
         movie.write("not really a film");
         movie.close();
-        bravo.settings().addMediaFolder(media.path());
+        plovaxen::testing::waitForTask(bravo.settings().addMediaFolder(media.path()));
 
         // Discovery: a hello to the address Bravo announced.
         const auto found = valueOf(finishTask(alpha.nearby().verifyEndpoint(bravo.host(), bravo.port(),

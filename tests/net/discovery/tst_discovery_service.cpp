@@ -1,5 +1,6 @@
 #include "../client/NearbyRig.h"
 #include "../mdns/FakeMdnsBackend.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 
 #include "net/discovery/DiscoveryService.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
         rig.net.discover(peerDevice(1));
         const auto paired = peerDevice(2);
         rig.net.prober.answering.insert(paired.ip, paired);
-        rig.net.pairedDevices.upsert(entryFor(paired));
+        plovaxen::testing::waitForTask(rig.net.pairedDevices.upsert(entryFor(paired)));
         if (recentQuickScan) {
             QVERIFY(startTask(rig.net.nearby.scans().quickScan())->done);
             rig.net.clock.advance(10s);
@@ -249,8 +250,8 @@ private Q_SLOTS:
         });
         const auto pairedInRange = peerAt(QStringLiteral("192.168.1.11"), 2);
         const auto pairedInSubnet = peerAt(QStringLiteral("172.16.5.20"), 3);
-        rig.net.pairedDevices.upsert(entryFor(pairedInRange));
-        rig.net.pairedDevices.upsert(entryFor(pairedInSubnet));
+        plovaxen::testing::waitForTask(rig.net.pairedDevices.upsert(entryFor(pairedInRange)));
+        plovaxen::testing::waitForTask(rig.net.pairedDevices.upsert(entryFor(pairedInSubnet)));
 
         auto scan = startTask(rig.discovery.smartScan(skipSweep));
         QVERIFY(scan->done);
@@ -328,7 +329,7 @@ private Q_SLOTS:
         auto watching = rig.net.nearby.select([](const NearbyDevicesState& state) { return state.scanningNow; },
                                               [&](bool, bool now) { scanning << now; });
         const auto paired = peerDevice(2);
-        rig.net.pairedDevices.upsert(entryFor(paired));
+        plovaxen::testing::waitForTask(rig.net.pairedDevices.upsert(entryFor(paired)));
         Subscription failing;
         if (localAddressesFail) {
             rig.net.discover(peerDevice(1));

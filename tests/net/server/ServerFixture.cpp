@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 
+#include "TaskOutcome.h"
 #include "core/channel/HostMessengerProvider.h"
 #include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
@@ -32,7 +33,7 @@ void TestApprover::decide(std::optional<PairingAnswer> answer) {
     const auto decision = held_.front();
     held_.pop_front();
     if (answer)
-        decision->answer(*answer);
+        waitForTask(decision->answer(*answer));
     else
         decision->close();
 }
@@ -108,7 +109,7 @@ PairedDevice ServerFixture::peerEntry() const {
 void ServerFixture::storePairedDevices(const QList<PairedDevice>& devices) {
     auto& pairedDevices = container.read<PairedDevicesProvider>();
     for (const auto& device : pairedDevices.state()) pairedDevices.removeWhere(device.fingerprint);
-    for (const auto& device : devices) pairedDevices.upsert(device);
+    for (const auto& device : devices) plovaxen::testing::waitForTask(pairedDevices.upsert(device));
 }
 
 QList<PairedDevice> ServerFixture::pairedDevices() { return container.read<PairedDevicesProvider>().state(); }

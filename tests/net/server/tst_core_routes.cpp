@@ -248,9 +248,10 @@ private Q_SLOTS:
         QCOMPARE(device.port, 41286);
         QCOMPARE(device.fingerprint, testIdentities().peer.fingerprint);
         QVERIFY(!device.allowVolume);
-        // The stored entry follows what the peer reported: its port and the rights it grants.
+        // The stored entry follows what the peer reported: its port and the rights it grants,
+        // once the store's worker has written it.
+        QTRY_COMPARE(fixture_->pairedDevices().value(0).port, 41286);
         const PairedDevice stored = fixture_->pairedDevices().value(0);
-        QCOMPARE(stored.port, 41286);
         QVERIFY(!stored.remoteAllowVolume);
         QCOMPARE(stored.pairId, entry.pairId);
         QVERIFY(!stored.allowOpenFile);

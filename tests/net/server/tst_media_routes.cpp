@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 #include "core/history/HistoryNotifier.h"
 #include "core/media/MediaFileId.h"
@@ -564,8 +565,8 @@ private:
 
     void useMediaFolder(const QString& path) {
         fixture_->setSettings([&](SettingsNotifier& settings) {
-            settings.addMediaFolder(path);
-            settings.setMediaFileExtensions({QStringLiteral("mkv"), QStringLiteral("mp4")});
+            plovaxen::testing::waitForTask(settings.addMediaFolder(path));
+            plovaxen::testing::waitForTask(settings.setMediaFileExtensions({QStringLiteral("mkv"), QStringLiteral("mp4")}));
         });
     }
 

@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "ServerFixture.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 #include "core/records/RecordJson.h"
 #include "net/protocol/WireRecords.h"
@@ -171,9 +172,9 @@ private Q_SLOTS:
         QVERIFY(runUntil([&] { return channel->isWithdrawn(); }));
         if (page) {
             // The user approves what the page still showed a moment ago.
-            QVERIFY(!channel->answer(PairingAnswer{true, std::nullopt}));
+            QVERIFY(!waitForTask(channel->answer(PairingAnswer{true, std::nullopt})));
             fixture_->approver->decide(PairingAnswer{true, std::nullopt});
-            fixture_->server().answerPairing(true);
+            QVERIFY(!waitForTask(fixture_->server().answerPairing(true)));
         }
         QVERIFY(runUntil([&] { return !fixture_->server().state()->hasPendingPairing(); }));
         QVERIFY(fixture_->pairedDevices().isEmpty());
@@ -186,6 +187,31 @@ private Q_SLOTS:
             const auto& state = fixture_->server().state();
             return state->hasPendingPairing() && state->pairResponseHandler != channel;
         }));
+    }
+
+    // The requester leaves while its approval is being written: the store ends as it was before
+    // the request (no entry, or the earlier pairing as it stood), and no yes goes out.
+    void anApprovalTheRequesterLeftDuringIsTakenBack_data() {
+        QTest::addColumn<bool>("pairedBefore");
+        QTest::newRow("a new requester") << false;
+        QTest::newRow("a paired requester pairing again") << true;
+    }
+    void anApprovalTheRequesterLeftDuringIsTakenBack() {
+        QFETCH(bool, pairedBefore);
+        PairedDevice earlier = fixture_->peerEntry();
+        earlier.editedAlias = QStringLiteral("Desk");
+        if (pairedBefore) fixture_->storePairedDevices({earlier});
+        PendingPair pair(*fixture_, testIdentities().peer, pairRequestFrom(testIdentities().peer));
+        QVERIFY(runUntil([&] { return fixture_->approver->heldCount() == 1; }));
+        const auto channel = fixture_->approver->requests.value(0).answers;
+        auto approving = channel->answer(PairingAnswer{true, std::nullopt});
+        QVERIFY(!channel->isClosed());  // the write is under way
+        channel->withdraw();
+        QVERIFY(!waitForTask(std::move(approving)));
+        QCOMPARE(fixture_->pairedDevices(), pairedBefore ? QList<PairedDevice>{earlier} : QList<PairedDevice>{});
+        QVERIFY(!channel->received());
+        fixture_->approver->decide(std::nullopt);  // the page closes
+        QVERIFY(runUntil([&] { return !fixture_->server().state()->hasPendingPairing(); }));
     }
 
     // An approval that cannot be stored is no answer: the request keeps waiting, and the page
@@ -201,7 +227,7 @@ private Q_SLOTS:
             QFile blocker(folder);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
-            QVERIFY_THROWS_EXCEPTION(std::exception, channel->answer(PairingAnswer{true, std::nullopt}));
+            QVERIFY_THROWS_EXCEPTION(std::exception, waitForTask(channel->answer(PairingAnswer{true, std::nullopt})));
             QVERIFY(QFile::remove(folder));
             QVERIFY(QDir().mkpath(folder));
         }
@@ -232,7 +258,7 @@ private Q_SLOTS:
         settle();
         if (answerAfterSeconds > 0) {
             fixture_->clock->advance(std::chrono::seconds(answerAfterSeconds));
-            fixture_->server().answerPairing(true);
+            QVERIFY(waitForTask(fixture_->server().answerPairing(true)));
         } else {
             fixture_->clock->advance(299s);
             QVERIFY(fixture_->server().state()->pairResponseHandler);
@@ -244,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(fixture_->pairedDevices().size(), status == 200 ? 1 : 0);
         QVERIFY(!fixture_->server().state()->pairResponseHandler);
         // A later answer does nothing.
-        fixture_->server().answerPairing(true);
+        QVERIFY(!waitForTask(fixture_->server().answerPairing(true)));
         QCOMPARE(fixture_->pairedDevices().size(), status == 200 ? 1 : 0);
     }
 
@@ -335,7 +361,7 @@ private Q_SLOTS:
     void blockUnpaired() {
         QFETCH(int, stored);
         QFETCH(int, status);
-        fixture_->setSettings([](SettingsNotifier& settings) { settings.setBlockUnpaired(true); });
+        fixture_->setSettings([](SettingsNotifier& settings) { plovaxen::testing::waitForTask(settings.setBlockUnpaired(true)); });
         fixture_->approver->immediate = PairingAnswer{true, std::nullopt};
         PairedDevice entry = fixture_->peerEntry();
         if (stored == 1) entry.pairId.reset();

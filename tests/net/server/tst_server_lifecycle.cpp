@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 #include "core/logging/Log.h"
 #include "core/persistence/PersistenceLoader.h"
@@ -230,9 +231,9 @@ private Q_SLOTS:
         fixture.server().setAdvertising(recordingAdvertising(advertising));
         fixture.port = freePort(fixture.address);
         fixture.setSettings([&](SettingsNotifier& settings) {
-            settings.setDeviceName(QStringLiteral("Living room"));
-            settings.setPort(fixture.port);
-            settings.setMdnsScan(mdns);
+            plovaxen::testing::waitForTask(settings.setDeviceName(QStringLiteral("Living room")));
+            plovaxen::testing::waitForTask(settings.setPort(fixture.port));
+            plovaxen::testing::waitForTask(settings.setMdnsScan(mdns));
         });
         const auto started = finishTask(fixture.server().startFromSettings());
         QVERIFY2(started.done && !started.error, qPrintable(started.errorText()));

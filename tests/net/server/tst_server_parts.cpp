@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
+#include "core/tasks/CompletionSignal.h"
 #include "net/server/OpenUrlCheck.h"
 #include "net/server/PairingAnswerChannel.h"
 #include "net/server/PredictedMediaState.h"
@@ -103,8 +104,9 @@ private Q_SLOTS:
     void answerChannelTakesOneAnswer() {
         PairingAnswerChannel channel;
         QSignalSpy closed(&channel, &PairingAnswerChannel::closed);
-        QVERIFY(channel.answer(PairingAnswer{true, std::nullopt}));
-        QVERIFY(!channel.answer(PairingAnswer{false, std::nullopt}));
+        QVERIFY(waitForTask(channel.answer(PairingAnswer{true, std::nullopt})));
+        QVERIFY(!waitForTask(channel.answer(PairingAnswer{false, std::nullopt})));
+        QVERIFY(!channel.decline());
         channel.close();
         QVERIFY(channel.isClosed());
         QCOMPARE(closed.count(), 1);
@@ -117,35 +119,77 @@ private Q_SLOTS:
         PairingAnswerChannel channel;
         QList<PairingAnswer> kept;
         bool failing = true;
-        channel.setApprovalKeeper([&](const PairingAnswer& approval) {
+        channel.setApprovalKeeper({.keep = [&](const PairingAnswer& approval) -> QCoro::Task<> {
             if (failing) throw std::runtime_error("No space left on device");
             kept.append(approval);
-        });
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, channel.answer(PairingAnswer{true, std::nullopt}));
+            co_return;
+        }});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, waitForTask(channel.answer(PairingAnswer{true, std::nullopt})));
         QVERIFY(!channel.isClosed());
         QVERIFY(!channel.received());
         failing = false;
-        QVERIFY(channel.answer(PairingAnswer{true, std::nullopt}));
+        QVERIFY(waitForTask(channel.answer(PairingAnswer{true, std::nullopt})));
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept.first().approved);
 
         PairingAnswerChannel declined;
-        declined.setApprovalKeeper([&](const PairingAnswer& approval) { kept.append(approval); });
-        QVERIFY(declined.answer(PairingAnswer{false, std::nullopt}));
+        declined.setApprovalKeeper({.keep = [&](const PairingAnswer& approval) -> QCoro::Task<> {
+            kept.append(approval);
+            co_return;
+        }});
+        QVERIFY(declined.decline());
         QCOMPARE(kept.size(), 1);
+        QCOMPARE(declined.received(), std::optional<PairingAnswer>(PairingAnswer{false, std::nullopt}));
+    }
+
+    // While an approval is being stored no other answer counts. A request that ends meanwhile
+    // (the requester left, the window ran out, the server stopped) takes no answer, and what was
+    // stored for it is taken back: no pairing stands that the requester never learns of.
+    void answerChannelTakesBackAnApprovalTheRequestOutlived_data() {
+        QTest::addColumn<int>("ending");  // 0: the request goes on, 1: withdrawn, 2: closed
+        QTest::newRow("the requester still waits") << 0;
+        QTest::newRow("the requester left") << 1;
+        QTest::newRow("the window ran out or the server stopped") << 2;
+    }
+    void answerChannelTakesBackAnApprovalTheRequestOutlived() {
+        QFETCH(int, ending);
+        PairingAnswerChannel channel;
+        CompletionSignal written;
+        int takenBack = 0;
+        channel.setApprovalKeeper({
+            .keep = [&](const PairingAnswer&) -> QCoro::Task<> { co_await written; },
+            .takeBack = [&]() -> QCoro::Task<> {
+                ++takenBack;
+                co_return;
+            },
+        });
+        auto approving = channel.answer(PairingAnswer{true, std::nullopt});
+        QVERIFY(!channel.decline());
+        QVERIFY(!channel.isClosed());
+        if (ending == 1) channel.withdraw();
+        if (ending == 2) channel.close();
+        written.complete();
+        const bool taken = waitForTask(std::move(approving));
+        QCOMPARE(taken, ending == 0);
+        QCOMPARE(takenBack, ending == 0 ? 0 : 1);
+        QCOMPARE(channel.received().has_value(), ending == 0);
+        QVERIFY(channel.isClosed());
     }
 
     // The requester went away: the channel closes once, says why, and keeps no later answer.
     void withdrawnChannelTakesNothing() {
         PairingAnswerChannel channel;
         int kept = 0;
-        channel.setApprovalKeeper([&](const PairingAnswer&) { ++kept; });
+        channel.setApprovalKeeper({.keep = [&](const PairingAnswer&) -> QCoro::Task<> {
+            ++kept;
+            co_return;
+        }});
         QSignalSpy closed(&channel, &PairingAnswerChannel::closed);
         channel.withdraw();
         channel.withdraw();
         QVERIFY(channel.isClosed() && channel.isWithdrawn());
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!channel.answer(PairingAnswer{true, std::nullopt}));
+        QVERIFY(!waitForTask(channel.answer(PairingAnswer{true, std::nullopt})));
         QCOMPARE(kept, 0);
         QVERIFY(!channel.received());
 
@@ -174,7 +218,7 @@ private Q_SLOTS:
         auto event = clock.createTimer();
         event->setCallback([&] {
             if (answers)
-                channel->answer(PairingAnswer{true, std::nullopt});
+                waitForTask(channel->answer(PairingAnswer{true, std::nullopt}));
             else
                 channel->close();
         });
@@ -187,12 +231,12 @@ private Q_SLOTS:
         QVERIFY(channel->isClosed());
     }
 
-    // A waiter resumes on a later turn of the event loop, not inside answer().
+    // A waiter resumes on a later turn of the event loop, not inside an answer.
     void waiterResumesLater() {
         FakeClock clock;
         auto channel = std::make_shared<PairingAnswerChannel>();
         auto outcome = startTask(channel->waitForAnswer(clock, 300s));
-        channel->answer(PairingAnswer{false, std::nullopt});
+        channel->decline();
         QVERIFY(!outcome->done);
         QVERIFY(runUntil([&] { return outcome->done; }));
         QCOMPARE(outcome->value->value().approved, false);

@@ -1,5 +1,6 @@
 #include "HeldServerRestarts.h"
 #include "ServerFixture.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 #include "core/settings/SettingsNotifier.h"
 #include "net/server/ServerRestarter.h"
@@ -22,8 +23,8 @@ struct HeldRig {
     ServerRestarter restarter{server.restart(), settings};
 
     HeldRig() {
-        settings.setDeviceName(QStringLiteral("Studio"));
-        settings.setPort(41286);
+        waitForTask(settings.setDeviceName(QStringLiteral("Studio")));
+        waitForTask(settings.setPort(41286));
     }
     Outcome request() { return startTask(restarter.restart()); }
 };
@@ -47,10 +48,10 @@ private Q_SLOTS:
     void overlappingRestartsEndOnWhatWasStoredLast() {
         ServerFixture fixture;
         SettingsNotifier& settings = fixture.container.read<SettingsProvider>();
-        settings.setDeviceName(QStringLiteral("Studio"));
+        waitForTask(settings.setDeviceName(QStringLiteral("Studio")));
         QVERIFY(fixture.start(QStringLiteral("Studio")));
         const quint16 oldPort = fixture.port;
-        settings.setPort(oldPort);
+        waitForTask(settings.setPort(oldPort));
         const quint16 newPort = freePort(fixture.address);
 
         QList<std::pair<QString, int>> runs;
@@ -67,9 +68,9 @@ private Q_SLOTS:
             },
             settings);
 
-        settings.setPort(newPort);  // the network dialog stores, then restarts
+        waitForTask(settings.setPort(newPort));  // the network dialog stores, then restarts
         const Outcome network = startTask(restarter.restart());
-        settings.setDeviceName(QStringLiteral("  Den  "));  // the devices tab renames
+        waitForTask(settings.setDeviceName(QStringLiteral("  Den  ")));  // the devices tab renames
         const Outcome rename = startTask(restarter.restart());
         const Outcome home = startTask(restarter.restart());  // "Restart Server"
         QVERIFY(runUntil([&] { return allDone({network, rename, home}); }));
@@ -96,9 +97,9 @@ private Q_SLOTS:
         HeldRig rig;
         const Outcome first = rig.request();
         QCOMPARE(rig.server.starts.size(), size_t(1));
-        rig.settings.setPort(5000);
+        waitForTask(rig.settings.setPort(5000));
         const Outcome second = rig.request();
-        rig.settings.setPort(6000);
+        waitForTask(rig.settings.setPort(6000));
         const Outcome third = rig.request();
         settle(10);
         QCOMPARE(rig.server.starts.size(), size_t(1));  // the others wait
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         HeldRig rig;
         const Outcome first = rig.request();
-        rig.settings.setPort(5000);
+        waitForTask(rig.settings.setPort(5000));
         const Outcome second = rig.request();
         if (firstFails) rig.server.starts.back().failure = "Port 41286 is in use";
         rig.server.releaseLast();
@@ -157,15 +158,15 @@ private Q_SLOTS:
     // The server trims the name; that is stored again, but never over a name stored meanwhile.
     void whatTheServerTookIsStoredUnlessANewerValueWas() {
         HeldRig rig;
-        rig.settings.setDeviceName(QStringLiteral(" Den "));
+        waitForTask(rig.settings.setDeviceName(QStringLiteral(" Den ")));
         const Outcome trimmed = rig.request();
         rig.server.releaseLast();
         QVERIFY(runUntil([&] { return trimmed->done; }));
         QCOMPARE(rig.settings.state().deviceName, QStringLiteral("Den"));
 
-        rig.settings.setDeviceName(QStringLiteral(" Hall "));
+        waitForTask(rig.settings.setDeviceName(QStringLiteral(" Hall ")));
         const Outcome overtaken = rig.request();
-        rig.settings.setDeviceName(QStringLiteral("Loft"));
+        waitForTask(rig.settings.setDeviceName(QStringLiteral("Loft")));
         const Outcome next = rig.request();
         rig.server.releaseLast();
         // The run that started " Hall " ends after "Loft" was stored: storing "Hall" now would

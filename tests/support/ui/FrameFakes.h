@@ -86,9 +86,10 @@ public:
             AppShellViewModel::Parts{
                 .welcomeCompleted = welcomeCompleted,
                 .storeWelcomeCompleted =
-                    [this] {
+                    [this]() -> QCoro::Task<> {
                         ++welcomeStores;
                         if (storeError) throw std::runtime_error(*storeError);
+                        co_return;
                     },
                 .home = makeHome(navigator, snackbars),
                 .welcomeServices = [this, &snackbars] { return welcomeServices(snackbars); },

@@ -67,10 +67,11 @@ public:
                 .network = network,
                 .snackbars = snackbars,
                 .setHideDeviceTypes =
-                    [this](const QList<DeviceType>& types) {
+                    [this](const QList<DeviceType>& types) -> QCoro::Task<> {
                         SettingsState next = settings.state();
                         next.hideDeviceTypes = deviceTypeBits(types);
                         settings.set(next);
+                        co_return;
                     },
                 .openRemoteControl =
                     [this, &navigator, &snackbars](RemoteControlViewModel::Target target) {

@@ -2,6 +2,7 @@
 
 #include "GalleryFixture.h"
 #include "PublishingNotifier.h"
+#include "TaskOutcome.h"
 
 #include "core/networklog/NetworkLogNotifier.h"
 #include "core/persistence/PersistenceService.h"
@@ -21,15 +22,15 @@ namespace plovaxen::testing {
 class SettingsScreenWorld : public QObject {
 public:
     explicit SettingsScreenWorld(QObject* owner) : QObject(owner) {
-        settings.setDeviceName(QStringLiteral("Wohnzimmer-Mediacenter (Erdgeschoss, hinter dem Fernseher)"));
-        for (const QString& folder : settings.state().mediaFolders) settings.removeMediaFolder(folder);
-        settings.addMediaFolder(QStringLiteral("/home/ana/Videos"));
-        settings.addMediaFolder(QStringLiteral("/media/ana/Archiv 2019–2024/Filme und Serien/Dokumentationen"));
-        settings.addMediaFolder(QStringLiteral("/srv/مكتبة الوسائط"));
-        settings.setMediaFileExtensions({"mp4", "mkv", "avi", "mov", "webm", "mp3", "flac", "ogg", "m4a", "wav"});
-        settings.setPrimaryColor(QColor::fromRgb(0x00897B));
-        settings.setMulticastPort(5000);
-        settings.setScanIpRange(QStringLiteral("192.168.178.20-80"));
+        waitForTask(settings.setDeviceName(QStringLiteral("Wohnzimmer-Mediacenter (Erdgeschoss, hinter dem Fernseher)")));
+        for (const QString& folder : settings.state().mediaFolders) waitForTask(settings.removeMediaFolder(folder));
+        waitForTask(settings.addMediaFolder(QStringLiteral("/home/ana/Videos")));
+        waitForTask(settings.addMediaFolder(QStringLiteral("/media/ana/Archiv 2019–2024/Filme und Serien/Dokumentationen")));
+        waitForTask(settings.addMediaFolder(QStringLiteral("/srv/مكتبة الوسائط")));
+        waitForTask(settings.setMediaFileExtensions({"mp4", "mkv", "avi", "mov", "webm", "mp3", "flac", "ogg", "m4a", "wav"}));
+        waitForTask(settings.setPrimaryColor(QColor::fromRgb(0x00897B)));
+        waitForTask(settings.setMulticastPort(5000));
+        waitForTask(settings.setScanIpRange(QStringLiteral("192.168.178.20-80")));
         history.publish({MediaHistoryEntry{}});
         for (const char* line : {"[mDNS] Advertising “Wohnzimmer” on 192.168.178.24:41286",
                                  "[UDP] Announced to 224.0.0.192:5000",

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "TaskOutcome.h"
 #include "TempStore.h"
 #include "TestMain.h"
 #include "core/settings/SettingsNotifier.h"
@@ -216,12 +217,13 @@ private Q_SLOTS:
         if (!existing.isEmpty()) writeFile(entry.filePath(), existing);
         TempStore store;
         SettingsNotifier settings(store.load());
-        settings.setAutostart(setting);
+        plovaxen::testing::waitForTask(settings.setAutostart(setting));
         const LogCapture log(LogLevel::Info);
 
         syncAutostartAtStartUp(entry, settings);
 
-        QCOMPARE(settings.state().autostart, settingAfter);
+        // Shown once stored.
+        QTRY_COMPARE(settings.state().autostart, settingAfter);
         QCOMPARE(store.load()->autostart(), settingAfter);
         if (entryAfter == "current") entryAfter = entry.content();
         if (entryAfter == "existing") entryAfter = existing;

@@ -88,6 +88,7 @@ private Q_SLOTS:
         QTest::newRow("member missing") << R"({"x":10,"width":900,"height":700})" << older << fromOlder;
         QTest::newRow("not an object") << R"([10,20,900,700])" << older << fromOlder;
         QTest::newRow("not JSON") << "x=10" << older << fromOlder;
+        QTest::newRow("a size beyond a double") << R"({"x":10,"y":20,"width":1e400,"height":700})" << older << fromOlder;
         QTest::newRow("nothing") << QString() << QVariantMap{} << WindowBounds{};
         QTest::newRow("older size without height")
             << QString() << QVariantMap{{prefkey::windowPosX, 5}, {prefkey::windowPosY, 6}, {prefkey::windowWidth, 640}}
@@ -111,8 +112,8 @@ private Q_SLOTS:
         TempStore temp;
         const auto persistence = temp.load();
         WindowBoundsStore store(persistence);
-        store.persistWindowDimensions(QPointF(-8, 30), QSizeF(820, 680.5));
-        QCOMPARE(persistence->windowDimensions(),
+        waitForTask(store.persistWindowDimensions(QPointF(-8, 30), QSizeF(820, 680.5)));
+        QCOMPARE(temp.load()->windowDimensions(),
                  std::optional<QString>(R"({"x":-8,"y":30,"width":820,"height":680.5})"));
         QCOMPARE(store.read(), (WindowBounds{QPointF(-8, 30), QSizeF(820, 680.5)}));
     }

@@ -61,7 +61,8 @@ private Q_SLOTS:
         const LogCapture log;
         rig.window.userMoves(QPoint(100, 100));
         rig.clock.advance(300ms);
-        QCOMPARE(log.messages("WindowWatcher"), QStringList{"Failed to persist window dimensions"});
+        // The store's worker tells of the failure; the event loop goes on meanwhile.
+        QTRY_COMPARE(log.messages("WindowWatcher"), QStringList{"Failed to persist window dimensions"});
     }
 
     // Where the compositor places the window, only the size is new: a stored position stays,
@@ -177,8 +178,8 @@ private Q_SLOTS:
         rig.breakStore();
         const LogCapture log;
         rig.window.userCloses();
-        QCOMPARE(log.messages(), QStringList{"Failed to persist window dimensions while closing"});
         QCOMPARE(rig.window.calls, QStringList{"hide"});
+        QTRY_COMPARE(log.messages(), QStringList{"Failed to persist window dimensions while closing"});
         QVERIFY(!rig.watcher->isClosing());
     }
 

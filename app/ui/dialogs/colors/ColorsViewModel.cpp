@@ -10,6 +10,7 @@
 #include "ui/toasts/CopyTextWithNotice.h"
 #include "ui/toasts/SnackbarNotifier.h"
 
+#include <QPointer>
 #include <utility>
 
 namespace plovaxen {
@@ -83,15 +84,23 @@ QString ColorsViewModel::codeError() const { return codeRejected_ ? colorTexts()
 
 void ColorsViewModel::store(const std::optional<QColor>& color) {
     previewed_.reset();
+    showOnceStored(settings_.setPrimaryColor(color));
+}
+
+QCoro::Task<> ColorsViewModel::showOnceStored(QCoro::Task<> storing) {
+    const QPointer self(this);
+    SnackbarNotifier& snackbars = snackbars_;
+    const Logger log = log_;
     try {
-        settings_.setPrimaryColor(color);
+        co_await std::move(storing);
     } catch (const std::exception& error) {
         const QString text = QString::fromUtf8(error.what());
-        log_.warning(QStringLiteral("Storing the accent colour failed"), text);
-        snackbars_.showSnackbar(text, SnackbarPosition::bottom, SnackbarType::error);
+        log.warning(QStringLiteral("Storing the accent colour failed"), text);
+        snackbars.showSnackbar(text, SnackbarPosition::bottom, SnackbarType::error);
     }
-    // Whatever happened, the dialog shows what is stored now.
-    followShownColor();
+    // Whatever happened, the dialog shows what is stored now; until then the view keeps what it
+    // showed, the preview of a slider included.
+    if (self) self->followShownColor();
 }
 
 void ColorsViewModel::followShownColor() {

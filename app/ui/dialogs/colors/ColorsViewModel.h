@@ -5,6 +5,7 @@
 #include "ui/dialogs/colors/HsvChannels.h"
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -104,6 +105,8 @@ Q_SIGNALS:
 
 private:
     void store(const std::optional<QColor>& color);
+    // Tells the view to show what is stored once the write has ended (a failure is toasted).
+    QCoro::Task<> showOnceStored(QCoro::Task<> storing);
     // The shown colour changed (stored, put back, or a preview ended): the sliders follow it.
     void followShownColor();
     void setCodeRejected(bool rejected);

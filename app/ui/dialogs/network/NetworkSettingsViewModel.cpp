@@ -78,29 +78,42 @@ void NetworkSettingsViewModel::save() {
     const QString range = rangeText_.trimmed();
     // Every setter runs, whatever happens to the dialog meanwhile: a port stored without the rest
     // (or without the restart that follows) would leave the server and discovery out of step.
+    // They are handed to the store together, so one write of the file holds them all.
+    std::vector<QCoro::Task<>> writes;
+    writes.push_back(settings_.setPort(port));
+    if (groupValid) {
+        writes.push_back(settings_.setMulticastGroup(group.group));
+        writes.push_back(settings_.setMulticastPort(group.port));
+    }
+    writes.push_back(settings_.setMulticastScan(multicast_));
+    writes.push_back(settings_.setMdnsScan(mdns_));
+    writes.push_back(settings_.setFullNetScan(networkScan_));
+    if (range.isEmpty())
+        writes.push_back(settings_.setScanIpRange(std::nullopt));
+    else if (parseIpRange(range))
+        writes.push_back(settings_.setScanIpRange(range));
+    else
+        snackbars_.showSnackbar(networkTexts().invalidIpRange(), SnackbarPosition::bottom, SnackbarType::error);
+    closeOnceStored(port, std::move(writes));
+}
+
+QCoro::Task<> NetworkSettingsViewModel::closeOnceStored(int port, std::vector<QCoro::Task<>> writes) {
+    const QPointer self(this);
+    SnackbarNotifier& snackbars = snackbars_;
+    const Logger log = log_;
     bool portStored = false;
     try {
-        settings_.setPort(port);
-        portStored = true;
-        if (groupValid) {
-            settings_.setMulticastGroup(group.group);
-            settings_.setMulticastPort(group.port);
+        // The port's write comes first.
+        for (QCoro::Task<>& write : writes) {
+            co_await std::move(write);
+            portStored = true;
         }
-        settings_.setMulticastScan(multicast_);
-        settings_.setMdnsScan(mdns_);
-        settings_.setFullNetScan(networkScan_);
-        if (range.isEmpty())
-            settings_.setScanIpRange(std::nullopt);
-        else if (parseIpRange(range))
-            settings_.setScanIpRange(range);
-        else
-            snackbars_.showSnackbar(networkTexts().invalidIpRange(), SnackbarPosition::bottom, SnackbarType::error);
     } catch (const std::exception& error) {
         const QString text = QString::fromUtf8(error.what());
-        log_.warning(QStringLiteral("Saving the network settings failed"), text);
-        snackbars_.showSnackbar(text, SnackbarPosition::bottom, SnackbarType::error);
+        log.warning(QStringLiteral("Saving the network settings failed"), text);
+        snackbars.showSnackbar(text, SnackbarPosition::bottom, SnackbarType::error);
     }
-    if (portStored) Q_EMIT closeRequested(port);
+    if (portStored && self) Q_EMIT self->closeRequested(port);
 }
 
 void NetworkSettingsViewModel::showFirewallRules() {

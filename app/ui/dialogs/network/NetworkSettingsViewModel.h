@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <vector>
 
 namespace plovaxen {
 
@@ -91,6 +92,9 @@ Q_SIGNALS:
     void closeRequested(int port);
 
 private:
+    // Waits for the writes save() started; closes with the port once it is stored.
+    QCoro::Task<> closeOnceStored(int port, std::vector<QCoro::Task<>> writes);
+
     SettingsNotifier& settings_;
     SnackbarNotifier& snackbars_;
     Navigator& navigator_;

@@ -18,7 +18,7 @@ QString QuickOptionsViewModel::saveHistoryText() const { return currentTranslati
 bool QuickOptionsViewModel::saveHistory() const { return settings_.state().saveHistory; }
 
 void QuickOptionsViewModel::setSaveHistory(bool on) {
-    intents_.runNow(QStringLiteral("Switching the history"), [this, on] { settings_.setSaveHistory(on); });
+    intents_.run(QStringLiteral("Switching the history"), [this, on] { return settings_.setSaveHistory(on); });
 }
 
 void showQuickOptions(Navigator& navigator, SettingsNotifier& settings, SnackbarNotifier& snackbars) {

@@ -53,14 +53,16 @@ std::optional<PairedDevice> DevicesViewModel::entryOf(const QString& fingerprint
 }
 
 void DevicesViewModel::moveDevice(const QString& fingerprint, int toIndex) {
-    intents_.runNow(QStringLiteral("Reordering the paired devices"), [&] {
+    intents_.run(QStringLiteral("Reordering the paired devices"), [this, fingerprint, toIndex]() -> QCoro::Task<> {
         const QList<PairedDevice>& list = services_.paired.state();
         const auto found = std::find_if(list.begin(), list.end(),
                                         [&](const PairedDevice& entry) { return entry.fingerprint == fingerprint; });
-        if (found == list.end()) return;
+        if (found == list.end()) co_return;
         const qsizetype from = found - list.begin();
         const qsizetype to = std::clamp<qsizetype>(toIndex, 0, list.size() - 1);
-        if (from != to) services_.paired.move(from, to);
+        if (from == to) co_return;
+        auto moving = services_.paired.move(from, to);
+        co_await std::move(moving);
     });
 }
 
@@ -72,8 +74,9 @@ void DevicesViewModel::editDevice(const QString& fingerprint) {
         auto editing = editPairedDevice(services_.navigator, shown, this);
         const std::optional<PairedDevice> edited = co_await std::move(editing);
         if (!self || !edited) co_return;
-        services_.paired.upsert(*edited);
-        if (!grantsDiffer(shown, *edited)) co_return;
+        auto storing = services_.paired.upsert(*edited);
+        co_await std::move(storing);
+        if (!self || !grantsDiffer(shown, *edited)) co_return;
         auto telling = notifyPeerOfGrants(*edited);
         co_await std::move(telling);
     });
@@ -109,7 +112,8 @@ void DevicesViewModel::deleteDevice(const QString& fingerprint) {
                               Confirmation::destructive, this);
         const std::optional<bool> yes = co_await std::move(asking);
         if (!self || !yes.value_or(false)) co_return;
-        services_.paired.removeWhere(fingerprint);
+        auto removing = services_.paired.removeWhere(fingerprint);
+        co_await std::move(removing);
     });
 }
 
@@ -125,7 +129,8 @@ void DevicesViewModel::renameThisDevice() {
         const std::optional<QString> typed = co_await std::move(asking);
         if (!typed || typed->isEmpty() || *typed == current) co_return;
 
-        services.settings.setDeviceName(*typed);
+        auto storing = services.settings.setDeviceName(*typed);
+        co_await std::move(storing);
         try {
             // Under the name just stored; what the server makes of it is stored again.
             auto restarting = services.restartServer();

@@ -114,7 +114,7 @@ void MediaFilesViewModel::chooseTypeChip(int chip) {
 
 void MediaFilesViewModel::toggleView() {
     // The view follows the stored setting once it is published; a failed store leaves it as is.
-    intents_.runNow(QStringLiteral("Switching the file view"), [this] { settings_.setGridView(!gridView()); });
+    intents_.run(QStringLiteral("Switching the file view"), [this] { return settings_.setGridView(!gridView()); });
 }
 
 QString MediaFilesViewModel::fileIdAt(int row) const {

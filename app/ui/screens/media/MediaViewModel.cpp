@@ -205,14 +205,14 @@ void MediaViewModel::toggleHiddenDevices() {
 
 void MediaViewModel::toggleDeviceType(int type) {
     if (type < 0 || type > int(DeviceType::thisDevice)) return;
-    intents_.runNow(QStringLiteral("Changing the hidden device types"), [this, type] {
+    intents_.run(QStringLiteral("Changing the hidden device types"), [this, type] {
         QList<DeviceType> hidden = hiddenTypes();
         const auto toggled = DeviceType(type);
         if (!hidden.removeOne(toggled)) {
             hidden.append(toggled);
             std::ranges::sort(hidden);
         }
-        parts_.setHideDeviceTypes(hidden);
+        return parts_.setHideDeviceTypes(hidden);
     });
 }
 

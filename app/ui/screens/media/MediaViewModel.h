@@ -99,7 +99,7 @@ public:
         DeviceNetwork& network;
         SnackbarNotifier& snackbars;
         // Stores the hidden device types (SettingsNotifier::setHideDeviceTypes).
-        std::function<void(const QList<DeviceType>&)> setHideDeviceTypes;
+        std::function<QCoro::Task<>(const QList<DeviceType>&)> setHideDeviceTypes;
         // Opens the remote control of a paired peer or of this machine as a sheet.
         std::function<void(RemoteControlViewModel::Target)> openRemoteControl;
     };

@@ -110,8 +110,10 @@ void NetworkLogViewModel::reset() {
                               logPageTexts().confirm().resetWarning(), Confirmation::destructive, this);
         const std::optional<bool> answer = co_await std::move(asking);
         if (!self || answer != true) co_return;
-        parts_.persistence.reset();
-        Q_EMIT restartRequiredChanged();
+        // Nothing more is stored from here on; a reset that cannot empty the file takes that back.
+        auto resetting = awaitWritten(parts_.persistence.reset());
+        co_await std::move(resetting);
+        if (self) Q_EMIT restartRequiredChanged();
     });
 }
 

@@ -27,7 +27,7 @@ QCoro::Task<std::optional<PairingAnswer>> PairingPrompt::review(PairingRequest r
     Q_UNUSED(closedWith)
     // Back, Escape, the window closing: whatever ended the page without an answer declines.
     if (model) model->pageClosed();
-    if (answers && !answers->isClosed()) answers->answer(PairingAnswer{false, std::nullopt});
+    if (answers) answers->decline();
     co_return answers ? answers->received() : std::nullopt;
 }
 

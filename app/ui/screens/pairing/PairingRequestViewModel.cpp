@@ -54,17 +54,40 @@ QString PairingRequestViewModel::declineLabel() const { return currentTranslatio
 QString PairingRequestViewModel::backLabel() const { return currentTranslations().navigation().back(); }
 
 void PairingRequestViewModel::approve() {
-    if (answered_) return;
-    intents_.runNow(QStringLiteral("Approving the pairing request of ") + pending_.alias, [this] {
-        // The server stores the entry as the request takes the answer, so the reply can already
-        // report it; a failed store throws here and leaves the request waiting for another answer.
-        if (answer(true) && toasts_)
+    if (answered_ || approving_) return;
+    approving_ = true;
+    intents_.run(QStringLiteral("Approving the pairing request of ") + pending_.alias, [this]() -> QCoro::Task<> {
+        QPointer self(this);
+        // The server stores the entry before the request takes the answer, so the reply can
+        // already report it; the page waits for the store without holding up the interface. A
+        // failed store throws here and leaves the request waiting for another answer.
+        const std::shared_ptr<PairingAnswerChannel> answers = answers_;  // alive until answered
+        bool taken = false;
+        try {
+            if (answers) {
+                auto answering = answers->answer(PairingAnswer{true, pending_});
+                taken = co_await std::move(answering);
+            }
+        } catch (...) {
+            if (self) approving_ = false;
+            throw;
+        }
+        if (!self) co_return;
+        approving_ = false;
+        if (taken && toasts_)
             toasts_->showSnackbar(currentTranslations().pairingStatus().pairedWith(displayName(pending_)));
+        if (answered_) co_return;
+        answered_ = true;
+        Q_EMIT closeRequested();
     });
 }
 
 void PairingRequestViewModel::decline() {
-    if (!answered_) answer(false);
+    // An approval being stored decides the request.
+    if (answered_ || approving_) return;
+    if (answers_) answers_->decline();
+    answered_ = true;
+    Q_EMIT closeRequested();
 }
 
 void PairingRequestViewModel::editPermissions() {
@@ -79,16 +102,6 @@ void PairingRequestViewModel::editPermissions() {
     });
 }
 
-void PairingRequestViewModel::pageClosed() {
-    if (!answered_) answer(false);
-}
-
-bool PairingRequestViewModel::answer(bool approved) {
-    const bool taken =
-        answers_ && answers_->answer(PairingAnswer{approved, approved ? std::optional(pending_) : std::nullopt});
-    answered_ = true;
-    Q_EMIT closeRequested();
-    return taken;
-}
+void PairingRequestViewModel::pageClosed() { decline(); }
 
 }  // namespace plovaxen

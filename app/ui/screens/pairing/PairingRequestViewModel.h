@@ -85,15 +85,13 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    // Gives the answer and closes the page; false when the request had ended already. Throws,
-    // changing nothing, when an approval cannot be stored.
-    bool answer(bool approved);
-
     PairedDevice pending_;
     std::shared_ptr<PairingAnswerChannel> answers_;
     SnackbarNotifier* toasts_;
     PermissionsEditor editor_;
     bool answered_ = false;
+    // An approval waits for its store; meanwhile no other answer is given.
+    bool approving_ = false;
     GuardedIntent intents_;
     NotifierBindings bindings_;
 };

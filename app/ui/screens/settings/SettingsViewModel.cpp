@@ -81,8 +81,8 @@ QColor SettingsViewModel::swatchColor() const {
     return shownAccentColor(state().primaryColor, parts_.desktopAccent);
 }
 
-void SettingsViewModel::store(const QString& what, const std::function<void()>& write) {
-    intents_.runNow(what, write);
+void SettingsViewModel::store(const QString& what, std::function<QCoro::Task<>()> write) {
+    intents_.run(what, std::move(write));
 }
 
 void SettingsViewModel::openFolder(const QString& path) {
@@ -95,12 +95,13 @@ void SettingsViewModel::addFolder(QWindow* window) {
         auto picking = parts_.pickFolder(window, addFolderText());
         const std::optional<QString> folder = co_await std::move(picking);
         if (!self || !folder) co_return;
-        parts_.settings.addMediaFolder(*folder);
+        auto storing = parts_.settings.addMediaFolder(*folder);
+        co_await std::move(storing);
     });
 }
 
 void SettingsViewModel::removeFolder(const QString& path) {
-    store(QStringLiteral("Removing a media folder"), [this, path] { parts_.settings.removeMediaFolder(path); });
+    store(QStringLiteral("Removing a media folder"), [this, path] { return parts_.settings.removeMediaFolder(path); });
 }
 
 void SettingsViewModel::editExtensions() {
@@ -115,12 +116,13 @@ void SettingsViewModel::editExtensions() {
                               this);
         const std::optional<QString> text = co_await std::move(asking);
         if (!self || !text) co_return;
-        parts_.settings.setMediaFileExtensions(mediaFileExtensionsFromInput(*text));
+        auto storing = parts_.settings.setMediaFileExtensions(mediaFileExtensionsFromInput(*text));
+        co_await std::move(storing);
     });
 }
 
 void SettingsViewModel::setSaveHistory(bool on) {
-    store(QStringLiteral("Switching the history"), [this, on] { parts_.settings.setSaveHistory(on); });
+    store(QStringLiteral("Switching the history"), [this, on] { return parts_.settings.setSaveHistory(on); });
 }
 
 void SettingsViewModel::editHistoryDepth() {
@@ -133,7 +135,10 @@ void SettingsViewModel::editHistoryDepth() {
                               this);
         const std::optional<QString> text = co_await std::move(asking);
         if (!self || !text) co_return;
-        if (const std::optional<int> depth = historyDepthFromInput(*text)) parts_.settings.setHistoryDepth(*depth);
+        const std::optional<int> depth = historyDepthFromInput(*text);
+        if (!depth) co_return;
+        auto storing = parts_.settings.setHistoryDepth(*depth);
+        co_await std::move(storing);
     });
 }
 
@@ -150,7 +155,9 @@ void SettingsViewModel::editDeviceName() {
         const std::optional<QString> name = co_await std::move(asking);
         if (!self || !name || name->isEmpty()) co_return;
         if (*name == state().deviceName && parts_.server.state()) co_return;
-        parts_.settings.setDeviceName(*name);
+        auto storing = parts_.settings.setDeviceName(*name);
+        co_await std::move(storing);
+        if (!self) co_return;
         co_await restartServer();
     });
 }
@@ -170,11 +177,11 @@ void SettingsViewModel::editNetworkSettings() {
 QCoro::Task<> SettingsViewModel::restartServer() { return restartServerWithSettings(parts_.restartSteps); }
 
 void SettingsViewModel::setHideUnpaired(bool on) {
-    store(QStringLiteral("Switching unpaired devices"), [this, on] { parts_.settings.setHideUnpaired(on); });
+    store(QStringLiteral("Switching unpaired devices"), [this, on] { return parts_.settings.setHideUnpaired(on); });
 }
 
 void SettingsViewModel::setBlockUnpaired(bool on) {
-    store(QStringLiteral("Switching pairing requests"), [this, on] { parts_.settings.setBlockUnpaired(on); });
+    store(QStringLiteral("Switching pairing requests"), [this, on] { return parts_.settings.setBlockUnpaired(on); });
 }
 
 void SettingsViewModel::openNetworkLog() {
@@ -189,7 +196,7 @@ void SettingsViewModel::chooseThemeMode(const QString& mode) {
     const std::optional<ThemeMode> chosen = themeModeFromName(mode);
     if (!chosen) return;
     // The window's frame follows the stored mode by itself (the interface start-up watches it).
-    store(QStringLiteral("Changing the theme"), [this, chosen] { parts_.settings.setThemeMode(*chosen); });
+    store(QStringLiteral("Changing the theme"), [this, chosen] { return parts_.settings.setThemeMode(*chosen); });
 }
 
 void SettingsViewModel::editAccentColor() {
@@ -197,8 +204,11 @@ void SettingsViewModel::editAccentColor() {
 }
 
 void SettingsViewModel::setAutostart(bool on) {
-    intents_.runNow(QStringLiteral("Switching autostart"), [this, on] {
-        parts_.settings.setAutostart(on);
+    intents_.run(QStringLiteral("Switching autostart"), [this, on]() -> QCoro::Task<> {
+        QPointer self(this);
+        auto storing = parts_.settings.setAutostart(on);
+        co_await std::move(storing);
+        if (!self) co_return;
         if (!parts_.applyAutostart(on))
             parts_.snackbars.showSnackbar(pageTexts().settings().autostartFailed(), SnackbarPosition::bottom,
                                           SnackbarType::error);
@@ -206,7 +216,7 @@ void SettingsViewModel::setAutostart(bool on) {
 }
 
 void SettingsViewModel::setCloseToTray(bool on) {
-    store(QStringLiteral("Switching running in the background"), [this, on] { parts_.settings.setCloseToTray(on); });
+    store(QStringLiteral("Switching running in the background"), [this, on] { return parts_.settings.setCloseToTray(on); });
 }
 
 void SettingsViewModel::showWelcome() {

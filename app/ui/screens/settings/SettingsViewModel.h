@@ -184,8 +184,8 @@ Q_SIGNALS:
 
 private:
     const SettingsState& state() const { return parts_.settings.state(); }
-    // A setter of the settings, with an error toast when it cannot write.
-    void store(const QString& what, const std::function<void()>& write);
+    // Runs a setting's write as an intent: its failure is logged and toasted.
+    void store(const QString& what, std::function<QCoro::Task<>()> write);
     QCoro::Task<> restartServer();
 
     SettingsPageParts parts_;

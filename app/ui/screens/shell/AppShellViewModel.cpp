@@ -19,7 +19,12 @@ AppShellViewModel::AppShellViewModel(Parts parts, QObject* parent)
 AppShellViewModel::~AppShellViewModel() = default;
 
 QCoro::Task<> AppShellViewModel::finishWelcome() {
-    if (storeWelcomeCompleted_) storeWelcomeCompleted_();
+    QPointer self(this);
+    if (storeWelcomeCompleted_) {
+        auto storing = storeWelcomeCompleted_();
+        co_await std::move(storing);
+        if (!self) co_return;
+    }
     if (!welcome_) co_return;
     // The page fades out over the switch and keeps its view-model, which stays with the shell.
     welcome_ = nullptr;

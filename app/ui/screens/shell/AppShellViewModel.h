@@ -32,7 +32,7 @@ public:
         // The stored "welcome completed"; read once, when the shell is made.
         bool welcomeCompleted = false;
         // Stores that the welcome is done; throws when it cannot be written.
-        std::function<void()> storeWelcomeCompleted;
+        std::function<QCoro::Task<>()> storeWelcomeCompleted;
         HomeViewModel* home = nullptr;  // taken over
         // The welcome page's services; its finish is the shell's.
         std::function<WelcomeViewModel::Services()> welcomeServices;
@@ -54,7 +54,7 @@ Q_SIGNALS:
     void showWelcomeChanged();
 
 private:
-    std::function<void()> storeWelcomeCompleted_;
+    std::function<QCoro::Task<>()> storeWelcomeCompleted_;
     HomeViewModel* home_;
     WelcomeViewModel* welcome_ = nullptr;
 };

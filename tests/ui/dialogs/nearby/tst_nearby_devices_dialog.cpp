@@ -35,7 +35,7 @@ struct Rig {
     DeviceScreenServices services = network.wire(DeviceScreenServices{pairedDevices, settings, local, nearby, navigator});
 
     Rig() {
-        pairedDevices.upsert(PairedDevice{.id = "1", .fingerprint = "aa", .ip = "10.0.0.3", .alias = "Office"});
+        QCoro::waitFor(pairedDevices.upsert(PairedDevice{.id = "1", .fingerprint = "aa", .ip = "10.0.0.3", .alias = "Office"}));
         nearby.set(NearbyDevicesState{.devices = {nearbyDevice("10.0.0.3", "aa", "Office", DeviceType::windows),
                                                   nearbyDevice("10.0.0.4", "AA", "Office again", DeviceType::windows),
                                                   nearbyDevice("10.0.0.5", "cc", "Pixel", DeviceType::android),

@@ -3,6 +3,7 @@
 #include "FakeDeviceNetwork.h"
 #include "GallerySession.h"
 #include "SceneDriver.h"
+#include "TaskOutcome.h"
 #include "TestMain.h"
 
 #include "core/devices/PairedDevicesNotifier.h"
@@ -39,11 +40,11 @@ struct Screen {
                                               for (int i = 1; i <= count; ++i) {
                                                   const QString fingerprint = QStringLiteral("f%1").arg(i);
                                                   const QString name = QStringLiteral("PC %1").arg(i);
-                                                  world->paired.upsert(PairedDevice{
+                                                  waitForTask(world->paired.upsert(PairedDevice{
                                                       .id = "id-" + fingerprint, .fingerprint = fingerprint,
                                                       .ip = QStringLiteral("10.0.0.%1").arg(i), .port = 41286,
                                                       .alias = name, .deviceType = DeviceType::windows,
-                                                      .pairId = "p-" + fingerprint});
+                                                      .pairId = "p-" + fingerprint}));
                                                   nearby.devices.append(Device{.ip = QStringLiteral("10.0.0.%1").arg(i),
                                                                                .port = 41286, .fingerprint = fingerprint,
                                                                                .alias = name,
@@ -63,7 +64,7 @@ struct Screen {
             .nearbyDevices = world->nearby,
             .network = mediaNetwork,
             .snackbars = session.snackbars(),
-            .setHideDeviceTypes = [](const QList<DeviceType>&) {},
+            .setHideDeviceTypes = [](const QList<DeviceType>&) -> QCoro::Task<> { co_return; },
             .openRemoteControl = [](RemoteControlViewModel::Target) {},
         });
         session.window().show();

@@ -44,7 +44,7 @@ struct Rig {
 
     Rig() {
         for (const PairedDevice& entry : {paired("aa", "Living room"), paired("bb", "Office"), paired("cc", "Den")})
-            pairedDevices.upsert(entry);
+            QCoro::waitFor(pairedDevices.upsert(entry));
     }
 };
 
@@ -63,16 +63,16 @@ private Q_SLOTS:
         QCOMPARE(rig.model.devices().size(), 3);
         // The last row dragged to the top.
         rig.model.moveDevice(QStringLiteral("cc"), 0);
-        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"cc", "aa", "bb"}));
+        QTRY_COMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"cc", "aa", "bb"}));
         // A pairing lands while a row is held: the drop still moves the row that was dragged.
-        rig.pairedDevices.upsert(paired("dd", "Kitchen"));
-        rig.pairedDevices.move(3, 0);
+        QCoro::waitFor(rig.pairedDevices.upsert(paired("dd", "Kitchen")));
+        QCoro::waitFor(rig.pairedDevices.move(3, 0));
         rig.model.moveDevice(QStringLiteral("bb"), 1);
-        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"dd", "bb", "cc", "aa"}));
+        QTRY_COMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"dd", "bb", "cc", "aa"}));
         // Gone meanwhile, or dropped beyond the end.
         rig.model.moveDevice(QStringLiteral("zz"), 0);
         rig.model.moveDevice(QStringLiteral("dd"), 99);
-        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"bb", "cc", "aa", "dd"}));
+        QTRY_COMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"bb", "cc", "aa", "dd"}));
         QCOMPARE(rig.model.devices().first().toMap().value("name").toString(), QStringLiteral("Office"));
     }
 
@@ -114,10 +114,10 @@ private Q_SLOTS:
         topRoute(rig.navigator)->close(true);
         settle();
 
-        const PairedDevice stored = rig.pairedDevices.state().at(1);
-        QCOMPARE(stored.editedAlias.has_value(), rename);
-        QCOMPARE(stored.allowVolume, !volumeOff);
-        QCOMPARE(rig.network.calls, calls);
+        // Stored first (the store's worker writes it), then the peer is told.
+        QTRY_COMPARE(rig.pairedDevices.state().at(1).editedAlias.has_value(), rename);
+        QTRY_COMPARE(rig.pairedDevices.state().at(1).allowVolume, !volumeOff);
+        QTRY_COMPARE(rig.network.calls, calls);
     }
 
     void cancellingAnEditStoresNothing() {
@@ -142,8 +142,7 @@ private Q_SLOTS:
 
         rig.model.deleteDevice(QStringLiteral("bb"));
         topRoute(rig.navigator)->close(true);
-        settle();
-        QCOMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"aa", "cc"}));
+        QTRY_COMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"aa", "cc"}));
     }
 
     void renaming_data() {
@@ -165,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, storedName);
         QFETCH(bool, errorToast);
         Rig rig;
-        rig.settings.setDeviceName(QStringLiteral("My Device"));
+        QCoro::waitFor(rig.settings.setDeviceName(QStringLiteral("My Device")));
         rig.network.restartAnswer = ServerState{.alias = "Den", .port = 41286};
         if (restartFails) rig.network.restartError = "Port 41286 is in use";
 
@@ -176,8 +175,8 @@ private Q_SLOTS:
         question->close(typed);
         settle();
 
-        QCOMPARE(rig.network.calls, calls);
-        QCOMPARE(rig.settings.state().deviceName, storedName);
+        QTRY_COMPARE(rig.network.calls, calls);
+        QTRY_COMPARE(rig.settings.state().deviceName, storedName);
         const std::optional<SnackbarEntry>& toast = rig.toasts.state();
         QCOMPARE(toast.has_value() && toast->type == SnackbarType::error, errorToast);
         if (errorToast)

@@ -154,7 +154,7 @@ private Q_SLOTS:
         QSignalSpy viewChanged(&model, &MediaFilesViewModel::gridViewChanged);
         QCOMPARE(model.viewToggleLabel(), QStringLiteral("Grid view"));
         model.toggleView();
-        QVERIFY(model.gridView());
+        QTRY_VERIFY(model.gridView());
         QCOMPARE(viewChanged.count(), 1);
         QCOMPARE(model.viewToggleLabel(), QStringLiteral("List view"));
         // The choice outlives the page: the next browser opens in the grid.

@@ -59,12 +59,13 @@ struct Rig {
         .network = network,
         .snackbars = snackbars,
         .setHideDeviceTypes =
-            [this](const QList<DeviceType>& types) {
+            [this](const QList<DeviceType>& types) -> QCoro::Task<> {
                 storedTypes.append(types);
                 SettingsState next = settings.state();
                 next.hideDeviceTypes = 0;
                 for (DeviceType type : types) next.hideDeviceTypes |= 1 << int(type);
                 settings.set(next);
+                co_return;
             },
         .openRemoteControl = [this](RemoteControlViewModel::Target target) { opened.push_back(std::move(target)); },
     }};

@@ -22,7 +22,7 @@ PairedDevice pending() {
 }
 
 // A request as the server hands it to the prompt, and how the prompt's review ended. Its
-// channel stores an approval in `paired`, as the server's does.
+// channel stores an approval in `paired` and takes it back, as the server's does.
 struct Request {
     std::shared_ptr<PairingAnswerChannel> answers = std::make_shared<PairingAnswerChannel>();
     int answersGiven = 0;
@@ -31,7 +31,10 @@ struct Request {
 
     explicit Request(PairedDevicesNotifier& paired) {
         QObject::connect(answers.get(), &PairingAnswerChannel::closed, [this] { ++answersGiven; });
-        answers->setApprovalKeeper([&paired](const PairingAnswer& approval) { paired.upsert(*approval.entry); });
+        answers->setApprovalKeeper({
+            .keep = [&paired](const PairingAnswer& approval) { return paired.upsert(*approval.entry); },
+            .takeBack = [&paired] { return paired.removeWhere(pending().fingerprint); },
+        });
     }
 };
 
@@ -86,7 +89,9 @@ private Q_SLOTS:
         Rig rig;
         PairingRequestViewModel* page = rig.open();
         page->approve();
-        // Stored before the answer went out, and answered once.
+        // Stored before the answer goes out, and answered once.
+        QVERIFY(!rig.request.answers->received());
+        QTRY_VERIFY(rig.request.answers->received());
         QCOMPARE(rig.paired.state().size(), 1);
         QCOMPARE(rig.paired.state().first().fingerprint, pending().fingerprint);
         QVERIFY(rig.request.answers->received()->approved);
@@ -141,11 +146,49 @@ private Q_SLOTS:
         QCOMPARE(page->deviceName(), QStringLiteral("Studio"));
 
         page->approve();
+        QTRY_VERIFY(rig.request.answers->received());
         const PairedDevice stored = rig.paired.state().first();
         QVERIFY(!stored.allowOpenUrl);
         QCOMPARE(stored.editedAlias, std::optional<QString>(QStringLiteral("Studio")));
         QCOMPARE(rig.request.answers->received()->entry, stored);
         QCOMPARE(rig.toasts.state()->text, QStringLiteral("Paired with Studio"));
+    }
+
+    // An entry that cannot be stored is not answered yes: the request still waits, and the
+    // user hears why.
+    void approvingWithoutAStoreLeavesTheRequestWaiting() {
+        Rig rig;
+        PairingRequestViewModel* page = rig.open();
+        rig.store.breakWrites();
+        page->approve();
+        QTRY_VERIFY(rig.toasts.state());
+        QVERIFY2(rig.toasts.state()->text.contains("shared_preferences.json.tmp"), qPrintable(rig.toasts.state()->text));
+        QVERIFY(!rig.request.answers->received());
+        QVERIFY(rig.paired.state().isEmpty());
+        QCOMPARE(topModel<PairingRequestViewModel>(rig.navigator), page);
+        page->decline();
+        settle();
+        QVERIFY(!rig.request.answers->received()->approved);
+    }
+
+    // The requester leaves while its approval is being written: nothing of it stays stored, no
+    // yes goes out, and the page closes with the notice of the withdrawal, not a "Paired with".
+    void aRequesterLeavingWhileTheApprovalIsStoredTakesItBack() {
+        Rig rig;
+        PairingRequestViewModel* page = rig.open();
+        page->approve();
+        rig.request.answers->withdraw();
+        for (int round = 0; round < 4; ++round) {
+            rig.persistence->waitForWrites();
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        settle();
+        QVERIFY(rig.paired.state().isEmpty());
+        QCOMPARE(rig.persistence->devices(), QStringList{});
+        QVERIFY(!rig.request.answers->received());
+        QCOMPARE(topRoute(rig.navigator), nullptr);
+        QCOMPARE(rig.toasts.state() ? rig.toasts.state()->text : QString(),
+                 QStringLiteral("Studio PC: Pairing request withdrawn"));
     }
 
     // A request that ends elsewhere takes the page along; only a requester that left is worth a
@@ -191,7 +234,10 @@ private Q_SLOTS:
         Rig rig;
         PairingRequestViewModel* page = rig.open();
         rig.request.answers->setApprovalKeeper(
-            [](const PairingAnswer&) { throw std::runtime_error("the settings file is read-only"); });
+            {.keep = [](const PairingAnswer&) -> QCoro::Task<> {
+                 throw std::runtime_error("the settings file is read-only");
+                 co_return;
+             }});
         page->approve();
         settle();
         QVERIFY(!page->answered());

@@ -157,10 +157,10 @@ private Q_SLOTS:
         page.model->reset();
         QVERIFY(runUntil([&] { return topRoute(page.rig.navigator) != nullptr; }));
         topRoute(page.rig.navigator)->close(true);
-        QVERIFY(runUntil([&] { return page.model->restartRequired(); }));
-        QCOMPARE(restart.size(), 1);
+        QVERIFY(runUntil([&] { return restart.size() == 1; }));
+        QVERIFY(page.model->restartRequired());
         QCOMPARE(page.rig.store.readRaw(), QByteArray("{}"));
-        page.rig.settings.setDeviceName("Written after the reset");
+        waitForTask(page.rig.settings.setDeviceName("Written after the reset"));
         page.rig.persistence->setHistory({"{}"});
         QCOMPARE(page.rig.store.readRaw(), QByteArray("{}"));
         QCOMPARE(page.model->information().first().value, QString("Written after the reset"));

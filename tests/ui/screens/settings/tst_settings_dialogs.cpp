@@ -58,8 +58,8 @@ private Q_SLOTS:
         QFETCH(QString, storedRange);
         QFETCH(bool, rangeRefused);
         SettingsRig rig;
-        rig.settings.setScanIpRange(QString("192.168.1.1-5"));
-        rig.settings.setMulticastPort(7000);
+        waitForTask(rig.settings.setScanIpRange(QString("192.168.1.1-5")));
+        waitForTask(rig.settings.setMulticastPort(7000));
         NetworkSettingsViewModel dialog(rig.settings, rig.snackbars, rig.navigator);
         QCOMPARE(dialog.property("rangeText").toString(), QString("192.168.1.1-5"));
         QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
@@ -68,7 +68,8 @@ private Q_SLOTS:
         dialog.setProperty("rangeText", range);
         dialog.setProperty("multicast", false);  // a switched-off field is still saved
         dialog.save();
-        QCOMPARE(closed.size(), 1);
+        // It closes once the store holds every field.
+        QTRY_COMPARE(closed.size(), 1);
         QCOMPARE(closed.first().first().toInt(), storedPort);
         const SettingsState& stored = rig.settings.state();
         QCOMPARE(stored.port, storedPort);
@@ -96,7 +97,7 @@ private Q_SLOTS:
         dialog.setGroupText("239.0.0.1");
         QVERIFY(dialog.groupError().isEmpty());
         dialog.save();
-        QCOMPARE(closed.size(), 1);
+        QTRY_COMPARE(closed.size(), 1);
 
         // Switching multicast off takes back an error shown at the group's field.
         dialog.setGroupText("192.168.0.1");
@@ -112,8 +113,9 @@ private Q_SLOTS:
         QSignalSpy closed(&dialog, &NetworkSettingsViewModel::closeRequested);
         rig.breakStore();
         dialog.save();
+        QTRY_VERIFY(rig.errorToastShown());
+        settle();
         QVERIFY(closed.isEmpty());
-        QVERIFY(rig.errorToastShown());
     }
 
     // The box shows what the fields say now, saved or not.
@@ -146,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(stores, 0);
         QCOMPARE(dialog.shownColor(), QColor::fromRgb(QColor::fromHsv(130, 200, 200).rgb()));
         dialog.commitPreview();
-        QCOMPARE(stores, 1);
+        QTRY_COMPARE(stores, 1);
         QCOMPARE(rig.persistence->primaryColor(), QColor::fromRgb(QColor::fromHsv(130, 200, 200).rgb()));
         dialog.commitPreview();
         QCOMPARE(stores, 1);
@@ -180,16 +182,16 @@ private Q_SLOTS:
         // A colour from elsewhere sets every channel it has.
         dialog.pick(QColor::fromRgb(0xF44336));
         const QColor red = QColor::fromRgb(0xF44336);
-        QCOMPARE(channels(), (QList<int>{red.hsvHue(), red.hsvSaturation(), red.value()}));
+        QTRY_COMPARE(channels(), (QList<int>{red.hsvHue(), red.hsvSaturation(), red.value()}));
         dialog.enterCode("#808080");  // a grey keeps the hue
-        QCOMPARE(channels(), (QList<int>{red.hsvHue(), 0, 128}));
+        QTRY_COMPARE(channels(), (QList<int>{red.hsvHue(), 0, 128}));
     }
 
     // A code is stored as soon as it is whole, as it is typed or pasted; before that the field
     // says nothing. Enter on a code that is not whole says so.
     void colorCodeAppliesAsSoonAsItIsWhole() {
         SettingsRig rig;
-        rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50));
+        waitForTask(rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50)));
         ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
         dialog.editCode("#00ff7");
         QCOMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x4CAF50));
@@ -197,58 +199,60 @@ private Q_SLOTS:
         dialog.enterCode("#00ff7");
         QVERIFY(!dialog.codeError().isEmpty());
         dialog.editCode("#00ff7f");
-        QCOMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
+        QTRY_COMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
         QVERIFY(dialog.codeError().isEmpty());
         dialog.editCode(" 2196F3 ");  // pasted with blanks, without the number sign
-        QCOMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x2196F3));
+        QTRY_COMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x2196F3));
     }
 
     void colorCancelRestoresTheOpeningColor() {
         SettingsRig rig;
-        rig.settings.setPrimaryColor(std::nullopt);
+        waitForTask(rig.settings.setPrimaryColor(std::nullopt));
         ColorsViewModel dialog(rig.settings, rig.snackbars, QColor(Qt::red));
         QCOMPARE(dialog.shownColor(), QColor(Qt::red));
         QVERIFY(dialog.dynamic());
         dialog.pick(QColor::fromRgb(0xF44336));
-        QVERIFY(!dialog.dynamic());
+        QTRY_VERIFY(!dialog.dynamic());
         QCOMPARE(dialog.shownCode(), QString("#F44336"));
         dialog.enterCode("#00ff7f");
-        QCOMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
+        QTRY_COMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
         dialog.cancel();
-        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        QTRY_COMPARE(rig.settings.state().primaryColor, std::nullopt);
         QCOMPARE(rig.persistence->primaryColor(), std::nullopt);
     }
 
     void colorToggleAndCodeErrors() {
         SettingsRig rig;
-        rig.settings.setPrimaryColor(std::nullopt);
+        waitForTask(rig.settings.setPrimaryColor(std::nullopt));
         ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
         QCOMPARE(dialog.shownCode(), QString("#1565C0"));
         dialog.toggleDynamic();
-        QCOMPARE(rig.settings.state().primaryColor.value_or(QColor()).rgba(), 0xFF1565C0u);
+        QTRY_COMPARE(rig.settings.state().primaryColor.value_or(QColor()).rgba(), 0xFF1565C0u);
         dialog.toggleDynamic();
-        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        QTRY_COMPARE(rig.settings.state().primaryColor, std::nullopt);
         dialog.enterCode("#FFF");
         QCOMPARE(dialog.codeError(), QString("Enter a color code such as #1565C0"));
         QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
         dialog.enterCode("#FFFFFF");
         QVERIFY(dialog.codeError().isEmpty());
-        QCOMPARE(dialog.shades().size(), 0);  // white has no shades
+        QTRY_COMPARE(dialog.shades().size(), 0);  // white has no shades
         dialog.pick(QColor::fromRgb(0x1565C0));
-        QCOMPARE(dialog.shades().size(), 10);
+        QTRY_COMPARE(dialog.shades().size(), 10);
     }
 
     // A colour that cannot be stored says why and the dialog shows the stored colour again.
     void colorStoreErrorReloadsTheStoredColor() {
         SettingsRig rig;
-        rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50));
+        waitForTask(rig.settings.setPrimaryColor(QColor::fromRgb(0x4CAF50)));
         ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
         rig.breakStore();
         dialog.preview(0, 255, 255);
         QSignalSpy changed(&dialog, &ColorsViewModel::colorChanged);
         dialog.commitPreview();
-        QVERIFY(rig.errorToastShown());
-        QCOMPARE(changed.size(), 1);
+        // Until the store has refused it, the view keeps showing the preview.
+        QCOMPARE(changed.size(), 0);
+        QTRY_VERIFY(rig.errorToastShown());
+        QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(dialog.shownCode(), QString("#4CAF50"));
     }
 
@@ -298,10 +302,10 @@ private Q_SLOTS:
         QSignalSpy changed(&sheet, &QuickOptionsViewModel::saveHistoryChanged);
         sheet.setSaveHistory(false);
         QVERIFY(!rig.persistence->saveHistory());
-        QCOMPARE(changed.size(), 1);
+        QTRY_COMPARE(changed.size(), 1);
         rig.breakStore();
         sheet.setSaveHistory(true);
-        QVERIFY(rig.errorToastShown());
+        QTRY_VERIFY(rig.errorToastShown());
         QVERIFY(!sheet.saveHistory());
     }
 

@@ -60,7 +60,10 @@ class TestSettingsPage : public QObject {
                     .showWelcome = [] {},
                     // As the dialog does: the port is stored before the dialog closes with it.
                     .editNetworkSettings = [this](QObject*) -> QCoro::Task<std::optional<int>> {
-                        if (networkDialogPort) rig.settings.setPort(*networkDialogPort);
+                        if (networkDialogPort) {
+                            auto storing = rig.settings.setPort(*networkDialogPort);
+                            co_await std::move(storing);
+                        }
                         co_return networkDialogPort;
                     },
                     .editColors = [](QObject*) {},
@@ -73,12 +76,12 @@ class TestSettingsPage : public QObject {
         void answer(const QVariant& text) {
             QVERIFY(runUntil([&] { return topRoute(rig.navigator) != nullptr; }));
             topRoute(rig.navigator)->close(text);
-            settle();
+            rig.finishWrites();
         }
         // Lets the restart that waits finish, and the page go on.
         void releaseStart() {
             fakeServer.releaseLast();
-            settle();
+            rig.finishWrites();
         }
     };
 
@@ -123,10 +126,10 @@ private Q_SLOTS:
         Page page;
         page.model->setHideUnpaired(true);
         QVERIFY(page.rig.persistence->hideUnpaired());
-        QVERIFY(page.model->hideUnpaired());
+        QTRY_VERIFY(page.model->hideUnpaired());
         page.rig.breakStore();
         page.model->setBlockUnpaired(true);
-        QVERIFY(page.rig.errorToastShown());
+        QTRY_VERIFY(page.rig.errorToastShown());
         QVERIFY(page.rig.toastText().contains("shared_preferences.json.tmp"));
         QVERIFY(!page.model->blockUnpaired());
     }
@@ -136,6 +139,7 @@ private Q_SLOTS:
         QWindow window;
         page.model->addFolder(&window);
         settle();
+        page.rig.finishWrites();
         // Over the page's window, titled as the row that opened it.
         QCOMPARE(page.pickerAsked, (std::optional<std::pair<QWindow*, QString>>({&window, QString("Add folder")})));
         QCOMPARE(page.model->mediaFolders().last().toMap().value("title").toString(), QString("media"));
@@ -157,14 +161,14 @@ private Q_SLOTS:
 
     void renameToTheSameNameWhileRunningDoesNothing() {
         Page page;
-        page.rig.settings.setDeviceName("Studio");
+        waitForTask(page.rig.settings.setDeviceName("Studio"));
         page.model->editDeviceName();
         page.answer(QString("Studio"));
         QVERIFY(page.fakeServer.starts.empty());
         page.server.publish(std::nullopt);
         page.model->editDeviceName();
         page.answer(QString("Studio"));
-        QCOMPARE(page.fakeServer.starts.size(), size_t(1));
+        QTRY_COMPARE(page.fakeServer.starts.size(), size_t(1));
     }
 
     // Restarts run one after the other; of those that wait, one run serves all, under what was
@@ -235,7 +239,7 @@ private Q_SLOTS:
         Page page;
         page.model->chooseThemeMode("dark");
         QCOMPARE(page.rig.persistence->themeMode(), ThemeMode::dark);
-        QCOMPARE(page.model->themeMode(), QString("dark"));
+        QTRY_COMPARE(page.model->themeMode(), QString("dark"));
         page.model->chooseThemeMode("sepia");
         QCOMPARE(page.model->themeMode(), QString("dark"));
     }
@@ -245,7 +249,7 @@ private Q_SLOTS:
         page.autostartApplies = false;
         page.model->setAutostart(false);
         QVERIFY(!page.rig.persistence->autostart());
-        QCOMPARE(page.rig.toastText(), QString("Failed to change startup setting"));
+        QTRY_COMPARE(page.rig.toastText(), QString("Failed to change startup setting"));
         QVERIFY(page.rig.errorToastShown());
     }
 
@@ -265,10 +269,10 @@ private Q_SLOTS:
     void languageAndAccentRows() {
         Page page;
         QCOMPARE(page.model->languageSubtitle(), QString("System"));
-        page.rig.settings.setPrimaryColor(std::nullopt);
+        waitForTask(page.rig.settings.setPrimaryColor(std::nullopt));
         QCOMPARE(page.model->accentSubtitle(), QString("Dynamic"));
         QCOMPARE(page.model->swatchColor().rgba(), 0xFF1565C0u);
-        page.rig.settings.setPrimaryColor(QColor::fromRgba(0xFF1565C0));
+        waitForTask(page.rig.settings.setPrimaryColor(QColor::fromRgba(0xFF1565C0)));
         QCOMPARE(page.model->accentSubtitle(), QString("Default"));
         QCOMPARE(page.model->title(), QString("Settings"));
     }

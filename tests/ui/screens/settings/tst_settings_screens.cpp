@@ -131,8 +131,8 @@ private Q_SLOTS:
         QCOMPARE(screen.world->settings.state().primaryColor, std::optional<QColor>(QColor::fromRgb(0x00897B)));
         QVERIFY(code->property("errorText").toString().isEmpty());
         screen.driver.type(QStringLiteral("f"));
-        QCOMPARE(screen.world->settings.state().primaryColor, std::optional<QColor>(QColor::fromRgb(0x00FF7F)));
-        QCOMPARE(code->property("text").toString(), QStringLiteral("#00FF7F"));
+        QTRY_COMPARE(screen.world->settings.state().primaryColor, std::optional<QColor>(QColor::fromRgb(0x00FF7F)));
+        QTRY_COMPARE(code->property("text").toString(), QStringLiteral("#00FF7F"));
         warnings.verifyNone();
     }
 

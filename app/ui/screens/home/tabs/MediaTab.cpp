@@ -61,7 +61,7 @@ HomeTabSlot* makeMediaTab(const HomeTabWiring& wiring) {
         .nearbyDevices = container.read<NearbyDevicesProvider>(),
         .network = container.read<AppDeviceNetworkProvider>(),
         .snackbars = snackbars,
-        .setHideDeviceTypes = [&settings](const QList<DeviceType>& types) { settings.setHideDeviceTypes(types); },
+        .setHideDeviceTypes = [&settings](const QList<DeviceType>& types) { return settings.setHideDeviceTypes(types); },
         .openRemoteControl =
             [remoteParts](RemoteControlViewModel::Target target) {
                 RemoteControlViewModel::open(std::move(target), remoteParts());
