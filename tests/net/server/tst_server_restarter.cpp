@@ -57,10 +57,14 @@ private Q_SLOTS:
         QList<std::pair<QString, int>> runs;
         int underWay = 0;
         int mostAtOnce = 0;
+        // The first run holds until the rename and the home page have asked: storing the new name
+        // spins the event loop, and a quick first run would otherwise end before they ask.
+        CompletionSignal firstHeld;
         ServerRestarter restarter(
             [&](QString alias, int port) -> QCoro::Task<std::optional<ServerState>> {
                 runs.append({alias, port});
                 mostAtOnce = std::max(mostAtOnce, ++underWay);
+                if (runs.size() == 1) co_await firstHeld;
                 auto restarting = fixture.server().restart(alias, port);
                 const std::optional<ServerState> started = co_await std::move(restarting);
                 --underWay;
@@ -73,6 +77,7 @@ private Q_SLOTS:
         waitForTask(settings.setDeviceName(QStringLiteral("  Den  ")));  // the devices tab renames
         const Outcome rename = startTask(restarter.restart());
         const Outcome home = startTask(restarter.restart());  // "Restart Server"
+        firstHeld.complete();
         QVERIFY(runUntil([&] { return allDone({network, rename, home}); }));
 
         QCOMPARE(mostAtOnce, 1);
