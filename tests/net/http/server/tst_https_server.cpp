@@ -738,6 +738,13 @@ private Q_SLOTS:
             for (const int filler : fillers) ::close(filler);
             ::setrlimit(RLIMIT_NOFILE, &original);
         });
+        {
+            // The handshake thread makes its event loop (descriptors of its own) as it first runs:
+            // on a busy machine that could fall after the fill below, and GLib aborts without them.
+            TlsTestClient first(clientIdentity_);
+            first.socket().connectToHostEncrypted(QStringLiteral("127.0.0.1"), server_->port());
+            QVERIFY(first.waitUntil([&] { return first.socket().isEncrypted(); }, 10'000));
+        }
         TlsTestClient client(clientIdentity_);
         client.socket().connectToHostEncrypted(QStringLiteral("127.0.0.1"), server_->port());
         // Every descriptor taken, a few below the usual limit so that filling them is quick.
