@@ -256,8 +256,11 @@ private Q_SLOTS:
         REQUIRE_BUS();
         FixturePlayer alpha(*bus_, "alpha", "Playing");
         FixturePlayer beta(*bus_, "beta", "Paused");
+        // Both are followed first, or a count of one could still be alpha alone.
+        QTRY_VERIFY(follows(2));
         alpha.quit();
-        QTRY_COMPARE(control_->players().size(), 1);
+        QTRY_VERIFY(follows(1));
+        QCOMPARE(control_->players().front().busName, QString("org.mpris.MediaPlayer2.beta"));
         QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
         QCOMPARE(beta.adaptor().received, QStringList{"PlayPause"});
     }

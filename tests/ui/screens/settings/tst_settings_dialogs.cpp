@@ -247,12 +247,13 @@ private Q_SLOTS:
         ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
         rig.breakStore();
         dialog.preview(0, 255, 255);
-        QSignalSpy changed(&dialog, &ColorsViewModel::colorChanged);
+        // Until the store has refused it, the view keeps showing the preview: the one change
+        // comes after the error toast. The refusal may come before commitPreview returns.
+        QList<bool> refusedWhenChanged;
+        QObject::connect(&dialog, &ColorsViewModel::colorChanged, &dialog,
+                         [&] { refusedWhenChanged << rig.errorToastShown(); });
         dialog.commitPreview();
-        // Until the store has refused it, the view keeps showing the preview.
-        QCOMPARE(changed.size(), 0);
-        QTRY_VERIFY(rig.errorToastShown());
-        QTRY_COMPARE(changed.size(), 1);
+        QTRY_COMPARE(refusedWhenChanged, QList<bool>{true});
         QCOMPARE(dialog.shownCode(), QString("#4CAF50"));
     }
 
