@@ -7,7 +7,8 @@
 // - the interface thread's CPU time per line: the thread's CPU time while the lines come in, less
 //   its CPU time over as long with the page open and no new line, divided by the lines; this holds
 //   the row's making, the layout, and the scene graph's synchronisation with the render thread;
-// - the time each line takes to reach the page's rows (the log's append until it returns).
+// - the time each line takes to reach the page's rows (the log's append until it returns);
+// each with the page scrolled to its oldest line, then to its newest.
 //
 // bench_network_log [--lines N] [--rate PER_SECOND]   (defaults 500 and 50)
 //
@@ -29,12 +30,14 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <ctime>
 
 using namespace plovaxen;
@@ -130,32 +133,50 @@ int main(int argc, char** argv) {
     // Settled: drawn, and no animation left.
     cpuOver(1500, 0, {});
 
-    const int runMs = lines * interval;
-    const qint64 idle = cpuOver(runMs, 0, {});
-    bench::LatencyFigures appends;
-    int written = 0;
-    const qint64 busy = cpuOver(runMs, interval, [&] {
-        if (written == lines) return;
-        QElapsedTimer took;
-        took.start();
-        world.log.append(QStringLiteral("[TCP] Volume up from 192.168.178.31 (paired device “Ana’s MacBook Pro”)"));
-        appends.add(took.nsecsElapsed());
-        ++written;
-    });
-    // What the last lines left to lay out and draw.
-    const qint64 tail = cpuOver(500, 0, {}) - idle * 500 / runMs;
-
     const char* loop = qgetenv("QSG_RENDER_LOOP").isEmpty() ? "default" : qgetenv("QSG_RENDER_LOOP").constData();
     std::printf("network log page open, %d lines in the log, %d lines written at %d a second\n",
-                NetworkLogNotifier::capacity, written, 1000 / interval);
+                int(NetworkLogNotifier::capacity), lines, 1000 / interval);
     std::printf("  graphics %s, render loop %s, platform %s\n",
                 qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default")
                                                                        : QQuickWindow::sceneGraphBackend()),
                 loop, qPrintable(QGuiApplication::platformName()));
-    std::printf("  interface thread per line  %.3f ms CPU (%.1f ms while writing, %.1f ms idle over as long)\n",
-                double(busy + std::max<qint64>(0, tail) - idle) / 1e6 / std::max(1, written), double(busy) / 1e6,
-                double(idle) / 1e6);
-    std::printf("  a line until its row is in the page:\n");
-    appends.print("    ");
+
+    // Read from the oldest line, and then following the newest at the end of the list.
+    QQuickItem* list = nullptr;
+    std::function<void(QQuickItem*)> findList = [&](QQuickItem* item) {
+        if (item->inherits("QQuickListView")) list = item;
+        for (QQuickItem* child : item->childItems()) findList(child);
+    };
+    findList(session.window().contentItem());
+    for (const bool atEnd : {false, true}) {
+        if (atEnd) {
+            if (!list || !QMetaObject::invokeMethod(list, "positionViewAtEnd")) {
+                std::fprintf(stderr, "The page has no list to scroll to its end\n");
+                return 1;
+            }
+            cpuOver(500, 0, {});
+        }
+        const int runMs = lines * interval;
+        const qint64 idle = cpuOver(runMs, 0, {});
+        bench::LatencyFigures appends;
+        int written = 0;
+        const qint64 busy = cpuOver(runMs, interval, [&] {
+            if (written == lines) return;
+            QElapsedTimer took;
+            took.start();
+            world.log.append(QStringLiteral("[TCP] Volume up from 192.168.178.31 (paired device “Ana’s MacBook Pro”)"));
+            appends.add(took.nsecsElapsed());
+            ++written;
+        });
+        // What the last lines left to lay out and draw.
+        const qint64 tail = cpuOver(500, 0, {}) - idle * 500 / runMs;
+
+        std::printf("  scrolled to the %s:\n", atEnd ? "newest line" : "oldest line");
+        std::printf("    interface thread per line  %.3f ms CPU (%.1f ms while writing, %.1f ms idle over as long)\n",
+                    double(busy + std::max<qint64>(0, tail) - idle) / 1e6 / std::max(1, written), double(busy) / 1e6,
+                    double(idle) / 1e6);
+        std::printf("    a line until the page's rows have taken it in:\n");
+        appends.print("      ");
+    }
     return 0;
 }

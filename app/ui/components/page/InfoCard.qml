@@ -17,10 +17,6 @@ Flickable {
 
     readonly property real boxWidth: Math.min(540, width)
 
-    function scrollBy(distance) {
-        contentY = Math.max(0, Math.min(contentHeight - height, contentY + distance));
-    }
-
     contentWidth: width
     contentHeight: Math.max(height, column.implicitHeight + 32)
     boundsBehavior: Flickable.DragAndOvershootBounds
@@ -29,16 +25,11 @@ Flickable {
     Accessible.role: Accessible.Pane
     Accessible.name: accessibleName
 
-    Keys.onPressed: event => {
-        const steps = {
-            [Qt.Key_Up]: -40, [Qt.Key_Down]: 40,
-            [Qt.Key_PageUp]: -view.height * 0.9, [Qt.Key_PageDown]: view.height * 0.9,
-            [Qt.Key_Home]: -view.contentHeight, [Qt.Key_End]: view.contentHeight
-        };
-        if (steps[event.key] !== undefined) {
-            view.scrollBy(steps[event.key]);
-            event.accepted = true;
-        }
+    Keys.onPressed: event => scrollKeys.handle(event)
+
+    PageScrollKeys {
+        id: scrollKeys
+        view: view
     }
 
     ColumnLayout {

@@ -97,70 +97,8 @@ FocusScope {
             Layout.fillHeight: true
             currentIndex: page.currentTab
 
-            InfoCard {
-                accessibleName: page.model.logTabText
-
-                Item {
-                    implicitHeight: 20
-                }
-                // A plain column, not a layout: a new line (and the oldest one leaving a full log)
-                // only moves the rows below it, where a layout would weigh every row again.
-                Column {
-                    id: logColumn
-                    Layout.fillWidth: true
-
-                    Repeater {
-                        model: page.model.logLines
-                        // The time in bold (the font's figures are all one width), then the line as plain text.
-                        delegate: Row {
-                            id: logRow
-                            required property string time
-                            required property string text
-                            width: logColumn.width
-                            spacing: 6
-
-                            StyledText {
-                                id: timeText
-                                text: logRow.time
-                                font: Qt.font({family: Theme.fonts[TextStyle.BodyMedium].family,
-                                               pixelSize: Theme.fonts[TextStyle.BodyMedium].pixelSize,
-                                               weight: Font.Bold})
-                            }
-                            StyledText {
-                                width: logRow.width - timeText.width - logRow.spacing
-                                text: logRow.text
-                                wrapMode: Text.Wrap
-                            }
-                        }
-                    }
-                }
-                StyledText {
-                    visible: page.model.logEmpty
-                    Layout.fillWidth: true
-                    Layout.topMargin: 20
-                    Layout.bottomMargin: 20
-                    text: page.model.emptyText
-                    color: Theme.colors.mutedText
-                }
-                Flow {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 20
-                    Layout.bottomMargin: 10
-                    spacing: 10
-
-                    OutlinedButton {
-                        text: page.model.copyText
-                        iconName: "copy"
-                        enabled: !page.model.logEmpty
-                        onClicked: page.model.copyLog()
-                    }
-                    OutlinedButton {
-                        text: page.model.clearText
-                        iconName: "deleteItem"
-                        enabled: !page.model.logEmpty
-                        onClicked: page.model.clearLog()
-                    }
-                }
+            NetworkLogList {
+                log: page.model
             }
 
             InfoCard {

@@ -5,6 +5,7 @@
 #include "TaskOutcome.h"
 #include "TestMain.h"
 
+#include "core/networklog/NetworkLogNotifier.h"
 #include "ui/dialogs/colors/ColorsViewModel.h"
 #include "ui/dialogs/network/NetworkSettingsViewModel.h"
 #include "ui/navigation/Navigator.h"
@@ -168,6 +169,37 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.driver.find(QAccessible::StaticText, QStringLiteral("[TCP] Volume up from 192.168.178.31")));
         QCOMPARE(screen.driver.find(QAccessible::StaticText, shownLine), before);
         QCOMPARE(screen.driver.findAll(QAccessible::StaticText).size(), rows + 2);  // its time and its text
+        warnings.verifyNone();
+    }
+
+    // A full log, whose oldest lines have gone, scrolls from the keyboard to its newest line and
+    // back to its oldest: the list makes only the rows in sight, and they are the right ones.
+    void theKeysScrollAFullLogToBothEnds() {
+        CaughtWarnings warnings;
+        Screen screen({}, Page::networkLog);
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.session.window()));
+        const int lines = int(NetworkLogNotifier::capacity) + 40;
+        for (int i = 0; i < lines; ++i) screen.world->log.append(QStringLiteral("[TCP] Line %1").arg(i));
+        QQuickItem* list = screen.driver.findType(QStringLiteral("NetworkLogList"));
+        QVERIFY(list);
+        const auto inSight = [&](const QString& text) {
+            QQuickItem* item = screen.driver.find(QAccessible::StaticText, text);
+            if (!item) return false;
+            const qreal top = item->mapToItem(list, QPointF(0, 0)).y();
+            return top >= 0 && top + item->height() <= list->height();
+        };
+        const QString oldest = QStringLiteral("[TCP] Line 40");
+        const QString newest = QStringLiteral("[TCP] Line %1").arg(lines - 1);
+        QTRY_VERIFY(inSight(oldest));
+        QVERIFY(!inSight(newest));
+
+        list->forceActiveFocus();
+        screen.driver.key(Qt::Key_End);
+        QTRY_VERIFY(inSight(newest));
+        QVERIFY(!inSight(oldest));
+        screen.driver.key(Qt::Key_Home);
+        QTRY_VERIFY(inSight(oldest));
+        QVERIFY(!inSight(newest));
         warnings.verifyNone();
     }
 };
