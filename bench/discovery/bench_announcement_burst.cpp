@@ -81,10 +81,10 @@ int runInstance(int peers) {
     container.inject<SecurityContextProvider>(std::make_shared<SecurityContextNotifier>(testIdentity(0).stored));
     container.inject<HostMessengerProvider>(unowned<BinaryMessenger>(messenger));
     auto& settings = container.read<SettingsProvider>();
-    settings.setMdnsScan(false);  // no avahi-daemon in this network
-    settings.setFullNetScan(false);
+    waitForTask(settings.setMdnsScan(false));  // no avahi-daemon in this network
+    waitForTask(settings.setFullNetScan(false));
     const quint16 port = freePort(QHostAddress(QHostAddress::AnyIPv4));
-    settings.setPort(port);
+    waitForTask(settings.setPort(port));
     auto& server = container.read<ServerProvider>();
     server.setBindAddress(QHostAddress(QHostAddress::AnyIPv4));
     server.setWindowPresenter(std::make_shared<TestWindow>());

@@ -13,6 +13,7 @@
 #include "FakeDeviceNetwork.h"
 #include "FakeLocalActions.h"
 #include "ServerFixture.h"
+#include "TaskOutcome.h"
 #include "ui/dialogs/remotecontrol/RemoteControlViewModel.h"
 #include "ui/navigation/Navigator.h"
 #include "ui/toasts/SnackbarNotifier.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
                                    .alias = targetDevice.alias,
                                    .deviceType = targetDevice.deviceType,
                                    .pairId = pairId};
-    controller.pairedDevices.upsert(targetEntry);
+    waitForTask(controller.pairedDevices.upsert(targetEntry));
     ValueNotifier<NearbyDevicesState> nearby{NearbyDevicesState{.devices = {targetDevice}}};
     CommandNetwork network(controller.commands);
     FakeLocalActions unusedLocal;
