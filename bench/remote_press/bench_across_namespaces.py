@@ -83,6 +83,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build_dir", nargs="?", default=os.path.join(SOURCE_DIR, "build-release"))
     parser.add_argument("--presses", type=int, default=300)
+    parser.add_argument("--pause", type=int, default=0,
+                        help="ms between one press's answer and the next (0: back to back)")
     options = parser.parse_args()
     build_dir = os.path.abspath(options.build_dir)
     bench = os.path.join(build_dir, "bin", "bench_remote_press")
@@ -108,10 +110,12 @@ def main():
                 target.start()
                 target.wait_for_log(f"Server started. (Port: {PORT}")
                 command = lan.network.command(CONTROLLER_HOST, [
-                    bench, "--presses", str(options.presses), "--target-address", target.address,
+                    bench, "--presses", str(options.presses), "--pause", str(options.pause),
+                    "--target-address", target.address,
                     "--target-port", str(PORT), "--target-fingerprint", target.store()["prefs.fingerprint"],
                     "--pair-id", TARGET_ID_FOR_CONTROLLER, "--certificate", certificate, "--key", key])
-                done = subprocess.run(command, capture_output=True, text=True, timeout=600)
+                done = subprocess.run(command, capture_output=True, text=True,
+                                      timeout=600 + options.presses * options.pause / 1000)
                 if done.returncode != 0:
                     raise RuntimeError(f"the controller failed (exit code {done.returncode}):\n{done.stderr}")
                 pressed = [line for line in done.stdout.splitlines() if line.strip()]
@@ -125,7 +129,7 @@ def main():
             return SKIPPED
 
     print("remote-control press to the target's player (play/pause, two whole instances' hosts on a "
-          "namespace link)")
+          f"namespace link), {options.pause} ms between presses")
     print(f"  presses      {len(figures)}")
     print(f"  latency p50  {percentile(figures, 0.50):.3f} ms")
     print(f"  latency p99  {percentile(figures, 0.99):.3f} ms")

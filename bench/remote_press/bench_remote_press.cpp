@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
     options.setApplicationDescription("Latency of a remote-control press until the target receives it");
     options.addHelpOption();
     options.addOption({"presses", "Presses to time (default 300).", "count", "300"});
+    options.addOption({"pause", "Milliseconds between one press's answer and the next press, as a person "
+                                "leaves between presses (default 0: back to back).", "ms", "0"});
     options.addOption({"target-address", "Press against the whole instance at this IPv4 address instead of a "
                                          "server in this process; prints each press's monotonic time.",
                        "address"});
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
     options.process(app);
     const int presses = std::clamp(options.value("presses").toInt(), 1, 100000);
     const bool remote = options.isSet("target-address");
+    const int pauseMs = std::clamp(options.value("pause").toInt(), 0, 60'000);
 
     std::unique_ptr<ServerFixture> inProcess;
     std::optional<TestIdentity> ownIdentity;
@@ -238,8 +241,10 @@ int main(int argc, char** argv) {
 
     std::vector<qint64> latencies;
     latencies.reserve(size_t(presses));
-    for (int i = 0; i < presses; ++i)
+    for (int i = 0; i < presses; ++i) {
+        if (pauseMs > 0) settle(pauseMs);
         if (!pressOnce("press", &latencies)) return failedPress("a press");
+    }
     if (remote) return 0;
     std::sort(latencies.begin(), latencies.end());
     std::printf("remote-control press to the target's host (volume up, 127.0.0.1, one process)\n");
