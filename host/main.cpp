@@ -14,14 +14,17 @@ int main(int argc, char** argv) {
     // Taken before Qt sees them: the application gets exactly what it was started with.
     const QStringList arguments = entryArguments(argc, argv);
     raiseOpenFileLimit();
-    // Both starts keep GLib's event dispatcher: the GTK platform theme Qt loads on GNOME-family
-    // desktops runs on GLib's main context. Qt's own (QT_NO_GLIB=1) saves about two eventfd
-    // writes per peer request; see bench/info_route.
+    // With a window the program keeps GLib's event dispatcher: the GTK platform theme Qt loads on
+    // GNOME-family desktops, and its dialogs, run on GLib's main context.
     if (!chooseOffscreenPlatformWithoutDisplay()) return runWithWindow(argc, argv, arguments);
 
     // Without a display nobody would see a window: no window, no Qt Quick, no interface. The
     // application object is still a GUI one on the offscreen platform, so that the commands that
     // open files and web addresses get their answer from Qt (there is nothing to open them on).
+    // Nothing here needs GLib's main context, so every thread runs Qt's own event dispatcher: it
+    // wakes less per peer request and serves about 6 % more requests a second on one connection
+    // and 40 % more on eight (bench/info_route).
+    qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
     applyApplicationIdentity();
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -10,6 +10,7 @@
 #include "ui/window/AutostartEntry.h"
 #include "ui/window/LogindPowerEvents.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 namespace plovaxen {
@@ -71,6 +72,8 @@ QCoro::Task<> startUp(QStringList arguments, std::shared_ptr<InterfaceLauncher> 
         } else {
             Logger("Init").info(QStringLiteral("No display: running without a window"));
         }
+        Logger("Init").fine(QStringLiteral("Event dispatcher: ") +
+                            QString::fromLatin1(QAbstractEventDispatcher::instance()->metaObject()->className()));
         ShellStartUpSteps steps = shellServiceSteps(*app->container);
         if (app->interface) app->interface->addInterfaceSteps(steps, *app->container);
         addDesktopSteps(steps, *app->container, app->autostart, app->powerEvents);

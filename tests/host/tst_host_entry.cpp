@@ -184,8 +184,9 @@ private Q_SLOTS:
     }
 
     // The program itself, in a network namespace of its own so that nothing it starts can reach
-    // the network and without any display: it says that it runs without a window, has not loaded
-    // anything of the interface (no Qt Quick, QML or Widgets, no ui library), and a termination
+    // the network and without any display: it says that it runs without a window, runs Qt's own
+    // event dispatcher, has not loaded anything of the interface (no Qt Quick, QML or Widgets, no
+    // ui library), and a termination
     // signal, or the terminal it ran in going away, ends it with exit code 0 after it told its
     // peers that it leaves. Started under a desktop session's soft limit on open files, it runs
     // under the hard limit.
@@ -219,6 +220,10 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(sawNoDisplayLine() || program.state() == QProcess::NotRunning, 20000);
         QVERIFY2(sawNoDisplayLine(), qPrintable(output));
+        const QRegularExpression dispatcherLine("\\[Init\\] Event dispatcher: (\\S+)");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dispatcherLine.match(output += QString::fromUtf8(program.readAllStandardOutput())).hasMatch(), 5000);
+        QVERIFY2(!dispatcherLine.match(output).captured(1).contains("Glib"), qPrintable(output));
         const QByteArray maps = mappedFiles(program.processId());
         QVERIFY2(maps.contains("libplovaxen-shell.so"), maps.constData());
         for (const char* library : {"libQt6Quick.so", "libQt6Qml.so", "libQt6Widgets.so", "libplovaxen-ui.so",
