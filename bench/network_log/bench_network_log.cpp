@@ -6,15 +6,15 @@
 // Two figures:
 // - the interface thread's CPU time per line: the thread's CPU time while the lines come in, less
 //   its CPU time over as long with the page open and no new line, divided by the lines; this holds
-//   the row's making, the layout, and the scene graph's synchronisation with the render thread;
+//   the row's making, the layout, and the drawing where it happens on that thread;
 // - the time each line takes to reach the page's rows (the log's append until it returns);
 // each with the page scrolled to its oldest line, then to its newest.
 //
 // bench_network_log [--lines N] [--rate PER_SECOND]   (defaults 500 and 50)
 //
-// Qt Quick draws on a render thread of its own where it can: run it under an X server with the
-// threaded render loop (as the program itself does), or offscreen with QT_QUICK_BACKEND=software
-// and QSG_RENDER_LOOP=threaded (the default here when neither is set).
+// By default it draws as the program does: Qt Quick's software renderer on the basic render loop,
+// so the drawing is the interface thread's work too. QSG_RENDER_LOOP=threaded moves the drawing to
+// a render thread, which leaves the rows and the layout alone in the figure.
 
 #include "GallerySession.h"
 #include "LatencyFigures.h"
@@ -104,10 +104,8 @@ qint64 cpuOver(int ms, int intervalMs, const std::function<void()>& tick) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) {
-        qputenv("QT_QUICK_BACKEND", "software");
-        qputenv("QSG_RENDER_LOOP", "threaded");
-    }
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
