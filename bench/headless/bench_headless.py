@@ -37,7 +37,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from private_run import private_environment, refuse_unless_private_network  # noqa: E402
+from private_run import private_environment, refuse_unless_private_network, status_kb  # noqa: E402
 
 POLL_S = 0.001
 START_TIMEOUT_S = 30
@@ -119,11 +119,7 @@ class Program:
         raise RuntimeError(f"no answer within {START_TIMEOUT_S} s")
 
     def status_kb(self, field):
-        with open(f"/proc/{self.process.pid}/status") as status:
-            for line in status:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1])
-        return 0
+        return status_kb(self.process.pid, field)
 
     def breakdown(self):
         """(Rss kB, Pss kB) by what is mapped: a file's name, [heap], [stack] or [anonymous]."""

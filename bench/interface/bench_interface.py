@@ -27,7 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from private_run import private_environment, refuse_unless_private_network  # noqa: E402
+from private_run import private_environment, refuse_unless_private_network, status_kb  # noqa: E402
 
 PROBE_LINE = "plovaxen-first-frame"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -67,11 +67,7 @@ class Program:
         return int(fields[11]) + int(fields[12])  # utime + stime, every thread
 
     def memory_kb(self, field):
-        with open("/proc/%d/status" % self.process.pid) as status:
-            for line in status:
-                if line.startswith(field + ":"):
-                    return int(line.split()[1])
-        return 0
+        return status_kb(self.process.pid, field)
 
     def idle_cpu_percent(self, seconds):
         before, start = self.cpu_ticks(), time.monotonic()

@@ -22,19 +22,13 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from private_run import status_kb  # noqa: E402
 from support import Lan  # noqa: E402
 
 TABS = ["History", "Devices", "Settings", "About", "Media"]
 WIDE_AND_WELCOMED = {"prefs.version": 2, "prefs.welcome_completed": True,
                      "prefs.window_dimensions": json.dumps({"x": 40, "y": 40, "width": 820, "height": 680})}
-
-
-def memory_mb(pid, field):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1]) / 1024
-    raise RuntimeError(f"no {field} for process {pid}")
 
 
 def walk(settle_s):
@@ -44,7 +38,7 @@ def walk(settle_s):
         pid = alpha.log.process.pid
         alpha.ui.find("push button", "Media", states=["selected"])
         time.sleep(settle_s)
-        at_start = memory_mb(pid, "VmRSS")
+        at_start = status_kb(pid, "VmRSS") / 1024
         for tab in TABS:
             alpha.ui.click("push button", tab)
             alpha.ui.find("push button", tab, states=["selected"])
@@ -54,8 +48,8 @@ def walk(settle_s):
         alpha.ui.press_key("Escape")
         alpha.ui.wait_gone("dialog", "This Device")
         time.sleep(settle_s)
-        after = memory_mb(pid, "VmRSS")
-        peak = memory_mb(pid, "VmHWM")
+        after = status_kb(pid, "VmRSS") / 1024
+        peak = status_kb(pid, "VmHWM") / 1024
         faults = alpha.interface_faults()
         if faults:
             raise RuntimeError(f"the interface wrote warnings: {faults}")

@@ -30,3 +30,12 @@ def private_environment(home, drop=(), **extra):
     })
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
     return env
+
+
+def status_kb(pid, field):
+    """A field of /proc/<pid>/status in kB (VmRSS, VmHWM ...); 0 when the process has none."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
