@@ -13,6 +13,9 @@ ListView {
     required property NetworkLogViewModel log
 
     readonly property real boxWidth: Math.min(540, width)
+    // Where the rows and what follows them stand: the box, 16 in from its sides.
+    readonly property real columnX: (width - boxWidth) / 2 + 16
+    readonly property real columnWidth: boxWidth - 32
     // Made once for every row, not evaluated again by each one.
     readonly property font timeFont: Qt.font({family: Theme.fonts[TextStyle.BodyMedium].family,
                                               pixelSize: Theme.fonts[TextStyle.BodyMedium].pixelSize,
@@ -45,8 +48,8 @@ ListView {
         implicitHeight: Math.max(timeText.height, lineText.height)
 
         Item {
-            x: (list.width - list.boxWidth) / 2 + 16
-            width: list.boxWidth - 32
+            x: list.columnX
+            width: list.columnWidth
             height: logRow.height
 
             StyledText {
@@ -72,8 +75,8 @@ ListView {
 
         Column {
             id: footColumn
-            x: (list.width - list.boxWidth) / 2 + 16
-            width: list.boxWidth - 32
+            x: list.columnX
+            width: list.columnWidth
 
             StyledText {
                 visible: list.log.logEmpty
