@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
     firstListing.print("    ");
     std::printf("  second listing (files unchanged, none read)\n");
     secondListing.print("    ");
+    const double savedMs = firstListing.percentileMs(0.5) - secondListing.percentileMs(0.5);
     std::printf("  reading and checking one file  %.1f us (p50 of the first listing less the second's, per file)\n",
-                (firstListing.percentileMs(0.5) - secondListing.percentileMs(0.5)) * 1e3 / double(std::max<qsizetype>(listed, 1)));
+                savedMs * 1e3 / double(std::max<qsizetype>(listed, 1)));
 
     // The check alone: the MIME database's work on heads already in memory.
     QElapsedTimer timer;

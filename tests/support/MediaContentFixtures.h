@@ -111,8 +111,8 @@ inline QList<MediaContentCase> mediaContentCases() {
         {"file type box too small for its brand, executable", "clip.mp4", isoMedia("XAVC", 12), 0755, false},
         {"file type box of an implausible size, executable", "clip.mp4", isoMedia("XAVC", 0x7A6A6A6A), 0755, false},
         {"brand that is no text, executable", "clip.mp4", isoMedia(QByteArray("\n\0\xFF\x01", 4)), 0755, false},
-        {"script with a recording's header behind its first line, executable", "clip.mp4", "#!/bin/sh\n" + isoMedia("XAVC"), 0755,
-         false},
+        {"script with a recording's header behind its first line, executable", "clip.mp4",
+         "#!/bin/sh\n" + isoMedia("XAVC"), 0755, false},
         {"camera recording named as a launcher", "clip.desktop", isoMedia("XAVC"), 0644, false},
     };
 }

@@ -15,10 +15,11 @@ namespace {
 QString refusal(const QString& path) {
     const QFileInfo file(path);
     if (!file.exists()) return QStringLiteral("it does not exist");
-    // A link is judged by its own name too, and by what it points to.
-    if (hasProgramName(file.fileName())) return QStringLiteral("its name is a program's");
     const QFileInfo target(file.canonicalFilePath());
-    if (!target.isFile()) return hasProgramName(target.fileName()) ? QStringLiteral("its name is a program's") : QString();
+    // A link is judged by its own name too, and by what it points to.
+    if (hasProgramName(file.fileName()) || hasProgramName(target.fileName()))
+        return QStringLiteral("its name is a program's");
+    if (!target.isFile()) return {};
     QFile content(target.filePath());
     if (!content.open(QIODevice::ReadOnly)) return QStringLiteral("it cannot be read");
     constexpr QFile::Permissions kExecutable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;

@@ -166,9 +166,10 @@ private Q_SLOTS:
 
         // Full: what does not fit is read again next time, and listed all the same.
         CountedCache small(2);
-        QCOMPARE(small.namesAndReads({tree.path("first"), tree.path("second")}), (Listed{{"a.mkv", "b.mkv", "d.mkv"}, 3}));
+        const QStringList both{tree.path("first"), tree.path("second")};
+        QCOMPARE(small.namesAndReads(both), (Listed{{"a.mkv", "b.mkv", "d.mkv"}, 3}));
         QCOMPARE(small.cache.size(), 2);
-        QCOMPARE(small.namesAndReads({tree.path("first"), tree.path("second")}), (Listed{{"a.mkv", "b.mkv", "d.mkv"}, 1}));
+        QCOMPARE(small.namesAndReads(both), (Listed{{"a.mkv", "b.mkv", "d.mkv"}, 1}));
         QCOMPARE(small.cache.size(), 2);
     }
 };

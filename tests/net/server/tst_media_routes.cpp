@@ -552,27 +552,24 @@ private Q_SLOTS:
         QVERIFY(writeFile(folder.filePath(names[0]), isoMedia("XAVC", 28)) &&
                 writeFile(folder.filePath(names[1]), isoMedia("CAEP", 20)) &&
                 writeFile(folder.filePath(names[2]), shellScript()));
-        for (const QString& name : names)
-            QVERIFY(QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                                     QFile::ReadGroup | QFile::ExeGroup |
-                                                                     QFile::ReadOther | QFile::ExeOther));
+        constexpr QFile::Permissions kAsOnExFat = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        for (const QString& name : names) QVERIFY(QFile::setPermissions(folder.filePath(name), kAsOnExFat));
         useMediaFolder(folder.path());
         const auto listed = fromJson<MediaFileListDto>(jsonObject(
             fixture_->get("/velmor/remote/media/files?pairId=" + peer_.id.toLatin1(), &testIdentities().peer)));
         QCOMPARE(listed.files.size(), size_t(2));
         fixture_->host.setAnswer(QStringLiteral("openFile"), HostAnswer::success(true));
-        for (size_t i = 0; i < 2; ++i) {
-            QCOMPARE(listed.files[i].name, names[int(i)]);
-            QCOMPARE(fixture_->post("/velmor/remote/open-file", openFileBody(peer_.id, listed.files[i].id),
-                                    &testIdentities().peer)
-                         .status,
+        for (int i = 0; i < 2; ++i) {
+            const MediaFileDto& file = listed.files[size_t(i)];
+            QCOMPARE(file.name, names[i]);
+            QCOMPARE(fixture_->post("/velmor/remote/open-file", openFileBody(peer_.id, file.id), &testIdentities().peer).status,
                      200);
             QCOMPARE(fixture_->host.arguments.last().toMap().value("path").toString(),
-                     QFileInfo(folder.filePath(names[int(i)])).canonicalFilePath());
+                     QFileInfo(folder.filePath(names[i])).canonicalFilePath());
         }
-        QCOMPARE(fixture_->post("/velmor/remote/open-file", openFileBody(peer_.id, mediaFileIdOf(folder.filePath(names[2]))),
-                                &testIdentities().peer)
-                     .status,
+        const QString scriptId = mediaFileIdOf(folder.filePath(names[2]));
+        QCOMPARE(fixture_->post("/velmor/remote/open-file", openFileBody(peer_.id, scriptId), &testIdentities().peer).status,
                  404);
     }
 
