@@ -1,11 +1,14 @@
 // How long a media listing takes when every file's first kilobyte is read and judged, against
-// the 5 s limit of one listing: a folder tree of N files (default 2,000, the listing's cap) as an
-// exFAT card shows them (every file executable) is listed R times (default 10). It prints the
-// listing's p50/p99/max, and the content check alone per file. The files lie in a temporary
-// folder on the local disk, warm in the page cache after the first run; a network share adds
-// its round trip per file to the figures.
+// the 5 s limit of one listing, and how long the same listing takes again while the files are
+// unchanged (their content checks remembered, no file opened): a folder tree of N files (default
+// 2,000, the listing's cap) as an exFAT card shows them (every file executable) is listed twice
+// in each of R runs (default 10), each run with an empty content cache. It prints p50/p99/max of
+// the first and of the second listings, and the content check alone per file. The files lie in
+// a temporary folder on the local disk, warm in the page cache after the first run; a network
+// share adds its round trip per file read to the figures.
 #include "LatencyFigures.h"
 #include "MediaContentFixtures.h"
+#include "core/media/MediaContentCache.h"
 #include "core/media/MediaFileContent.h"
 #include "core/media/MediaFileIndex.h"
 
@@ -27,6 +30,7 @@ namespace {
 QList<QPair<QString, QByteArray>> mediaKinds() {
     return {{"mkv", testing::matroskaVideo()},
             {"mp4", testing::mp4Video()},
+            {"m4v", testing::isoMedia("XAVC", 28)},
             {"mp3", testing::mp3Audio()},
             {"wmv", testing::asfMedia()},
             {"png", testing::pngPicture()}};
@@ -62,17 +66,33 @@ int main(int argc, char** argv) {
     }
 
     std::printf("media listing of %d executable files (%d runs)\n", files, runs);
-    bench::LatencyFigures listing;
+    bench::LatencyFigures firstListing;
+    bench::LatencyFigures secondListing;
     qsizetype listed = 0;
-    for (int run = 0; run < runs; ++run) {
+    bool sameBothTimes = true;
+    const auto timedListing = [&](bench::LatencyFigures& figures, MediaContentCache& cache) {
         QElapsedTimer timer;
         timer.start();
-        const MediaFileList list = QCoro::waitFor(listMediaFiles(extensions, {root.filePath("card")}));
-        listing.add(timer.nsecsElapsed());
-        listed = qsizetype(list.files.size());
+        MediaFileList list = QCoro::waitFor(listMediaFiles(extensions, {root.filePath("card")}, systemClock(), cache));
+        figures.add(timer.nsecsElapsed());
+        return list;
+    };
+    for (int run = 0; run < runs; ++run) {
+        MediaContentCache cache;
+        const MediaFileList first = timedListing(firstListing, cache);
+        const MediaFileList second = timedListing(secondListing, cache);
+        listed = qsizetype(first.files.size());
+        sameBothTimes = sameBothTimes && first == second;
     }
-    std::printf("  files listed %lld\n", static_cast<long long>(listed));
-    listing.print("  ");
+    std::printf("  files listed %lld%s\n", static_cast<long long>(listed),
+                sameBothTimes ? "" : " (the second listing differed)");
+    std::printf("  first listing (every file read)\n");
+    firstListing.print("    ");
+    std::printf("  second listing (files unchanged, none read)\n");
+    secondListing.print("    ");
+    const double savedMs = firstListing.percentileMs(0.5) - secondListing.percentileMs(0.5);
+    std::printf("  reading and checking one file  %.1f us (p50 of the first listing less the second's, per file)\n",
+                savedMs * 1e3 / double(std::max<qsizetype>(listed, 1)));
 
     // The check alone: the MIME database's work on heads already in memory.
     QElapsedTimer timer;
@@ -84,5 +104,5 @@ int main(int argc, char** argv) {
     }
     std::printf("  content check alone  %.1f us per file (%d of %d accepted)\n",
                 double(timer.nsecsElapsed()) / 1e3 / files, accepted, files);
-    return listed == qsizetype(std::min(files, 2000)) ? 0 : 1;
+    return listed == qsizetype(std::min(files, 2000)) && sameBothTimes ? 0 : 1;
 }

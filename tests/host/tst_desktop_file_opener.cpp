@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace plovaxen;
 using namespace plovaxen::testing;
 
@@ -47,17 +49,6 @@ private Q_SLOTS:
         write("script.sh", QFile::ReadOwner | QFile::ExeOther);
         write("app.desktop");
         write("APP.DESKTOP");
-        // As every file of an exFAT, NTFS or SMB mount shows: readable, writable and executable.
-        constexpr QFile::Permissions kMountedFat = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-        write("card film.mkv", kMountedFat, matroskaVideo());
-        write("card song.mp3", kMountedFat, mp3Audio());
-        write("elf.mp4", kMountedFat, elfProgram());
-        write("elf kept plain.mp4", QFile::ReadOwner, elfProgram());
-        write("script.mp4", kMountedFat, shellScript());
-        write("script kept plain.mp4", QFile::ReadOwner, shellScript());
-        write("launcher.mkv", QFile::ReadOwner, desktopLauncher());
-        write("program.mp4", QFile::ReadOwner, windowsProgram());
         QDir(dir_.path()).mkdir("folder");
         QFile::link(dir_.filePath("tool"), dir_.filePath("innocent.mp4"));
         QFile::link(dir_.filePath("app.desktop"), dir_.filePath("launcher"));
@@ -82,14 +73,6 @@ private Q_SLOTS:
         QTest::newRow("desktop launcher in capitals") << "APP.DESKTOP" << "";
         QTest::newRow("media name linked to a program") << "innocent.mp4" << "";
         QTest::newRow("link to a launcher") << "launcher" << "";
-        QTest::newRow("video with execute bits") << "card film.mkv" << "card film.mkv";
-        QTest::newRow("audio with execute bits") << "card song.mp3" << "card song.mp3";
-        QTest::newRow("ELF named like a film") << "elf.mp4" << "";
-        QTest::newRow("ELF without execute bits") << "elf kept plain.mp4" << "";
-        QTest::newRow("shell script named like a film") << "script.mp4" << "";
-        QTest::newRow("shell script without execute bits") << "script kept plain.mp4" << "";
-        QTest::newRow("desktop launcher named like a film") << "launcher.mkv" << "";
-        QTest::newRow("Windows program named like a film") << "program.mp4" << "";
     }
     void opensMediaAndRefusesPrograms() {
         QFETCH(QString, name);
@@ -100,6 +83,32 @@ private Q_SLOTS:
             QCOMPARE(opened_.urls, QList<QUrl>{});
         else
             QCOMPARE(opened_.urls, QList<QUrl>{QUrl::fromLocalFile(dir_.filePath(opens))});
+    }
+
+    // The media-file index judges the same table (tst_media_file_index): what one of them
+    // refuses, the other refuses too, and recordings on a card open from both.
+    void opensWhatTheMediaIndexLists_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("opens");
+        for (const MediaContentCase& row : mediaContentCases())
+            QTest::newRow(row.tag) << row.name << row.content << row.mode << row.openable;
+    }
+    void opensWhatTheMediaIndexLists() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        QFETCH(bool, opens);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+        QCOMPARE(DesktopFileOpener().open(path), opens);
+        QCOMPARE(opened_.urls, opens ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     }
 };
 

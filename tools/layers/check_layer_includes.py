@@ -4,8 +4,9 @@
     check_layer_includes.py [--source-dir DIR]
 
 Layers only point down: shell -> ui -> net -> core, with i18n beside core (i18n itself uses
-only core's logging). The host sees the shell's entries (with and without a window) and core's
-channel, logging and time.
+only core's logging). The host sees the shell's entries (with and without a window), core's
+channel, logging and time, and core's media content check (so that its file opener refuses
+exactly what the media-file index refuses).
 Includes are read as the build reads them: "core/..." and the like from the layer roots
 below app/, anything else from the including file's own folder (or, in host/, from host/).
 Prints one line per violation and exits with 1 when there is any, 0 otherwise.
@@ -27,7 +28,8 @@ ALLOWED = {
 # Narrower allowances, as path prefixes, for includes a folder may make beyond its own layer.
 ALLOWED_PREFIXES = {
     "i18n": ("core/logging/",),
-    "host": ("shell/AppEntry.h", "shell/interface/InterfaceEntry.h", "core/channel/", "core/logging/", "core/time/"),
+    "host": ("shell/AppEntry.h", "shell/interface/InterfaceEntry.h", "core/channel/", "core/logging/", "core/time/",
+             "core/media/MediaFileContent.h"),
 }
 LAYERS = set(ALLOWED)
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

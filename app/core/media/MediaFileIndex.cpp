@@ -15,13 +15,14 @@
 
 namespace plovaxen {
 
-QCoro::Task<MediaFileList> listMediaFiles(QSet<QString> extensions, QStringList folders, const Clock& clock)
+QCoro::Task<MediaFileList> listMediaFiles(QSet<QString> extensions, QStringList folders, const Clock& clock,
+                                          MediaContentCache& contentCache)
 {
     // The future is awaited as a named value: g++ 12 destroys the captures of a lambda that is
     // a temporary inside a co_await expression twice.
-    QFuture<MediaFolderWalk> pendingWalk =
-        QtConcurrent::run([extensions = std::move(extensions), folders = std::move(folders), &clock] {
-            return walkMediaFolders(extensions, folders, clock);
+    QFuture<MediaFolderWalk> pendingWalk = QtConcurrent::run(
+        [extensions = std::move(extensions), folders = std::move(folders), &clock, &contentCache] {
+            return walkMediaFolders(extensions, folders, clock, contentCache);
         });
     MediaFolderWalk walk = co_await pendingWalk;
 
@@ -56,7 +57,7 @@ std::optional<QString> resolveMediaFile(const QSet<QString>& extensions, const Q
         return std::nullopt;
     const auto native = nativePathOf(*realPath);
     const std::optional<RegularFileHead> opened = native ? readRegularFileHead(AT_FDCWD, *native) : std::nullopt;
-    if (!opened || !isOpenableMediaContent(*realPath, opened->head, opened->hasExecuteBit()))
+    if (!opened || !isOpenableMediaContent(*realPath, opened->head, hasExecuteBit(opened->status)))
         return std::nullopt;
     for (const QString& folder : folders) {
         if (!directoryExistsAt(folder))

@@ -1,7 +1,6 @@
 #include "core/media/MediaFolderWalk.h"
 
 #include "core/media/FileSystemError.h"
-#include "core/media/MediaFileContent.h"
 #include "core/media/MediaFileExtension.h"
 #include "core/media/MediaFileId.h"
 #include "core/media/MediaPaths.h"
@@ -48,8 +47,8 @@ DirectoryHandle openDirectory(const PendingDirectory& pending)
 
 class MediaWalker {
 public:
-    MediaWalker(const QSet<QString>& extensions, const Clock& clock)
-        : extensions_(extensions), clock_(clock), start_(clock.now())
+    MediaWalker(const QSet<QString>& extensions, const Clock& clock, MediaContentCache& contentCache)
+        : extensions_(extensions), clock_(clock), start_(clock.now()), contentChecks_(contentCache)
     {
     }
 
@@ -125,7 +124,7 @@ private:
             if (type == DT_DIR)
                 stack.push_back({path, false});
             else if (type == DT_REG && isWanted(path))
-                addFile(path, label, readRegularFileHead(descriptor, QByteArray(entry->d_name)));
+                addFile(path, label, contentChecks_.judge(descriptor, QByteArray(entry->d_name), path));
         }
         return true;
     }
@@ -138,9 +137,9 @@ private:
     // A file that cannot be read cannot show what it is, so it is not listed: neither can the
     // desktop open it. Nor is an entry replaced by something else since it was read, or a file
     // that would run a program when opened.
-    void addFile(const QString& path, const QString& label, const std::optional<RegularFileHead>& opened)
+    void addFile(const QString& path, const QString& label, const std::optional<JudgedMediaFile>& judged)
     {
-        if (!opened || !isOpenableMediaContent(path, opened->head, opened->hasExecuteBit()))
+        if (!judged || !judged->openable)
             return;
         seen_.insert(path);
         MediaFile file;
@@ -148,7 +147,7 @@ private:
         file.name = path.mid(path.lastIndexOf(u'/') + 1);
         file.ext = fileExtensionOf(path);
         file.folderLabel = label;
-        const struct stat& status = opened->status;
+        const struct stat& status = judged->status;
         file.sizeBytes = qint64(status.st_size);
         file.modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
         result_.files.push_back({path, std::move(file)});
@@ -157,15 +156,17 @@ private:
     const QSet<QString>& extensions_;
     const Clock& clock_;
     const MonotonicTime start_;
+    MediaContentCache::Listing contentChecks_;
     QSet<QString> seen_;
     MediaFolderWalk result_;
 };
 
 }  // namespace
 
-MediaFolderWalk walkMediaFolders(const QSet<QString>& extensions, const QStringList& folders, const Clock& clock)
+MediaFolderWalk walkMediaFolders(const QSet<QString>& extensions, const QStringList& folders, const Clock& clock,
+                                 MediaContentCache& contentCache)
 {
-    return MediaWalker(extensions, clock).run(folders);
+    return MediaWalker(extensions, clock, contentCache).run(folders);
 }
 
 }  // namespace plovaxen

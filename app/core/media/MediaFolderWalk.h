@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/media/MediaContentCache.h"
 #include "core/media/MediaFileList.h"
 #include "core/time/Clock.h"
 
@@ -30,9 +31,10 @@ struct MediaFolderWalk {
 // clock. A configured folder may itself be a symbolic link; links inside it are neither listed
 // nor entered. Names that are not valid UTF-8 are skipped, and so is every file whose first
 // bytes cannot be read or fail isOpenableMediaContent (programs; with an execute bit, anything
-// but media); a folder or directory that cannot be read is skipped. Each file is opened once,
-// its first kMediaContentHeadSize bytes read, and nothing more.
+// but media); a folder or directory that cannot be read is skipped. A file is opened, its first
+// kMediaContentHeadSize bytes read, only when `contentCache` holds no verdict for it as it is.
 // Blocks on the file system: run it on a worker. Only clock.now() is called, from that worker.
-MediaFolderWalk walkMediaFolders(const QSet<QString>& extensions, const QStringList& folders, const Clock& clock);
+MediaFolderWalk walkMediaFolders(const QSet<QString>& extensions, const QStringList& folders, const Clock& clock,
+                                 MediaContentCache& contentCache);
 
 }  // namespace plovaxen

@@ -85,7 +85,7 @@ bool isSameOrInsideFolder(const QString& path, const QString& folder)
     return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
 }
 
-bool RegularFileHead::hasExecuteBit() const
+bool hasExecuteBit(const struct stat& status)
 {
     return (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }

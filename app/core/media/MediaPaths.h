@@ -39,9 +39,10 @@ bool isSameOrInsideFolder(const QString& path, const QString& folder);
 struct RegularFileHead {
     struct stat status;
     QByteArray head;
-
-    bool hasExecuteBit() const;
 };
+
+// Whether any of the file's execute bits (owner, group, others) is set.
+bool hasExecuteBit(const struct stat& status);
 
 // The status and head of `name`, relative to the directory descriptor `directory` (AT_FDCWD for
 // the working directory); none when it is no regular file, is a symbolic link, or cannot be

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "core/media/FileSystemError.h"
+#include "core/media/MediaFileExtension.h"
 #include "core/media/MediaFileIdCache.h"
 #include "core/media/MediaFileIndex.h"
 
@@ -202,29 +203,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("listed");
-
-        QTest::newRow("video, executable as on exFAT") << "film.mkv" << matroskaVideo() << 0755 << true;
-        QTest::newRow("video, executable by its owner only") << "film.mp4" << mp4Video() << 0744 << true;
-        QTest::newRow("audio, executable") << "song.mp3" << mp3Audio() << 0755 << true;
-        QTest::newRow("Windows Media, named by its kind, executable") << "clip.wmv" << asfMedia() << 0755 << true;
-        QTest::newRow("picture, executable") << "photo.png" << pngPicture() << 0755 << true;
-        QTest::newRow("drawing") << "drawing.svg" << svgPicture() << 0644 << true;
-        QTest::newRow("drawing, executable: text a shell runs") << "drawing.svg" << svgPicture() << 0755 << false;
-        QTest::newRow("unknown content, executable") << "film.mkv" << QByteArray(300, '\x5A') << 0755 << false;
-        // Two bytes make a TGA picture to the MIME database, which a film's name does not match.
-        QTest::newRow("a picture by chance, named like a film, executable")
-            << "film.mkv" << QByteArray("A\x01\x01\necho run\n") << 0755 << false;
-        QTest::newRow("empty, executable") << "film.mkv" << QByteArray() << 0755 << false;
-        QTest::newRow("ELF named like a film, executable") << "film.mp4" << elfProgram() << 0755 << false;
-        QTest::newRow("ELF named like a film") << "film.mp4" << elfProgram() << 0644 << false;
-        QTest::newRow("shell script named like a film, executable") << "film.mp4" << shellScript() << 0755 << false;
-        QTest::newRow("shell script named like a film") << "film.mp4" << shellScript() << 0644 << false;
-        QTest::newRow("script of any interpreter") << "film.mkv" << envScript() << 0644 << false;
-        QTest::newRow("commands without #!, executable") << "film.mkv" << bareCommands() << 0755 << false;
-        QTest::newRow("desktop launcher named like a film") << "film.mkv" << desktopLauncher() << 0644 << false;
-        QTest::newRow("Windows program named like a film") << "film.mp4" << windowsProgram() << 0644 << false;
-        QTest::newRow("Java archive, allowed by the user") << "tool.jar" << QByteArray("PK\x03\x04\x14\0\x08\0", 8) << 0644
-                                                           << false;
+        for (const MediaContentCase& row : mediaContentCases())
+            QTest::newRow(row.tag) << row.name << row.content << row.mode << row.openable;
     }
     void contentDecidesWhatIsListedAndOpened()
     {
@@ -234,7 +214,10 @@ private Q_SLOTS:
         QFETCH(bool, listed);
         MediaTree tree;
         tree.write("media/" + name, content, mode_t(mode));
-        const QSet<QString> extensions{"mkv", "mp4", "mp3", "wmv", "png", "svg", "jar"};
+        // Whatever the user allows: the extension list lets every name of the table through.
+        QSet<QString> extensions;
+        for (const MediaContentCase& row : mediaContentCases())
+            extensions.insert(fileExtensionOf(row.name));
         const QStringList folders{tree.path("media")};
 
         const MediaFileList list = listNow(extensions, folders);

@@ -1,3 +1,4 @@
+#include "MediaContentFixtures.h"
 #include "ServerFixture.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
@@ -543,6 +544,35 @@ private Q_SLOTS:
                  200);
     }
 
+    // Recordings as a camera leaves them on an exFAT card: every file executable, of brands the
+    // MIME database does not know. Both are listed and opened; a script beside them is neither.
+    void cameraRecordingsOnACardAreListedAndOpened() {
+        QTemporaryDir folder;
+        const QStringList names{QStringLiteral("C0001.MP4"), QStringLiteral("MVI_0002.MP4"), QStringLiteral("run.mp4")};
+        QVERIFY(writeFile(folder.filePath(names[0]), isoMedia("XAVC", 28)) &&
+                writeFile(folder.filePath(names[1]), isoMedia("CAEP", 20)) &&
+                writeFile(folder.filePath(names[2]), shellScript()));
+        constexpr QFile::Permissions kAsOnExFat = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        for (const QString& name : names) QVERIFY(QFile::setPermissions(folder.filePath(name), kAsOnExFat));
+        useMediaFolder(folder.path());
+        const auto listed = fromJson<MediaFileListDto>(jsonObject(
+            fixture_->get("/velmor/remote/media/files?pairId=" + peer_.id.toLatin1(), &testIdentities().peer)));
+        QCOMPARE(listed.files.size(), size_t(2));
+        fixture_->host.setAnswer(QStringLiteral("openFile"), HostAnswer::success(true));
+        for (int i = 0; i < 2; ++i) {
+            const MediaFileDto& file = listed.files[size_t(i)];
+            QCOMPARE(file.name, names[i]);
+            QCOMPARE(fixture_->post("/velmor/remote/open-file", openFileBody(peer_.id, file.id), &testIdentities().peer).status,
+                     200);
+            QCOMPARE(fixture_->host.arguments.last().toMap().value("path").toString(),
+                     QFileInfo(folder.filePath(names[i])).canonicalFilePath());
+        }
+        const QString scriptId = mediaFileIdOf(folder.filePath(names[2]));
+        QCOMPARE(fixture_->post("/velmor/remote/open-file", openFileBody(peer_.id, scriptId), &testIdentities().peer).status,
+                 404);
+    }
+
     void openFileRefusals() {
         peer_.allowOpenFile = false;
         fixture_->storePairedDevices({peer_});
@@ -558,9 +588,9 @@ private Q_SLOTS:
     }
 
 private:
-    static bool writeFile(const QString& path) {
+    static bool writeFile(const QString& path, const QByteArray& content = "data") {
         QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write("data") == 4;
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
     }
 
     void useMediaFolder(const QString& path) {

@@ -39,7 +39,8 @@ class LayerIncludes(unittest.TestCase):
             write(root, "app/tools/Helper.h")
             write(root, "host/channel/Handler.h")
             write(root, "host/main.cpp", "channel/Handler.h", "shell/AppEntry.h", "core/time/Clock.h",
-                  "core/state/Store.h", "shell/StartUp.h", "net/server/Server.h", "ui/Window.h")
+                  "core/state/Store.h", "shell/StartUp.h", "net/server/Server.h", "ui/Window.h",
+                  "core/media/MediaFileContent.h", "core/media/MediaPaths.h")
 
             result = run_checker(root)
 
@@ -53,13 +54,20 @@ class LayerIncludes(unittest.TestCase):
             "app/tools: a folder of app/ that is no layer; name it in ALLOWED",
             "app/ui/Window.h:2: ui may not include shell/wiring/Wiring.h (ui sees core, i18n, net)",
             "host/main.cpp:4: host may not include core/state/Store.h "
-            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time, "
+            "core/media/MediaFileContent.h)",
             "host/main.cpp:5: host may not include shell/StartUp.h "
-            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time, "
+            "core/media/MediaFileContent.h)",
             "host/main.cpp:6: host may not include net/server/Server.h "
-            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time, "
+            "core/media/MediaFileContent.h)",
             "host/main.cpp:7: host may not include ui/Window.h "
-            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time)",
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time, "
+            "core/media/MediaFileContent.h)",
+            "host/main.cpp:9: host may not include core/media/MediaPaths.h "
+            "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time, "
+            "core/media/MediaFileContent.h)",
         ])
 
 
