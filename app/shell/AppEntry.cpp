@@ -7,8 +7,8 @@
 #include "shell/NetworkChangeRestart.h"
 #include "shell/ShellStartUp.h"
 #include "shell/StartUp.h"
-#include "ui/window/AutostartEntry.h"
-#include "ui/window/LogindPowerEvents.h"
+#include "ui/session/AutostartEntry.h"
+#include "ui/session/LogindPowerEvents.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
