@@ -1,14 +1,18 @@
+#include "DisplayLoss.h"
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
 #include "HostWindow.h"
 #include "OpenFileLimit.h"
 #include "QuickRenderer.h"
+#include "QuitRequestFilter.h"
 #include "TerminationSignals.h"
 #include "TestMain.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -32,6 +36,9 @@ bool signalInMask(qint64 pid, const QByteArray& mask, int signalNumber) {
 }
 bool catchesSignal(qint64 pid, int signalNumber) { return signalInMask(pid, "SigCgt", signalNumber); }
 bool ignoresSignal(qint64 pid, int signalNumber) { return signalInMask(pid, "SigIgn", signalNumber); }
+
+// What the display-loss hook saw (a hook is a plain function: Qt ends the process after it).
+int displayLosses = 0;
 
 // The soft and hard limit on open files of a process, as /proc shows them.
 std::pair<QByteArray, QByteArray> openFileLimitsOf(qint64 pid) {
@@ -177,6 +184,59 @@ private Q_SLOTS:
         ::sigaction(signalNumber, nullptr, &after);
         QVERIFY(after.sa_handler == started.sa_handler);
         ::sigaction(signalNumber, &before, nullptr);
+    }
+
+    // Qt's warning that the display connection broke is the one moment left before it ends the
+    // process (X11: exit(1) next; Wayland: _exit(1)); nothing else counts.
+    void displayLossIsToldByQtsWarning_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("loss");
+        QTest::newRow("X11") << int(QtWarningMsg) << "The X11 connection broke (error 1). Did the X11 server die?"
+                             << true;
+        QTest::newRow("Wayland") << int(QtWarningMsg) << "The Wayland connection broke. Did the Wayland compositor die?"
+                                 << true;
+        QTest::newRow("Wayland protocol error")
+            << int(QtWarningMsg) << "The Wayland connection experienced a fatal error: Protocol error" << true;
+        QTest::newRow("another X11 warning") << int(QtWarningMsg) << "QXcbConnection: XCB error: 3 (BadWindow)"
+                                             << false;
+        QTest::newRow("the text, not as a warning")
+            << int(QtInfoMsg) << "The X11 connection broke (error 1). Did the X11 server die?" << false;
+    }
+    void displayLossIsToldByQtsWarning() {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(bool, loss);
+        QCOMPARE(isDisplayLossMessage(QtMsgType(type), message), loss);
+    }
+
+    // The hook runs on the warning, which still reaches the handler installed before (here Qt
+    // Test's, which fails the test on a message it was told to expect and did not get).
+    void displayLossRunsTheHookAndPassesEveryMessageOn() {
+        watchForDisplayLoss([] { ++displayLosses; });
+        QTest::ignoreMessage(QtWarningMsg, "QXcbConnection: XCB error: 3 (BadWindow)");
+        qWarning("QXcbConnection: XCB error: 3 (BadWindow)");
+        QCOMPARE(displayLosses, 0);
+        QTest::ignoreMessage(QtWarningMsg, "The X11 connection broke (error 1). Did the X11 server die?");
+        qWarning("The X11 connection broke (error %d). Did the X11 server die?", 1);
+        QCOMPARE(displayLosses, 1);
+    }
+
+    // The desktop's session manager ends the session with "die", which Qt's session management
+    // sends to the application as a Quit event. It reaches the application's own quit; left to
+    // Qt, it would end the event loop at once (this loop with 0), with nobody told.
+    void aQuitRequestReachesTheApplicationsOwnQuit() {
+        int quits = 0;
+        QuitRequestFilter filter([&quits] { ++quits; });
+        QCoreApplication::instance()->installEventFilter(&filter);
+        QEventLoop loop;
+        QTimer::singleShot(0, [] {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        });
+        QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+        QCOMPARE(loop.exec(), 7);
+        QCOMPARE(quits, 1);
     }
 
     // The soft limit on open files goes up to the hard limit; one that is there already stays.
