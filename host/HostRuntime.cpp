@@ -1,5 +1,6 @@
 #include "HostRuntime.h"
 
+#include "QuitRequestFilter.h"
 #include "TerminationSignals.h"
 #include "channel/HostMethodHandler.h"
 #include "core/time/Clock.h"
@@ -13,9 +14,11 @@ namespace plovaxen {
 
 HostRuntime::HostRuntime(QWindow* window)
     : termination_(std::make_unique<TerminationSignals>()),
+      quitRequests_(std::make_unique<QuitRequestFilter>([] { quitApplication(); })),
       backends_(std::make_unique<LinuxHostBackends>(QDBusConnection::sessionBus(), systemClock())),
       handler_(std::make_unique<HostMethodHandler>(messenger_, window, backends_->backends(), systemClock())) {
     QObject::connect(termination_.get(), &TerminationSignals::received, termination_.get(), [] { quitApplication(); });
+    QCoreApplication::instance()->installEventFilter(quitRequests_.get());
 }
 
 HostRuntime::~HostRuntime() = default;

@@ -12,10 +12,12 @@ namespace plovaxen {
 
 class HostMethodHandler;
 class LinuxHostBackends;
+class QuitRequestFilter;
 class TerminationSignals;
 
 // What the host runs with a window or without one: the method channel with its Linux back-ends,
-// and SIGINT and SIGTERM ending the application as the user's quit does. Made once the
+// and the termination signals and a request that the application quit (the desktop session
+// manager's end of the session) ending the application as the user's quit does. Made once the
 // application object exists; the window, when there is one, is the one the channel centres.
 class HostRuntime {
 public:
@@ -34,6 +36,7 @@ public:
 private:
     LocalBinaryMessenger messenger_;
     std::unique_ptr<TerminationSignals> termination_;
+    std::unique_ptr<QuitRequestFilter> quitRequests_;
     std::unique_ptr<LinuxHostBackends> backends_;
     std::unique_ptr<HostMethodHandler> handler_;
 };

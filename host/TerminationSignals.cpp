@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,9 +15,20 @@ namespace plovaxen {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Those that stay ignored when the process was started with them ignored.
+constexpr int kIgnorableSignals[] = {SIGINT, SIGHUP};
 
 volatile sig_atomic_t writeEnd = -1;
 struct sigaction previousActions[std::size(kSignals)];
+bool watched[std::size(kSignals)];
+
+bool startedIgnored(int signalNumber) {
+    if (std::find(std::begin(kIgnorableSignals), std::end(kIgnorableSignals), signalNumber) ==
+        std::end(kIgnorableSignals))
+        return false;
+    struct sigaction current {};
+    return ::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 void onSignal(int signalNumber) {
     const int savedErrno = errno;
@@ -45,19 +57,36 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previousActions[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        watched[i] = !startedIgnored(kSignals[i]);
+        if (watched[i])
+            ::sigaction(kSignals[i], &action, &previousActions[i]);
+        else
+            log.fine(QStringLiteral("SIG%1 was ignored when the program started and stays ignored")
+                         .arg(QString::fromLatin1(::sigabbrev_np(kSignals[i]))));
+    }
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
 }
 
 TerminationSignals::~TerminationSignals() {
     if (notifier_) {
-        for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previousActions[i], nullptr);
+        for (size_t i = 0; i < std::size(kSignals); ++i) {
+            if (watched[i]) ::sigaction(kSignals[i], &previousActions[i], nullptr);
+        }
         writeEnd = -1;
     }
     for (const int fd : pipe_) {
         if (fd >= 0) ::close(fd);
     }
+}
+
+bool TerminationSignals::watches(int signalNumber) const {
+    if (!notifier_) return false;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        if (kSignals[i] == signalNumber) return watched[i];
+    }
+    return false;
 }
 
 void TerminationSignals::drain() {

@@ -1,9 +1,11 @@
 #include "ApplicationIdentity.h"
+#include "DisplayLoss.h"
 #include "FirstFrameProbe.h"
 #include "HostRuntime.h"
 #include "HostWindow.h"
 #include "QuickRenderer.h"
 #include "WindowModule.h"
+#include "shell/AppEntry.h"
 #include "shell/interface/InterfaceEntry.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@ extern "C" Q_DECL_EXPORT int plovaxen_run_with_window(int argc, char** argv, con
     applyApplicationIdentity();
     // The application decides when the process ends, not the last window it closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Unless the display goes away: Qt then ends the process itself, and the peers are told first.
+    watchForDisplayLoss(announceExitNow);
 
     QPointer<HostWindow> window = new HostWindow;
     window->create();

@@ -3,12 +3,13 @@
 #include "core/channel/HostMessengerProvider.h"
 #include "core/logging/Log.h"
 #include "shell/ExitCleanup.h"
+#include "shell/FinalExitAnnouncement.h"
 #include "shell/InterfaceLauncher.h"
 #include "shell/NetworkChangeRestart.h"
 #include "shell/ShellStartUp.h"
 #include "shell/StartUp.h"
-#include "ui/window/AutostartEntry.h"
-#include "ui/window/LogindPowerEvents.h"
+#include "ui/session/AutostartEntry.h"
+#include "ui/session/LogindPowerEvents.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -26,11 +27,15 @@ struct RunningApp {
     std::unique_ptr<ApplicationInterface> interface;
     std::unique_ptr<ShellStartUp> shellStartUp;
     Subscription networkChanges;
+    Subscription exitAnnouncementReady;
 };
 
 std::unique_ptr<RunningApp>& runningApp() {
-    static std::unique_ptr<RunningApp> app;
-    return app;
+    // Never destroyed with the process's statics: a process that exit() ends from inside the
+    // event loop (Qt does when the display connection breaks) still has its interface, whose
+    // items cannot be taken down any more then. The event loop's end releases it (aboutToQuit).
+    static std::unique_ptr<RunningApp>* const app = new std::unique_ptr<RunningApp>;
+    return *app;
 }
 
 bool exiting = false;
@@ -63,6 +68,8 @@ QCoro::Task<> startUp(QStringList arguments, std::shared_ptr<InterfaceLauncher> 
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningApp().reset(); });
         // Before the first look at the network, which starts the UDP listener through it.
         app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
+        // A window's display can go away under the process from now on (announceExitNow).
+        if (launcher) app->exitAnnouncementReady = FinalExitAnnouncement::ofProcess().standBy(*app->container);
         // The shell's start-up follows the interface's: a hidden window never draws a frame,
         // so it runs once the root view exists. Without a display nobody would see an
         // interface: the services start at once.
@@ -96,6 +103,8 @@ void startApplication(const QStringList& arguments, BinaryMessenger& messenger,
     QMetaObject::invokeMethod(
         qApp, [arguments, interface = std::move(interface)] { startUp(arguments, interface); }, Qt::QueuedConnection);
 }
+
+void announceExitNow() { FinalExitAnnouncement::ofProcess().sendNow(); }
 
 void quitApplication() {
     if (std::exchange(exiting, true)) return;

@@ -22,4 +22,11 @@ void startApplication(const QStringList& arguments, BinaryMessenger& messenger,
 // at most 400 ms), then ends the event loop with exit code 0. Later calls do nothing.
 void quitApplication();
 
+// Tells the peers that this instance leaves, at once, for a process with a window that is being
+// ended under the application: Qt ends it when its display connection breaks, without running
+// the event loop again. Works on any thread and never waits. Does nothing before the application
+// runs with an interface, and nothing once the exit announcement went out (by the user's quit,
+// say).
+void announceExitNow();
+
 }  // namespace plovaxen

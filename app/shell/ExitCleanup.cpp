@@ -5,6 +5,7 @@
 #include "core/providers/CoreProviders.h"
 #include "core/tasks/CompletionSignal.h"
 #include "net/client/ClientProviders.h"
+#include "shell/FinalExitAnnouncement.h"
 
 #include <memory>
 
@@ -36,6 +37,9 @@ QCoro::Task<> runExitCleanup(AppContainer& container) {
     const std::unique_ptr<ClockTimer> limit = container.read<ClockProvider>().createTimer();
     limit->setCallback([cleanup] { cleanup->ended.complete(); });
     limit->start(kExitCleanupLimit, false);
+    // The claim only keeps the display's loss from sending it again: had that sent it first, Qt
+    // would already be ending the process, and this would not run.
+    FinalExitAnnouncement::ofProcess().claim();
     announceExit(container.read<NearbyDevicesProvider>(), cleanup);
     co_await cleanup->ended;
     if (!cleanup->completed) Logger(QStringLiteral("Exit")).warning(QStringLiteral("Exit cleanup did not complete"));

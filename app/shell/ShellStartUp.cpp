@@ -8,9 +8,9 @@
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/network/NetworkStateNotifier.h"
 #include "net/server/PeerServer.h"
-#include "ui/window/AutostartSync.h"
-#include "ui/window/LogindPowerEvents.h"
-#include "ui/window/PowerEvents.h"
+#include "ui/session/AutostartSync.h"
+#include "ui/session/LogindPowerEvents.h"
+#include "ui/session/PowerEvents.h"
 
 #include <QCoreApplication>
 

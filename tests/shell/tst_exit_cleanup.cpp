@@ -6,6 +6,7 @@
 #include "core/providers/CoreProviders.h"
 #include "net/client/ClientProviders.h"
 #include "shell/ExitCleanup.h"
+#include "shell/FinalExitAnnouncement.h"
 
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
         QVERIFY(cleanup->done);
         QCOMPARE(rig.multicast->calls, QStringList{"exit"});
         QCOMPARE(warnings, warned ? QStringList{"Exit cleanup did not complete"} : QStringList{});
+        // Claimed: the display going away after this sends no second one.
+        QVERIFY(!FinalExitAnnouncement::ofProcess().claim());
     }
 
     // Commands answered just before quitting are in the store when the process ends, even

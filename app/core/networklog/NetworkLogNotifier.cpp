@@ -7,10 +7,16 @@ namespace plovaxen {
 
 NetworkLogNotifier::NetworkLogNotifier(Clock& clock) : clock_(clock) {}
 
-void NetworkLogNotifier::append(const QString& text) {
+QString printNetworkLogLine(const QString& text) {
+    static const Logger log(QStringLiteral("Network"));
     // The lines quote peers; whatever escaped the quoting still cannot break a line here.
     const QString line = escapeForLog(text, kWholeLogText);
-    log_.info(line);
+    log.info(line);
+    return line;
+}
+
+void NetworkLogNotifier::append(const QString& text) {
+    const QString line = printNetworkLogLine(text);
     ChunkedList<LogEntry> next = state();
     next.keepLast(capacity - 1);
     next.append(LogEntry{clock_.wallNow().toLocalTime(), line});

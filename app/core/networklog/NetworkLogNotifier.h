@@ -24,7 +24,11 @@ public:
 
 private:
     Clock& clock_;
-    Logger log_{QStringLiteral("Network")};
 };
+
+// What append() writes to the process log, alone (the logger "Network", at INFO), and the line as
+// written: for a line of the network log where the list may not be touched (on another thread,
+// or in a process that is being ended without its event loop).
+QString printNetworkLogLine(const QString& text);
 
 }  // namespace plovaxen

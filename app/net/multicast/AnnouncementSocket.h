@@ -23,4 +23,9 @@ public:
 // hop limit of 1. Throws std::runtime_error when it cannot be opened.
 std::unique_ptr<AnnouncementSocket> openUdpAnnouncementSocket();
 
+// The same as a socket of the system's own, with no Qt object behind it: it needs no event loop,
+// may be used on any thread, and never waits (a datagram that cannot go at once fails). For a
+// process that is being ended under the application and must still say that it leaves.
+std::unique_ptr<AnnouncementSocket> openPlainAnnouncementSocket();
+
 }  // namespace plovaxen

@@ -10,17 +10,6 @@
 #include <stdexcept>
 
 namespace plovaxen {
-namespace {
-
-QString routeList(const QStringList& routes) {
-    return routes.isEmpty() ? QStringLiteral("no interface") : routes.join(QLatin1String(", "));
-}
-
-void noteOnce(QStringList& routes, const QString& route) {
-    if (!routes.contains(route)) routes << route;
-}
-
-}  // namespace
 
 MulticastPlatform systemMulticastPlatform() {
     MulticastPlatform platform;
@@ -61,17 +50,45 @@ QByteArray MulticastService::buildPayload(bool exit) const {
     return exit ? buildExitPayload(fingerprint) : buildAnnouncementPayload(fingerprint, tcpPort());
 }
 
-QCoro::Task<> MulticastService::announce(bool force, bool burst) { return send(false, force, burst); }
+PreparedExitAnnouncement MulticastService::exitAnnouncementBy(std::vector<MulticastInterface> interfaces) const {
+    const SettingsState settings = hooks_.settings();
+    const int udpPort = multicastUdpPort(settings);
+    PreparedExitAnnouncement announcement{
+        .payload = buildPayload(true),
+        .port = quint16(udpPort),
+        .target = settings.multicastGroup + QLatin1Char(':') + QString::number(udpPort),
+        .interfaces = std::move(interfaces),
+    };
+    try {
+        announcement.group = parseMulticastGroup(settings.multicastGroup);
+    } catch (const std::invalid_argument& error) {
+        announcement.problem = QString::fromUtf8(error.what());
+    }
+    return announcement;
+}
 
-QCoro::Task<> MulticastService::announceExit() { return send(true, true, false); }
+PreparedExitAnnouncement MulticastService::prepareExitAnnouncement() const {
+    std::vector<MulticastInterface> usable;
+    for (MulticastInterface& interface : platform_.listInterfaces()) {
+        if (isUsableInterface(interface)) usable.push_back(std::move(interface));
+    }
+    return exitAnnouncementBy(std::move(usable));
+}
+
+QCoro::Task<> MulticastService::announce(bool force, bool burst) { return send(force, burst); }
+
+QCoro::Task<> MulticastService::announceExit() {
+    // One pass, whatever the state, without touching the interval of announce().
+    sendExitAnnouncement(exitAnnouncementBy(interfaces()), platform_.openAnnouncementSocket,
+                         [this](const QString& line) { log(line); });
+    co_return;
+}
 
 bool MulticastService::isEnabled() const { return hooks_.settings().multicastScan; }
 
-QCoro::Task<> MulticastService::send(bool exit, bool force, bool burst) {
-    if (!exit) {
-        if (!hooks_.isDiscoverable() || !hooks_.serverPort()) co_return;
-        if (!force && lastAnnouncement_ && clock_.now() - *lastAnnouncement_ < kAnnouncementInterval) co_return;
-    }
+QCoro::Task<> MulticastService::send(bool force, bool burst) {
+    if (!hooks_.isDiscoverable() || !hooks_.serverPort()) co_return;
+    if (!force && lastAnnouncement_ && clock_.now() - *lastAnnouncement_ < kAnnouncementInterval) co_return;
     const QPointer<MulticastService> self(this);
     Clock& clock = clock_;
     std::unique_ptr<AnnouncementSocket> socket;
@@ -79,13 +96,13 @@ QCoro::Task<> MulticastService::send(bool exit, bool force, bool burst) {
     try {
         socket = platform_.openAnnouncementSocket();
         const SettingsState settings = hooks_.settings();
-        const QByteArray payload = buildPayload(exit);
+        const QByteArray payload = buildPayload(false);
         const quint32 group = parseMulticastGroup(settings.multicastGroup);
         const int udpPort = multicastUdpPort(settings);
         const int endpointPort = tcpPort();
-        const int passes = exit || !burst ? 1 : kBurstPasses;
+        const int passes = burst ? kBurstPasses : 1;
         const std::vector<MulticastInterface> usable = interfaces();
-        if (!exit) lastAnnouncement_ = clock_.now();
+        lastAnnouncement_ = clock_.now();
 
         QStringList routes;
         for (int pass = 0; pass < passes; ++pass) {
@@ -93,32 +110,15 @@ QCoro::Task<> MulticastService::send(bool exit, bool force, bool burst) {
                 co_await clock.sleep(kBurstPause);
                 if (!self) co_return;
             }
-            bool sentOnInterface = false;
-            for (const MulticastInterface& interface : usable) {
-                const qint64 sent = socket->send(payload, group, quint16(udpPort), interface.firstNonLoopbackIpv4());
-                if (sent == payload.size()) {
-                    sentOnInterface = true;
-                    noteOnce(routes, interface.name);
-                } else if (sent < 0) {
-                    log_.warning(QStringLiteral("Failed to send multicast on ") + interface.name, socket->errorString());
-                }
-            }
-            if (!sentOnInterface && socket->send(payload, group, quint16(udpPort), std::nullopt) == payload.size())
-                noteOnce(routes, QStringLiteral("default route"));
+            sendAnnouncementPass(*socket, payload, group, quint16(udpPort), usable, routes);
         }
         const QString target = settings.multicastGroup + QLatin1Char(':') + QString::number(udpPort);
-        if (exit)
-            log(QStringLiteral("[UDP] Exit announcement to %1 via %2").arg(target, routeList(routes)));
-        else
-            log(QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
-                    .arg(target, QString::number(endpointPort), routeList(routes)));
+        log(QStringLiteral("[UDP] Announcement to %1; TCP endpoint %2 via %3")
+                .arg(target, QString::number(endpointPort), multicastRouteList(routes)));
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!failure.isNull() && self) {
-        log_.warning(QStringLiteral("Failed to send multicast announcement"), failure);
-        log(QStringLiteral("[UDP] Announcement failed: ") + failure);
-    }
+    if (!failure.isNull() && self) reportFailedAnnouncement(failure, [this](const QString& line) { log(line); });
 }
 
 const std::vector<MulticastInterface>& MulticastService::allInterfaces() {
@@ -159,7 +159,7 @@ QCoro::Task<> MulticastService::restartListener() {
         listening_ = true;
         log(QStringLiteral("[UDP] %1 multicast listener on %2 via %3")
                 .arg(wasRunning ? QStringLiteral("Restarting") : QStringLiteral("Starting"), QString::number(udpPort),
-                     routeList(joined->joinedNames)));
+                     multicastRouteList(joined->joinedNames)));
     } catch (const std::exception& error) {
         if (socket) socket->close();
         log_.warning(QStringLiteral("Failed to start multicast listener"), QString::fromUtf8(error.what()));

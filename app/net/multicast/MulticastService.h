@@ -5,6 +5,7 @@
 #include "core/settings/SettingsState.h"
 #include "core/time/Clock.h"
 #include "net/multicast/AnnouncementSocket.h"
+#include "net/multicast/AnnouncementSending.h"
 #include "net/multicast/MulticastDiscovery.h"
 #include "net/multicast/MulticastInterface.h"
 #include "net/multicast/SourceThrottle.h"
@@ -87,6 +88,9 @@ public:
     bool isEnabled() const override;
 
     QByteArray buildPayload(bool exit) const;
+    // The exit announcement as announceExit() would send it now, but by the interfaces as they
+    // are at this moment (not the cached list), ready to be sent later without the service.
+    PreparedExitAnnouncement prepareExitAnnouncement() const;
 
     // The usable interfaces, read afresh at most every kInterfaceCacheLifetime.
     std::vector<MulticastInterface> interfaces();
@@ -106,7 +110,8 @@ public:
     bool isListening() const { return listening_; }
 
 private:
-    QCoro::Task<> send(bool exit, bool force, bool burst);
+    QCoro::Task<> send(bool force, bool burst);
+    PreparedExitAnnouncement exitAnnouncementBy(std::vector<MulticastInterface> interfaces) const;
     const std::vector<MulticastInterface>& allInterfaces();
     bool acceptsSender(quint32 sender, uint interfaceIndex);
     int tcpPort() const;

@@ -2,7 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "ui/window/WindowBackend.h"
-#include "ui/window/WindowLogs.h"
+#include "ui/session/WindowLogs.h"
 
 namespace plovaxen {
 

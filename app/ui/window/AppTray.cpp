@@ -6,7 +6,7 @@
 #include "i18n/TranslationRegistry.h"
 #include "ui/window/AppExit.h"
 #include "ui/window/WindowBackend.h"
-#include "ui/window/WindowLogs.h"
+#include "ui/session/WindowLogs.h"
 #include "ui/window/WindowSetUp.h"
 
 namespace plovaxen {

@@ -43,7 +43,7 @@ class WindowWatcher;
 //   the tray's or the interface's quit → window.exitApp();
 //
 // The autostart entry (AutostartEntry) and sleep and shutdown (LogindPowerEvents) need no
-// window; the shell's start-up owns them.
+// window: they live in ui/session/, and the shell's start-up owns them.
 class WindowServices {
 public:
     struct Parts {

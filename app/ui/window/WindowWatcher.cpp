@@ -5,7 +5,7 @@
 #include "ui/window/AppExit.h"
 #include "ui/window/WindowBackend.h"
 #include "ui/window/WindowBounds.h"
-#include "ui/window/WindowLogs.h"
+#include "ui/session/WindowLogs.h"
 
 #include <QPointer>
 

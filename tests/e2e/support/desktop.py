@@ -55,6 +55,7 @@ class PrivateDesktop:
         self._host = host
         self._folder = folder
         self._servers = []
+        self._display = None
         self._env = dict(env)
         try:
             self._start_display()
@@ -87,6 +88,7 @@ class PrivateDesktop:
                                         "-noreset"])
             if _display_ready(xvfb, number):
                 self._env["DISPLAY"] = f":{number}"
+                self._display = xvfb
                 return
             self._servers.remove(xvfb)
             xvfb.stop()
@@ -113,6 +115,11 @@ class PrivateDesktop:
             time.sleep(0.05)
         # Half volume, so that both louder and softer show.
         self.pactl("set-sink-volume", "@DEFAULT_SINK@", "50%")
+
+    def end_display(self):
+        """Ends the X server under whatever runs on it, as the display server goes away when the
+        user logs out."""
+        self._display.stop()
 
     def environment(self):
         """The instance's environment with DISPLAY, DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER."""

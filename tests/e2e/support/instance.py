@@ -132,6 +132,19 @@ class Instance:
         wait_until(self.output_volume, lambda volume: volume == (percent, muted), timeout,
                    f"{self.alias}'s sound output did not reach {percent} % {'muted' if muted else 'unmuted'}")
 
+    def lose_display(self):
+        """Ends the X server under the program (and under the agent, which can drive nothing
+        more), as logging out does."""
+        self.desktop.end_display()
+
+    def wait_for_exit(self, timeout=STOP_TIMEOUT_S):
+        """The program's exit code once it ended on its own; AssertionError with its output when
+        it still runs after `timeout` seconds."""
+        code = self.log.wait(timeout)
+        if code is None:
+            raise AssertionError(f"{self.alias} still runs after {timeout:g} s. Its output:\n{self.log.output()}")
+        return code
+
     def stop(self):
         """Ends the program as SIGTERM does, leaving its desktop; its exit code (None when it had
         to be killed)."""

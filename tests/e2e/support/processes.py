@@ -58,6 +58,16 @@ class Spawned:
                     return None
                 self._changed.wait(min(left, 0.2))
 
+    def wait(self, timeout):
+        """Waits up to `timeout` seconds for the process to end on its own; its exit code, None
+        while it still runs."""
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        self._reader.join(1)
+        return code
+
     def stop(self, grace=5.0):
         """Ends the process (SIGTERM, SIGKILL after `grace` seconds); its exit code, None when it
         had to be killed."""

@@ -4,7 +4,10 @@
 #include "net/multicast/AnnouncementPayload.h"
 #include "net/multicast/SourceThrottle.h"
 
+#include <QUdpSocket>
 #include <QtTest>
+
+#include <thread>
 
 using namespace plovaxen;
 using namespace plovaxen::testing;
@@ -197,6 +200,77 @@ private Q_SLOTS:
         finish(f.service->announceExit());
         QCOMPARE(f.datagrams.sent.size(), std::size_t(3));
         QCOMPARE(f.app.networkLog, QStringList{"[UDP] Exit announcement to 224.0.0.192:41286 via eth0, wlan0, eth1"});
+    }
+
+    // Made ready for later, the exit announcement takes the interfaces as they are now (not the
+    // cached list), and sent later it goes out as announceExit() would send it.
+    void aPreparedExitAnnouncementGoesOutAsTheServicesOwn_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("networkLog");
+        QTest::addColumn<QStringList>("vias");
+        QTest::newRow("as set") << "224.0.0.192"
+                                << QStringList{"[UDP] Exit announcement to 224.0.0.192:50000 via eth0, wlan0, eth5"}
+                                << QStringList{"192.168.1.20", "10.0.0.5", "192.168.7.7"};
+        QTest::newRow("a group that is no multicast address")
+            << "192.168.1.255"
+            << QStringList{"[UDP] Announcement failed: Multicast group \"192.168.1.255\" is not an IPv4 multicast address"}
+            << QStringList{};
+    }
+    void aPreparedExitAnnouncementGoesOutAsTheServicesOwn() {
+        QFETCH(QString, group);
+        QFETCH(QStringList, networkLog);
+        QFETCH(QStringList, vias);
+        MulticastFixture f;
+        f.app.settings.multicastGroup = group;
+        f.app.settings.multicastPort = 50000;
+        QCOMPARE(f.service->interfaces().size(), std::size_t(3));  // cached from now on
+        f.machine.erase(f.machine.begin() + 3);                       // eth1 goes, eth5 comes
+        f.machine.push_back(interfaceOf("eth5", 11, "192.168.7.7", 24));
+
+        const PreparedExitAnnouncement prepared = f.service->prepareExitAnnouncement();
+        QVERIFY(f.datagrams.sent.empty());
+        QStringList lines;
+        sendExitAnnouncement(prepared, [&f] { return std::make_unique<FakeAnnouncementSocket>(f.clock, f.datagrams); },
+                             [&lines](const QString& line) { lines << line; });
+        QCOMPARE(lines, networkLog);
+        QCOMPARE(f.datagrams.vias(), vias);
+        for (const auto& datagram : f.datagrams.sent) {
+            QCOMPARE(datagram.payload, "Q10|" + kOwnFingerprint.toUtf8() + "|exit");
+            QCOMPARE(datagram.group, ip("224.0.0.192"));
+            QCOMPARE(int(datagram.port), 50000);
+        }
+        QCOMPARE(f.datagrams.open, 0);
+    }
+
+    // A socket of the system's own sends on a thread without any event loop, by the interface
+    // asked for or by the system's route, and names what it cannot do. Over the loopback only.
+    void plainSocketsSendOnAnyThread_data() {
+        QTest::addColumn<std::optional<quint32>>("via");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("by an interface") << std::optional<quint32>(ip("127.0.0.1")) << QString();
+        QTest::newRow("by the system's route") << std::optional<quint32>() << QString();
+        QTest::newRow("by an address of no interface here")
+            << std::optional<quint32>(ip("192.0.2.1"))
+            << "Cannot choose the multicast interface: Cannot assign requested address";
+    }
+    void plainSocketsSendOnAnyThread() {
+        QFETCH(std::optional<quint32>, via);
+        QFETCH(QString, error);
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+        qint64 sent = 0;
+        QString reason;
+        std::thread sender([&] {
+            const std::unique_ptr<AnnouncementSocket> socket = openPlainAnnouncementSocket();
+            sent = socket->send("Q10|fp|exit", ip("127.0.0.1"), receiver.localPort(), via);
+            reason = socket->errorString();
+        });
+        sender.join();
+        QCOMPARE(reason, error);
+        QCOMPARE(sent, error.isEmpty() ? qint64(11) : qint64(-1));
+        if (!error.isEmpty()) return;
+        QTRY_VERIFY(receiver.hasPendingDatagrams());
+        QCOMPARE(receiver.receiveDatagram().data(), QByteArray("Q10|fp|exit"));
     }
 
     void fallsBackToTheDefaultRoute_data() {

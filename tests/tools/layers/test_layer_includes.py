@@ -34,8 +34,12 @@ class LayerIncludes(unittest.TestCase):
             write(root, "app/core/state/Store.h", "core/logging/Log.h", "i18n/AppLocale.h", "net/wire/Dto.h")
             write(root, "app/i18n/Texts.cpp", "i18n/Texts.h", "core/logging/Log.h", "core/state/Store.h")
             write(root, "app/net/server/Server.cpp", "core/state/Store.h", "ui/Window.h", "shell/AppEntry.h")
-            write(root, "app/ui/Window.h", "net/server/Server.h", "shell/wiring/Wiring.h")
-            write(root, "app/shell/AppEntry.cpp", "ui/Window.h", "net/server/Server.h", "Missing.h")
+            write(root, "app/ui/Window.h", "net/server/Server.h", "shell/wiring/Wiring.h", "ui/session/Power.h")
+            write(root, "app/ui/session/Power.cpp", "ui/session/Power.h", "core/logging/Log.h", "ui/Window.h",
+                  "net/server/Server.h")
+            write(root, "app/shell/AppEntry.cpp", "ui/session/Power.h", "net/server/Server.h", "Missing.h",
+                  "ui/Window.h", "shell/interface/Entry.h")
+            write(root, "app/shell/interface/Entry.cpp", "shell/AppEntry.h", "ui/Window.h", "ui/session/Power.h")
             write(root, "app/tools/Helper.h")
             write(root, "host/channel/Handler.h")
             write(root, "host/main.cpp", "channel/Handler.h", "shell/AppEntry.h", "core/time/Clock.h",
@@ -51,8 +55,13 @@ class LayerIncludes(unittest.TestCase):
             "app/net/server/Server.cpp:2: net may not include ui/Window.h (net sees core, i18n)",
             "app/net/server/Server.cpp:3: net may not include shell/AppEntry.h (net sees core, i18n)",
             "app/shell/AppEntry.cpp:3: Missing.h is neither beside the file nor below a layer of app/",
+            "app/shell/AppEntry.cpp:4: shell may not include ui/Window.h (shell sees core, i18n, net, ui/session)",
+            "app/shell/AppEntry.cpp:5: shell may not include shell/interface/Entry.h "
+            "(shell sees core, i18n, net, ui/session)",
             "app/tools: a folder of app/ that is no layer; name it in ALLOWED",
-            "app/ui/Window.h:2: ui may not include shell/wiring/Wiring.h (ui sees core, i18n, net)",
+            "app/ui/Window.h:2: ui may not include shell/wiring/Wiring.h (ui sees core, i18n, net, ui/session)",
+            "app/ui/session/Power.cpp:3: ui/session may not include ui/Window.h (ui/session sees core, i18n)",
+            "app/ui/session/Power.cpp:4: ui/session may not include net/server/Server.h (ui/session sees core, i18n)",
             "host/main.cpp:4: host may not include core/state/Store.h "
             "(host sees shell/AppEntry.h, shell/interface/InterfaceEntry.h, core/channel, core/logging, core/time, "
             "core/media/MediaFileContent.h)",

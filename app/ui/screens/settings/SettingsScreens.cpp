@@ -28,7 +28,7 @@
 #include "ui/screens/settings/SystemFilePickers.h"
 #include "ui/screens/welcome/WelcomeViewModel.h"
 #include "ui/text/LocalDateTime.h"
-#include "ui/window/AutostartEntry.h"
+#include "ui/session/AutostartEntry.h"
 
 #include <QCoreApplication>
 #include <QLocale>

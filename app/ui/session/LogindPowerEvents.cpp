@@ -1,8 +1,8 @@
-#include "ui/window/LogindPowerEvents.h"
+#include "ui/session/LogindPowerEvents.h"
 
 #include "core/logging/Log.h"
-#include "ui/window/PowerEvents.h"
-#include "ui/window/WindowLogs.h"
+#include "ui/session/PowerEvents.h"
+#include "ui/session/WindowLogs.h"
 
 #include <QCoro/QCoroDBus>
 #include <QDBusMessage>

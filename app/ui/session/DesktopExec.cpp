@@ -1,4 +1,4 @@
-#include "ui/window/DesktopExec.h"
+#include "ui/session/DesktopExec.h"
 
 namespace plovaxen {
 

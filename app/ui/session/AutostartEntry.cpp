@@ -1,9 +1,9 @@
-#include "ui/window/AutostartEntry.h"
+#include "ui/session/AutostartEntry.h"
 
 #include "core/logging/Log.h"
 #include "i18n/Translations.h"
-#include "ui/window/DesktopExec.h"
-#include "ui/window/WindowLogs.h"
+#include "ui/session/DesktopExec.h"
+#include "ui/session/WindowLogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "TaskOutcome.h"
 #include "TestMain.h"
 #include "core/tasks/CompletionSignal.h"
-#include "ui/window/LogindPowerEvents.h"
-#include "ui/window/PowerEvents.h"
+#include "ui/session/LogindPowerEvents.h"
+#include "ui/session/PowerEvents.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -1,7 +1,7 @@
-#include "ui/window/PowerEvents.h"
+#include "ui/session/PowerEvents.h"
 
 #include "core/logging/Log.h"
-#include "ui/window/WindowLogs.h"
+#include "ui/session/WindowLogs.h"
 
 namespace plovaxen {
 namespace {

@@ -1,10 +1,10 @@
-#include "ui/window/AutostartSync.h"
+#include "ui/session/AutostartSync.h"
 
 #include "core/logging/Log.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/tasks/DetachedTask.h"
-#include "ui/window/AutostartEntry.h"
-#include "ui/window/WindowLogs.h"
+#include "ui/session/AutostartEntry.h"
+#include "ui/session/WindowLogs.h"
 
 namespace plovaxen {
 

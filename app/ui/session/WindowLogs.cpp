@@ -1,4 +1,4 @@
-#include "ui/window/WindowLogs.h"
+#include "ui/session/WindowLogs.h"
 
 #include "core/logging/Log.h"
 

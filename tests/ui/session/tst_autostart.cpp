@@ -3,9 +3,9 @@
 #include "TempStore.h"
 #include "TestMain.h"
 #include "core/settings/SettingsNotifier.h"
-#include "ui/window/AutostartEntry.h"
-#include "ui/window/AutostartSync.h"
-#include "ui/window/DesktopExec.h"
+#include "ui/session/AutostartEntry.h"
+#include "ui/session/AutostartSync.h"
+#include "ui/session/DesktopExec.h"
 
 #include <QDir>
 #include <QFile>
