@@ -133,7 +133,8 @@ void DevicesViewModel::renameThisDevice() {
         co_await std::move(storing);
         try {
             // Under the name just stored; what the server makes of it is stored again.
-            co_await restartServerWithSettings(services.restartSteps);
+            auto restarting = restartServerWithSettings(services.restartSteps);
+            co_await std::move(restarting);
         } catch (const ServerRestartFailed& error) {
             // The new name stays stored; the server stays down until it is restarted.
             Logger(QStringLiteral("Devices")).warning(QStringLiteral("The server did not restart under the new name"),

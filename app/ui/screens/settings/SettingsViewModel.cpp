@@ -160,7 +160,8 @@ void SettingsViewModel::editDeviceName() {
         const ServerRestartSteps steps = parts_.restartSteps;
         auto storing = parts_.settings.setDeviceName(*name);
         co_await std::move(storing);
-        co_await restartServerWithSettings(steps);
+        auto restarting = restartServerWithSettings(steps);
+        co_await std::move(restarting);
     });
 }
 
@@ -172,7 +173,8 @@ void SettingsViewModel::editNetworkSettings() {
         if (!self || !port) co_return;
         // The dialog stored the port before it closed. The restart outlives the page: its error
         // still reaches the toast.
-        co_await restartServerWithSettings(parts_.restartSteps);
+        auto restarting = restartServerWithSettings(parts_.restartSteps);
+        co_await std::move(restarting);
     });
 }
 
