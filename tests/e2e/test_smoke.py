@@ -1,8 +1,9 @@
 """One whole instance under the harness, used as a person would: the first start's welcome
 slides lead to the home page, and every home tab is reached by its name, in the wide window's
 side panel and in the narrow window's app bar, drawer and bottom bar. And what a screen reader
-reads after each change: the settings' switches and theme buttons as checked check boxes, the
-stored language as the checked and selected radio row, the history newest first."""
+reads after each change: the settings' switches as checked check boxes, the theme's modes as a
+radio group with the current one checked, the stored language as the checked and selected radio
+row, the history newest first."""
 
 import json
 import unittest
@@ -84,9 +85,9 @@ class NarrowWindowTest(unittest.TestCase):
 
 
 class ScreenReaderTest(unittest.TestCase):
-    def checked(self, ui, role):
-        """The names of the showing nodes of `role` that are checked."""
-        return [node.name for node in ui.find_all(role, states=["checked"])]
+    def checked(self, ui, role, *also):
+        """The names of the showing nodes of `role` that are checked (and in the states `also`)."""
+        return [node.name for node in ui.find_all(role, states=["checked", *also])]
 
     def test_switches_theme_and_language_read_as_they_are(self):
         with Lan(["Alpha"], prefs={**WELCOMED, **window(900, 760)}) as lan:
@@ -104,27 +105,30 @@ class ScreenReaderTest(unittest.TestCase):
                     else:
                         alpha.ui.wait_gone("check box", name, states=["checked"])
 
-            # The theme's buttons: the current mode is the one checked.
-            alpha.ui.scroll_to("check box", "Dark")
-            self.assertEqual(self.checked(alpha.ui, "check box").count("System"), 1, alpha.ui.tree())
+            # The theme's modes are radio buttons, the current mode the one checked.
+            alpha.ui.scroll_to("radio button", "Dark")
+            self.assertEqual([node.name for node in alpha.ui.find_all("radio button") if node.name in THEME_MODES],
+                             THEME_MODES, alpha.ui.tree())
+            self.assertEqual(self.checked(alpha.ui, "radio button"), ["System"], alpha.ui.tree())
             for mode in ("Dark", "System"):
-                alpha.ui.click("check box", mode)
-                alpha.ui.find("check box", mode, states=["checked"])
-                self.assertEqual([name for name in self.checked(alpha.ui, "check box") if name in THEME_MODES],
-                                 [mode], alpha.ui.tree())
+                alpha.ui.click("radio button", mode)
+                alpha.ui.find("radio button", mode, states=["checked"])
+                self.assertEqual(self.checked(alpha.ui, "radio button"), [mode], alpha.ui.tree())
+            self.assertFalse(alpha.ui.exists("check box", "Dark"), alpha.ui.tree())
 
-            # The language dialog: the stored choice ("System" at first) is the checked, selected row.
+            # The language dialog: the stored choice ("System" at first) is the checked, selected row
+            # (its rows are the selectable radio buttons; the theme's stay beneath it).
             for stored, other in (("System", "English"), ("English", "System")):
                 alpha.ui.click("list item", "Language")
                 alpha.ui.find("radio button", stored, states=["checked", "selected"])
-                self.assertEqual(self.checked(alpha.ui, "radio button"), [stored], alpha.ui.tree())
+                self.assertEqual(self.checked(alpha.ui, "radio button", "selectable"), [stored], alpha.ui.tree())
                 self.assertEqual([node.name for node in alpha.ui.find_all("radio button", states=["selected"])],
                                  [stored])
                 if stored == "System":
                     alpha.ui.click("radio button", other)
                 else:
                     alpha.ui.press_key("Escape")
-                alpha.ui.wait_gone("radio button", other)
+                alpha.ui.wait_gone("radio button", other, states=["selectable"])
             self.assertEqual(alpha.stop(), 0)
 
     def test_history_reads_newest_first(self):

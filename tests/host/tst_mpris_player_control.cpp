@@ -1,10 +1,14 @@
 #include "PrivateSessionBus.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
+#include "channel/HostMethodHandler.h"
+#include "channel/MediaStateGatherer.h"
 #include "platform/linux/MprisPlayerControl.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QtTest>
 
 using namespace plovaxen;
@@ -63,6 +67,63 @@ public:
     QString playbackStatus() const { return "Playing"; }
 };
 
+// A player that never announces a change of its status: it only answers when asked, and only
+// while it is not `hung`.
+class QuietPlayerObject : public QDBusVirtualObject {
+public:
+    QString status;
+    bool hung = false;
+    int statusReads = 0;  // Properties.Get of PlaybackStatus, answered or not
+    QStringList received;
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() == "org.freedesktop.DBus.Properties" && message.member() == "Get") {
+            ++statusReads;
+            if (hung) {
+                message.setDelayedReply(true);  // and never answered
+                return true;
+            }
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(status))));
+            return true;
+        }
+        if (message.interface() != kPlayerInterface) return false;
+        received << message.member();
+        if (message.member() == "PlayPause") status = status == "Playing" ? "Paused" : "Playing";
+        connection.send(message.createReply());
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+};
+
+class QuietPlayer {
+public:
+    QuietPlayer(testing::PrivateSessionBus& bus, const QString& name, const QString& status)
+        : connection_(bus.connect("quiet-" + name)), busName_("org.mpris.MediaPlayer2." + name) {
+        object.status = status;
+        connection_.registerVirtualObject(kPath, &object);
+        registered_ = connection_.registerService(busName_);
+    }
+    ~QuietPlayer() {
+        connection_.unregisterService(busName_);
+        connection_.unregisterObject(kPath);
+    }
+    bool isRegistered() const { return registered_; }
+
+    QuietPlayerObject object;
+
+private:
+    QDBusConnection connection_;
+    QString busName_;
+    bool registered_ = false;
+};
+
+// The output volume as a sound server without a default output reports it.
+class NoVolume : public VolumeControl {
+public:
+    QCoro::Task<ActionOutcome> apply(VolumeCommand) override { co_return ActionOutcome::done(); }
+    QCoro::Task<std::optional<VolumeReading>> read() override { co_return std::nullopt; }
+};
+
 // One player process: its own bus connection holding org.mpris.MediaPlayer2.<name>.
 class FixturePlayer {
 public:
@@ -111,6 +172,22 @@ private:
 
     ActionOutcome send(PlayerCommand command) { return testing::waitForTask(control_->send(command)); }
     PlaybackStatus status() { return testing::waitForTask(control_->playbackStatus()); }
+    // The playback state as the host reports it: gathered beside the volume, within the time the
+    // host gives it.
+    QString gatheredPlaybackState() {
+        NoVolume volume;
+        MediaStateGatherer gatherer(*control_, volume, systemClock(), HostMethodHandler::kMediaStateTimeout);
+        std::optional<QVariantMap> state;
+        gatherer.gather([&state](QVariantMap gathered) { state = std::move(gathered); });
+        if (!QTest::qWaitFor([&state] { return state.has_value(); }, 5000)) return "no answer";
+        return state->value("playbackState").toString();
+    }
+    // The status the control holds of a player, as the choice of a player sees it.
+    PlaybackStatus followedStatusOf(const QString& busName) {
+        for (const MprisPlayer& player : control_->players())
+            if (player.busName == busName) return player.status;
+        return PlaybackStatus::Unknown;
+    }
     // Whether the control knows `count` players, each with its status.
     bool follows(int count) const {
         const QList<MprisPlayer> players = control_->players();
@@ -178,8 +255,8 @@ private Q_SLOTS:
         QCOMPARE(player.adaptor().received, (QStringList{"PlayPause", "Next", "Previous", "PlayPause"}));
     }
 
-    // Once the players are known, a press is the one call to the player and the status is what
-    // the player announced: nothing is looked up again.
+    // Once the players are known, a press is the one call to the player, and the status the
+    // choice goes by is what the player announced: nothing is looked up again.
     void pressesCostOneCallAndNoLookUps() {
         REQUIRE_BUS();
         FixturePlayer player(*bus_, "alpha", "Paused");
@@ -188,10 +265,64 @@ private Q_SLOTS:
         player.adaptor().statusReads = 0;
         for (const PlaybackStatus expected : {PlaybackStatus::Playing, PlaybackStatus::Paused, PlaybackStatus::Playing}) {
             QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
-            QTRY_COMPARE(status(), expected);
+            QTRY_COMPARE(followedStatusOf("org.mpris.MediaPlayer2.alpha"), expected);
         }
         QCOMPARE(player.adaptor().received, (QStringList{"PlayPause", "PlayPause", "PlayPause"}));
         QCOMPARE(player.adaptor().statusReads, 0);
+    }
+
+    // A player that changes without announcing it: the media state asks it and reports what it
+    // answers. A press still costs the one call and no read.
+    void statusOfAQuietPlayerIsReadWhenTheStateIsRead() {
+        REQUIRE_BUS();
+        QuietPlayer quiet(*bus_, "quiet", "Paused");
+        QVERIFY(quiet.isRegistered());
+        QTRY_VERIFY(follows(1));
+        QCOMPARE(gatheredPlaybackState(), QString("paused"));
+
+        // Played from its own window: nothing is announced.
+        quiet.object.status = "Playing";
+        QCOMPARE(gatheredPlaybackState(), QString("playing"));
+        QCOMPARE(followedStatusOf("org.mpris.MediaPlayer2.quiet"), PlaybackStatus::Playing);
+
+        const int reads = quiet.object.statusReads;
+        QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
+        QCOMPARE(quiet.object.received, QStringList{"PlayPause"});
+        QCOMPARE(quiet.object.statusReads, reads);
+        QCOMPARE(gatheredPlaybackState(), QString("paused"));
+        QCOMPARE(quiet.object.statusReads, reads + 1);
+    }
+
+    // What the read of a quiet player tells counts as its activity: paused in its own window, it
+    // is the player used last, and the next press goes to it rather than to one paused earlier.
+    void aChangeFoundByReadingMakesThePlayerTheLastActive() {
+        REQUIRE_BUS();
+        FixturePlayer loud(*bus_, "alpha", "Stopped");
+        QuietPlayer quiet(*bus_, "beta", "Playing");
+        QTRY_VERIFY(follows(2));
+        loud.adaptor().setStatus("Paused");
+        QTRY_VERIFY(activityOf("org.mpris.MediaPlayer2.alpha") > 0);
+        QCOMPARE(gatheredPlaybackState(), QString("playing"));  // the quiet one plays
+
+        quiet.object.status = "Paused";
+        QCOMPARE(gatheredPlaybackState(), QString("paused"));
+        QVERIFY(activityOf("org.mpris.MediaPlayer2.beta") > activityOf("org.mpris.MediaPlayer2.alpha"));
+        QCOMPARE(send(PlayerCommand::PlayPause), ActionOutcome::done());
+        QCOMPARE(quiet.object.received, QStringList{"PlayPause"});
+        QCOMPARE(loud.adaptor().received, QStringList{});
+    }
+
+    // A player that does not answer within the reading keeps the status known of it: the state
+    // still says "paused", not "unknown".
+    void aPlayerThatDoesNotAnswerKeepsWhatIsKnown() {
+        REQUIRE_BUS();
+        QuietPlayer quiet(*bus_, "quiet", "Paused");
+        QTRY_VERIFY(follows(1));
+        quiet.object.hung = true;
+        quiet.object.status = "Playing";
+        const int reads = quiet.object.statusReads;
+        QCOMPARE(gatheredPlaybackState(), QString("paused"));
+        QCOMPARE(quiet.object.statusReads, reads + 1);
     }
 
     void playersRunningBeforeTheStartAreRead() {

@@ -83,16 +83,19 @@ void MprisPlayerControl::onNameOwnerChanged(const QString& name, const QString& 
     if (!followed_.contains(newOwner)) readStatus(newOwner);
 }
 
-QCoro::Task<> MprisPlayerControl::readStatus(QString owner) {
+QCoro::Task<> MprisPlayerControl::readStatus(QString owner, int timeoutMs) {
     const QPointer<MprisPlayerControl> self(this);
     const quint64 asked = activityCounter_;
-    const QDBusPendingCall call = bus_.asyncCall(statusQuery(owner), kCallTimeoutMs);
+    const QDBusPendingCall call = bus_.asyncCall(statusQuery(owner), timeoutMs);
     const QDBusMessage reply = co_await call;
     if (!self) co_return;
     const std::optional<PlaybackStatus> status = statusOf(reply);
     if (!status) co_return;
     Followed& player = followed_[owner];
-    if (player.lastActivity <= asked) player.status = *status;
+    if (player.lastActivity > asked || player.status == *status) co_return;
+    // A player first read has not been seen doing anything yet.
+    if (player.status != PlaybackStatus::Unknown) player.lastActivity = ++activityCounter_;
+    player.status = *status;
 }
 
 QCoro::Task<> MprisPlayerControl::ensureListed() {
@@ -185,7 +188,16 @@ QCoro::Task<PlaybackStatus> MprisPlayerControl::playbackStatus() {
     co_await std::move(listing);
     if (!self) co_return PlaybackStatus::Unknown;
     const std::optional<MprisPlayer> player = chosenPlayer();
-    co_return player ? player->status : PlaybackStatus::Unknown;
+    if (!player) co_return PlaybackStatus::Unknown;
+    // Asked afresh for players that change without a word; one that does not answer in time
+    // keeps the status known of it.
+    auto reading = readStatus(player->owner, kStatusReadTimeoutMs);
+    co_await std::move(reading);
+    if (!self) co_return PlaybackStatus::Unknown;
+    // The answer can change the choice (a player that stopped playing): the state is the one of
+    // the player a media key would now reach.
+    const std::optional<MprisPlayer> chosen = chosenPlayer();
+    co_return chosen ? chosen->status : PlaybackStatus::Unknown;
 }
 
 }  // namespace plovaxen

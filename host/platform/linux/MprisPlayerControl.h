@@ -20,14 +20,19 @@ namespace plovaxen {
 //
 // The players are followed rather than looked up: from construction on, the players that come
 // and go (NameOwnerChanged) and their status changes (PropertiesChanged) keep a table, read from
-// the bus once at the start. A key press is then one call to the chosen player, and the status
-// costs no call at all.
+// the bus once at the start. A key press is then one call to the chosen player. Not every player
+// announces its status changes, so reading the status asks the chosen player once more; what it
+// answers goes into the table, and so into the next choice.
 class MprisPlayerControl final : public QObject, public PlayerControl {
     Q_OBJECT
 
 public:
     // Each bus call gives up after this long, so a hung player cannot stall a command.
     static constexpr int kCallTimeoutMs = 1500;
+    // The status asked while the media state is read gives up sooner: the host waits 1.5 s for
+    // the whole state, and a player that is slow to answer should still leave its last known
+    // status in it rather than none.
+    static constexpr int kStatusReadTimeoutMs = 1000;
 
     explicit MprisPlayerControl(QDBusConnection bus, QObject* parent = nullptr);
     ~MprisPlayerControl() override;
@@ -64,8 +69,10 @@ private:
     // not answer) is tried again by the next caller.
     QCoro::Task<> ensureListed();
     QCoro::Task<> listPlayers();
-    // Asks a player's connection for its status, unless a signal tells a newer one meanwhile.
-    QCoro::Task<> readStatus(QString owner);
+    // Asks a player's connection for its status and takes the answer, unless a signal told a
+    // newer one meanwhile. A known status that the answer changes counts as the player's latest
+    // activity, as a signal of the change would have.
+    QCoro::Task<> readStatus(QString owner, int timeoutMs = kCallTimeoutMs);
     std::optional<MprisPlayer> chosenPlayer() const;
 
     QDBusConnection bus_;

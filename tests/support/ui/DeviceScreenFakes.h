@@ -12,8 +12,9 @@ namespace plovaxen::testing {
 
 // The network calls of the device screens, answered at once with what a test set up, each noted
 // as one line: "probe 10.0.0.7:41286", "pair Studio confirm", "look up 10.0.0.9:41286 ab12",
-// "hello 10.0.0.9:41286 ab12", "reset nearby", "scan skip-sweep forced", "restart Den" (the stored
-// name the restart finds).
+// "hello 10.0.0.9:41286 ab12", "scan skip-sweep forced", and the steps of a server restart:
+// "restart Den" (the stored name the restart finds), "reset nearby", "restart multicast",
+// "scan skip-sweep".
 struct FakeDeviceCalls {
     QStringList calls;
     // What a probe of a typed address finds; none unless set.
@@ -23,6 +24,8 @@ struct FakeDeviceCalls {
     // The restart's state, or this error thrown.
     std::optional<ServerState> restartAnswer;
     std::optional<std::string> restartError;
+    // Thrown by the multicast listener's restart.
+    std::optional<std::string> multicastError;
 
     // `services` with every network call answered here; this must outlive the screens.
     DeviceScreenServices wire(DeviceScreenServices services) {
@@ -42,16 +45,24 @@ struct FakeDeviceCalls {
             calls.append(QStringLiteral("hello %1:%2 %3").arg(ip).arg(port).arg(fingerprint));
             co_return;
         };
-        services.resetNearby = [this] { calls.append(QStringLiteral("reset nearby")); };
         services.smartScan = [this](bool skipSweep, bool force) -> QCoro::Task<> {
             calls.append(QStringLiteral("scan") + (skipSweep ? QStringLiteral(" skip-sweep") : QString()) +
                          (force ? QStringLiteral(" forced") : QString()));
             co_return;
         };
-        services.restartServer = [this, &settings = services.settings]() -> QCoro::Task<std::optional<ServerState>> {
-            calls.append(QStringLiteral("restart ") + settings.state().deviceName);
-            if (restartError) throw std::runtime_error(*restartError);
-            co_return restartAnswer;
+        services.restartSteps = {
+            .restart = [this, &settings = services.settings]() -> QCoro::Task<std::optional<ServerState>> {
+                calls.append(QStringLiteral("restart ") + settings.state().deviceName);
+                if (restartError) throw std::runtime_error(*restartError);
+                co_return restartAnswer;
+            },
+            .resetDevices = [this] { calls.append(QStringLiteral("reset nearby")); },
+            .restartMulticast = [this]() -> QCoro::Task<> {
+                calls.append(QStringLiteral("restart multicast"));
+                if (multicastError) throw std::runtime_error(*multicastError);
+                co_return;
+            },
+            .startSmartScan = [this] { calls.append(QStringLiteral("scan skip-sweep")); },
         };
         return services;
     }

@@ -44,23 +44,48 @@ bool showActive(GallerySession& session) {
     return QTest::qWaitForWindowActive(&session.window());
 }
 
-// The theme row's three mode buttons (the checkable items with a tooltip), from the start side.
+// The theme row's three mode segments (its radio buttons), in button order.
 QList<QQuickItem*> modeButtons(QQuickItem* row) {
     QList<QQuickItem*> buttons;
     QList<QQuickItem*> items = row->childItems();
     while (!items.isEmpty()) {
         QQuickItem* item = items.takeFirst();
-        if (item->property("checkable").toBool() && !item->property("tooltip").toString().isEmpty()) buttons << item;
+        if (item->inherits("QQuickRadioButton")) buttons << item;
         items << item->childItems();
     }
-    std::sort(buttons.begin(), buttons.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+    std::sort(buttons.begin(), buttons.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->property("index").toInt() < b->property("index").toInt(); });
     return buttons;
+}
+
+// What assistive technology reads of each segment: "role name checkable checked".
+QStringList readSegments(const QList<QQuickItem*>& buttons) {
+    QStringList read;
+    for (QQuickItem* button : buttons) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+        if (!node) {
+            read << "unreadable";
+            continue;
+        }
+        read << QStringLiteral("%1 %2%3%4")
+                    .arg(node->role() == QAccessible::RadioButton ? "radio" : "other", node->text(QAccessible::Name),
+                         node->state().checkable ? " checkable" : "", node->state().checked ? " checked" : "");
+    }
+    return read;
 }
 
 QList<bool> checkedStates(const QList<QQuickItem*>& buttons) {
     QList<bool> states;
     for (QQuickItem* button : buttons) states << button->property("checked").toBool();
     return states;
+}
+
+// The mode of the segment that has the keyboard's focus, or "none".
+QString focusedMode(const QList<QQuickItem*>& buttons) {
+    const QStringList order{"light", "system", "dark"};
+    for (QQuickItem* button : buttons)
+        if (button->hasActiveFocus()) return order.value(button->property("index").toInt());
+    return QStringLiteral("none");
 }
 
 void clickCentre(QQuickWindow& window, QQuickItem* item) {
@@ -201,6 +226,79 @@ private Q_SLOTS:
         QCOMPARE(checkedStates(modeButtons(row.get())), (QList<bool>{false, false, true}));
         QVERIFY2(dark, "the focused button was made anew");
         QVERIFY(dark->hasActiveFocus());
+    }
+
+    // The mode segments are one radio group: read as radio buttons, the current one checked; Tab
+    // stops once, on the checked one; the arrows go round the group as the segments lie on
+    // screen (Down and Up in button order), choosing as they go; Space and Enter choose.
+    void themeSegmentsAreOneRadioGroup_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void themeSegmentsAreOneRadioGroup() {
+        QFETCH(bool, rightToLeft);
+        GallerySession session({});
+        const auto scene = make(session, R"(Column {
+            property string mode: "system"
+            property var picked: []
+            width: 600
+            LayoutMirroring.enabled: )" + QByteArray(rightToLeft ? "true" : "false") + R"(
+            LayoutMirroring.childrenInherit: true
+            TextButton { text: "Before" }
+            ThemeModeTile {
+                objectName: "tile"
+                width: 600
+                mode: parent.mode
+                onChosen: chosen => { parent.picked = parent.picked.concat([chosen]); parent.mode = chosen; }
+            }
+            TextButton { objectName: "after"; text: "After" }
+        })");
+        QVERIFY(scene);
+        session.window().resize(600, 300);
+        QVERIFY(showActive(session));
+        QQuickItem* tile = childNamed(scene.get(), "tile");
+        const QList<QQuickItem*> segments = modeButtons(tile);
+        QCOMPARE(segments.size(), 3);
+        QCOMPARE(readSegments(segments),
+                 (QStringList{"radio Light checkable", "radio System checkable checked", "radio Dark checkable"}));
+        // Light lies at the start side.
+        QCOMPARE(segments.at(0)->mapToScene({}).x() < segments.at(2)->mapToScene({}).x(), !rightToLeft);
+
+        // From the row, Tab lands on the checked segment, and the next Tab leaves the group.
+        tile->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&session.window(), Qt::Key_Tab);
+        QCOMPARE(focusedMode(segments), QString("system"));
+        const Qt::Key towardsTheEnd = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key towardsTheStart = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(&session.window(), towardsTheEnd);
+        QCOMPARE(focusedMode(segments), QString("dark"));
+        QTest::keyClick(&session.window(), towardsTheEnd);  // round the end
+        QCOMPARE(focusedMode(segments), QString("light"));
+        QTest::keyClick(&session.window(), Qt::Key_Up);  // round the start
+        QCOMPARE(focusedMode(segments), QString("dark"));
+        QTest::keyClick(&session.window(), towardsTheStart);
+        QTest::keyClick(&session.window(), Qt::Key_Down);
+        QCOMPARE(focusedMode(segments), QString("dark"));
+        QCOMPARE(scene->property("picked").toStringList(), (QStringList{"dark", "light", "dark", "system", "dark"}));
+        QCOMPARE(readSegments(segments),
+                 (QStringList{"radio Light checkable", "radio System checkable", "radio Dark checkable checked"}));
+        QTest::keyClick(&session.window(), Qt::Key_Tab);
+        QCOMPARE(focusedMode(segments), QString("none"));
+        QVERIFY(childNamed(scene.get(), "after")->hasActiveFocus());
+        QTest::keyClick(&session.window(), Qt::Key_Backtab);
+        QCOMPARE(focusedMode(segments), QString("dark"));
+
+        // Space and Enter choose the focused segment, also when the owner has not taken it yet.
+        scene->setProperty("mode", QStringLiteral("light"));
+        QCOMPARE(focusedMode(segments), QString("dark"));
+        QTest::keyClick(&session.window(), Qt::Key_Space);
+        QCOMPARE(scene->property("mode").toString(), QString("dark"));
+        scene->setProperty("mode", QStringLiteral("light"));
+        QTest::keyClick(&session.window(), Qt::Key_Return);
+        QCOMPARE(scene->property("mode").toString(), QString("dark"));
+        QCOMPARE(readSegments(segments),
+                 (QStringList{"radio Light checkable", "radio System checkable", "radio Dark checkable checked"}));
     }
 
     // A switch row asks for the opposite of its value, by pointer, Space or Enter; it shows

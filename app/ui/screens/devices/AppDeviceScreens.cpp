@@ -9,7 +9,7 @@
 #include "net/client/RemoteCommandNotifier.h"
 #include "net/discovery/DiscoveryProviders.h"
 #include "net/discovery/DiscoveryService.h"
-#include "net/server/ServerRestarter.h"
+#include "ui/devices/AppServerRestartSteps.h"
 
 namespace plovaxen {
 
@@ -18,7 +18,6 @@ DeviceScreenServices appDeviceScreenServices(AppContainer& container, Navigator&
     RemoteCommandNotifier& commands = container.read<RemoteCommandProvider>();
     PeerClient& client = container.read<PeerClientProvider>();
     DiscoveryService& discovery = container.read<DiscoveryServiceProvider>();
-    ServerRestarter& restarter = container.read<ServerRestarterProvider>();
     // Each call hands the service's task on as it is: the services guard their own lifetimes.
     return DeviceScreenServices{
         .paired = container.read<PairedDevicesProvider>(),
@@ -38,9 +37,8 @@ DeviceScreenServices appDeviceScreenServices(AppContainer& container, Navigator&
                 const std::optional<Device> answered = co_await std::move(verifying);
                 Q_UNUSED(answered)
             },
-        .resetNearby = [&nearby] { nearby.resetDevices(); },
         .smartScan = [&discovery](bool skipSweep, bool force) { return discovery.smartScan(skipSweep, force); },
-        .restartServer = [&restarter] { return restarter.restart(); },
+        .restartSteps = appServerRestartSteps(container),
     };
 }
 

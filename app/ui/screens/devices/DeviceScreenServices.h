@@ -3,7 +3,7 @@
 #include "core/records/Device.h"
 #include "core/state/Notifier.h"
 #include "net/client/NearbyDevicesState.h"
-#include "net/server/ServerState.h"
+#include "ui/devices/RestartServerWithSettings.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -38,11 +38,9 @@ struct DeviceScreenServices {
     std::function<QCoro::Task<std::optional<Device>>(QString ip, int port, QString fingerprint)> lookUpPaired;
     // This instance's hello, with its current grants, sent to the peer (forced).
     std::function<QCoro::Task<>(QString ip, int port, QString fingerprint)> sendHello;
-    std::function<void()> resetNearby;
     std::function<QCoro::Task<>(bool skipSweep, bool force)> smartScan;
-    // Restarts the server under the stored name and port, in turn with every other restart
-    // (ServerRestarter); throws when it does not come up.
-    std::function<QCoro::Task<std::optional<ServerState>>()> restartServer;
+    // What follows a new name of this device, as after any new name or port.
+    ServerRestartSteps restartSteps;
 };
 
 }  // namespace plovaxen

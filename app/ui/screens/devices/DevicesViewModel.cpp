@@ -133,20 +133,16 @@ void DevicesViewModel::renameThisDevice() {
         co_await std::move(storing);
         try {
             // Under the name just stored; what the server makes of it is stored again.
-            auto restarting = services.restartServer();
+            auto restarting = restartServerWithSettings(services.restartSteps);
             co_await std::move(restarting);
-        } catch (const std::exception& error) {
+        } catch (const ServerRestartFailed& error) {
             // The new name stays stored; the server stays down until it is restarted.
             Logger(QStringLiteral("Devices")).warning(QStringLiteral("The server did not restart under the new name"),
                                                       QString::fromUtf8(error.what()));
             if (services.toasts)
                 services.toasts->showSnackbar(currentTranslations().deviceScreens().renameRestartFailed(),
                                               SnackbarPosition::bottom, SnackbarType::error);
-            co_return;
         }
-        services.resetNearby();
-        auto scanning = services.smartScan(true, false);
-        co_await std::move(scanning);
     });
 }
 

@@ -10,12 +10,9 @@
 #include "core/providers/CoreProviders.h"
 #include "core/settings/SettingsNotifier.h"
 #include "i18n/Translations.h"
-#include "net/client/ClientProviders.h"
-#include "net/client/NearbyDevicesNotifier.h"
-#include "net/discovery/DiscoveryProviders.h"
 #include "net/network/NetworkStateNotifier.h"
 #include "net/server/PeerServer.h"
-#include "net/server/ServerRestarter.h"
+#include "ui/devices/AppServerRestartSteps.h"
 #include "ui/dialogs/colors/ColorsViewModel.h"
 #include "ui/dialogs/language/LanguageViewModel.h"
 #include "ui/dialogs/network/NetworkSettingsViewModel.h"
@@ -51,21 +48,6 @@ QCoro::Task<> openFolderOnHost(BinaryMessenger& messenger, Clock& clock, QString
     }
 }
 
-ServerRestartSteps restartSteps(AppContainer& container) {
-    ServerRestarter& restarter = container.read<ServerRestarterProvider>();
-    NearbyDevicesNotifier& nearby = container.read<NearbyDevicesProvider>();
-    DiscoveryService& discovery = container.read<DiscoveryServiceProvider>();
-    return ServerRestartSteps{
-        .restart = [&restarter] { return restarter.restart(); },
-        .resetDevices = [&nearby] { nearby.resetDevices(); },
-        .restartMulticast = [&nearby]() -> QCoro::Task<> {
-            auto restarting = nearby.scans().restartMulticast();
-            co_await std::move(restarting);
-        },
-        .startSmartScan = [&discovery] { discovery.smartScan(/*skipSweep=*/true); },
-    };
-}
-
 std::optional<QColor> desktopAccent(AppContainer& container) {
     const std::optional<DynamicColors>& colors = container.read<DynamicColorProvider>();
     return colors ? std::optional(colors->accentColor) : std::nullopt;
@@ -89,7 +71,7 @@ SettingsPageParts SettingsScreens::pageParts() {
         .history = history,
         .navigator = navigator,
         .snackbars = snackbars,
-        .restartSteps = restartSteps(container),
+        .restartSteps = appServerRestartSteps(container),
         .desktopAccent = desktopAccent(container),
         .isDesktop = true,
         .openFolder =

@@ -155,10 +155,13 @@ void SettingsViewModel::editDeviceName() {
         const std::optional<QString> name = co_await std::move(asking);
         if (!self || !name || name->isEmpty()) co_return;
         if (*name == state().deviceName && parts_.server.state()) co_return;
+        // Once the name is chosen the rename runs to its end, whether or not the page stays: a
+        // stored name the server does not use would be shown here but not to other devices.
+        const ServerRestartSteps steps = parts_.restartSteps;
         auto storing = parts_.settings.setDeviceName(*name);
         co_await std::move(storing);
-        if (!self) co_return;
-        co_await restartServer();
+        auto restarting = restartServerWithSettings(steps);
+        co_await std::move(restarting);
     });
 }
 
@@ -168,13 +171,12 @@ void SettingsViewModel::editNetworkSettings() {
         auto editing = parts_.editNetworkSettings(this);
         const std::optional<int> port = co_await std::move(editing);
         if (!self || !port) co_return;
-        // The dialog stored the port before it closed.
-        co_await restartServer();
+        // The dialog stored the port before it closed. The restart outlives the page: its error
+        // still reaches the toast.
+        auto restarting = restartServerWithSettings(parts_.restartSteps);
+        co_await std::move(restarting);
     });
 }
-
-// The restart outlives the page: its error still reaches the toast.
-QCoro::Task<> SettingsViewModel::restartServer() { return restartServerWithSettings(parts_.restartSteps); }
 
 void SettingsViewModel::setHideUnpaired(bool on) {
     store(QStringLiteral("Switching unpaired devices"), [this, on] { return parts_.settings.setHideUnpaired(on); });

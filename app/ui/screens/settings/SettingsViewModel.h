@@ -4,9 +4,9 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/ChunkedList.h"
 #include "net/server/ServerState.h"
-#include "ui/screens/settings/RestartServerWithSettings.h"
 #include "ui/bridge/GuardedIntent.h"
 #include "ui/bridge/NotifierBindings.h"
+#include "ui/devices/RestartServerWithSettings.h"
 
 #include <QColor>
 #include <QObject>
@@ -186,7 +186,6 @@ private:
     const SettingsState& state() const { return parts_.settings.state(); }
     // Runs a setting's write as an intent: its failure is logged and toasted.
     void store(const QString& what, std::function<QCoro::Task<>()> write);
-    QCoro::Task<> restartServer();
 
     SettingsPageParts parts_;
     bool standalone_;

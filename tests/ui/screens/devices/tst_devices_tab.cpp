@@ -145,28 +145,38 @@ private Q_SLOTS:
         QTRY_COMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"aa", "cc"}));
     }
 
+    // A rename restarts the server and looks for the nearby devices afresh, as a new name in the
+    // settings does. A server that does not come up says so in its own words; a failure after it
+    // came up is not told as one of the server.
     void renaming_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("restartFails");
+        QTest::addColumn<QString>("restartError");
+        QTest::addColumn<QString>("multicastError");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("storedName");
-        QTest::addColumn<bool>("errorToast");
-        QTest::newRow("the same name") << "My Device" << false << QStringList{} << "My Device" << false;
-        QTest::newRow("empty") << "" << false << QStringList{} << "My Device" << false;
-        QTest::newRow("a new name")
-            << "Den" << false << QStringList{"restart Den", "reset nearby", "scan skip-sweep"} << "Den" << false;
-        QTest::newRow("the server does not restart") << "Den" << true << QStringList{"restart Den"} << "Den" << true;
+        QTest::addColumn<QString>("errorToast");
+        const QStringList rediscovery{"restart Den", "reset nearby", "restart multicast", "scan skip-sweep"};
+        QTest::newRow("the same name") << "My Device" << "" << "" << QStringList{} << "My Device" << "";
+        QTest::newRow("empty") << "" << "" << "" << QStringList{} << "My Device" << "";
+        QTest::newRow("a new name") << "Den" << "" << "" << rediscovery << "Den" << "";
+        QTest::newRow("the server does not restart")
+            << "Den" << "Port 41286 is in use" << "" << QStringList{"restart Den"} << "Den"
+            << "The new name is saved, but the server could not restart with it.";
+        QTest::newRow("the listener does not restart")
+            << "Den" << "" << "No multicast route" << rediscovery.first(3) << "Den" << "No multicast route";
     }
     void renaming() {
         QFETCH(QString, typed);
-        QFETCH(bool, restartFails);
+        QFETCH(QString, restartError);
+        QFETCH(QString, multicastError);
         QFETCH(QStringList, calls);
         QFETCH(QString, storedName);
-        QFETCH(bool, errorToast);
+        QFETCH(QString, errorToast);
         Rig rig;
         QCoro::waitFor(rig.settings.setDeviceName(QStringLiteral("My Device")));
         rig.network.restartAnswer = ServerState{.alias = "Den", .port = 41286};
-        if (restartFails) rig.network.restartError = "Port 41286 is in use";
+        if (!restartError.isEmpty()) rig.network.restartError = restartError.toStdString();
+        if (!multicastError.isEmpty()) rig.network.multicastError = multicastError.toStdString();
 
         rig.model.renameThisDevice();
         Route* question = topRoute(rig.navigator);
@@ -178,9 +188,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.network.calls, calls);
         QTRY_COMPARE(rig.settings.state().deviceName, storedName);
         const std::optional<SnackbarEntry>& toast = rig.toasts.state();
-        QCOMPARE(toast.has_value() && toast->type == SnackbarType::error, errorToast);
-        if (errorToast)
-            QCOMPARE(toast->text, QStringLiteral("The new name is saved, but the server could not restart with it."));
+        QCOMPARE(toast && toast->type == SnackbarType::error ? toast->text : QString(), errorToast);
     }
 };
 

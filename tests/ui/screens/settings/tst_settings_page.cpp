@@ -159,6 +159,27 @@ private Q_SLOTS:
         QCOMPARE(page.rig.persistence->deviceName(), QString("Living room"));
     }
 
+    // The page closed while the new name is being stored: the server still restarts under it,
+    // as a rename from the devices tab does, or other devices would go on seeing the old name.
+    void renameRunsToItsEndWhenThePageGoes() {
+        Page page;
+        page.model->editDeviceName();
+        QVERIFY(runUntil([&] { return topRoute(page.rig.navigator) != nullptr; }));
+        topRoute(page.rig.navigator)->close(QString("Living room"));
+        // One turn of the event loop at a time, so that the page goes while the write is under way.
+        for (int turn = 0; turn < 100 && page.rig.persistence->deviceName() != "Living room"; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(page.rig.persistence->deviceName(), QString("Living room"));
+        QVERIFY(page.fakeServer.starts.empty());  // still being written
+        page.model.reset();
+        page.rig.finishWrites();
+        QCOMPARE(page.fakeServer.starts.size(), size_t(1));
+        QCOMPARE(page.fakeServer.starts.at(0).alias, QString("Living room"));
+        page.releaseStart();
+        QCOMPARE(page.resets, 1);
+        QCOMPARE(page.scans, 1);
+    }
+
     void renameToTheSameNameWhileRunningDoesNothing() {
         Page page;
         waitForTask(page.rig.settings.setDeviceName("Studio"));

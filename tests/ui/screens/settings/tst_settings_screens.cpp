@@ -155,6 +155,28 @@ private Q_SLOTS:
         warnings.verifyNone();
     }
 
+    // The theme reads as one radio group of its three modes, the stored one checked; an arrow
+    // key chooses the next mode, which is stored and then read as the checked one.
+    void theThemeReadsAsARadioGroup() {
+        CaughtWarnings warnings;
+        Screen screen;
+        QVERIFY(screen.active());
+        QTRY_COMPARE(screen.driver.names(QAccessible::RadioButton), (QStringList{"Light", "System", "Dark"}));
+        const auto checked = [&screen] {
+            QStringList names;
+            for (QQuickItem* item : screen.driver.findAll(QAccessible::RadioButton))
+                if (SceneDriver::isChecked(item)) names << SceneDriver::nameOf(item);
+            return names;
+        };
+        QCOMPARE(checked(), QStringList{"System"});
+        screen.driver.find(QAccessible::RadioButton, QStringLiteral("System"))->forceActiveFocus(Qt::TabFocusReason);
+        screen.driver.key(Qt::Key_Right);
+        QTRY_COMPARE(screen.world->settings.state().themeMode, ThemeMode::dark);
+        QTRY_COMPARE(checked(), QStringList{"Dark"});
+        QCOMPARE(screen.driver.focusedName(), QStringLiteral("Dark"));
+        warnings.verifyNone();
+    }
+
     // A new line of the network log adds its row; the rows already shown stay as they are.
     void aNewLogLineAddsARowAndLeavesTheOthers() {
         CaughtWarnings warnings;

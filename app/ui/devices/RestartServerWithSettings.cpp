@@ -1,10 +1,14 @@
-#include "ui/screens/settings/RestartServerWithSettings.h"
+#include "ui/devices/RestartServerWithSettings.h"
 
 namespace plovaxen {
 
 QCoro::Task<> restartServerWithSettings(ServerRestartSteps steps) {
-    auto restarting = steps.restart();
-    co_await std::move(restarting);
+    try {
+        auto restarting = steps.restart();
+        co_await std::move(restarting);
+    } catch (const std::exception& error) {
+        throw ServerRestartFailed(error.what());
+    }
     steps.resetDevices();
     auto multicast = steps.restartMulticast();
     co_await std::move(multicast);
