@@ -1,0 +1,89 @@
+#include "HelloFlood.h"
+
+#include "core/records/RecordJson.h"
+#include "net/protocol/WireRecords.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+
+#include <time.h>
+
+namespace plovaxen::testing {
+
+qint64 monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+HelloFlood::HelloFlood(Options options) : options_(std::move(options)) {}
+
+bool HelloFlood::connect(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (int(clients_.size()) < options_.connections) {
+        auto client = std::make_unique<TlsTestClient>(options_.peer);
+        if (client->connectTo(options_.port, options_.server, 5'000)) {
+            clients_.push_back(std::move(client));
+        } else if (deadline.hasExpired()) {
+            return false;
+        } else {
+            QThread::msleep(50);
+        }
+    }
+    return true;
+}
+
+QByteArray HelloFlood::hello(qint64 rename) const {
+    RegisterDto self{.alias = QStringLiteral("%1 %2").arg(options_.prefix).arg(rename),
+                     .deviceModel = QStringLiteral("Test"),
+                     .deviceType = DeviceType::windows,
+                     .fingerprint = options_.peer->fingerprint,
+                     .port = 41286,
+                     .version = QStringLiteral("Q10")};
+    const QByteArray body = toJsonText(self).toUtf8();
+    return "POST /velmor/remote/hello HTTP/1.1\r\nHost: peer\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+bool HelloFlood::run(const std::function<bool()>& stop) {
+    while (!stop()) {
+        const qint64 first = sent_ + 1;
+        for (const auto& client : clients_) client->send(hello(++sent_));
+        bool refused = false;
+        for (const auto& client : clients_) {
+            const std::optional<TestHttpResponse> answer = client->readResponse(false, 10'000);
+            if (!answer) return false;
+            if (answer->status == 200) {
+                ++answered_;
+            } else {
+                ++refused_;
+                refused = true;
+            }
+        }
+        if (!refused) rounds_.push_back(Round{first, sent_, monotonicNs()});
+    }
+    return true;
+}
+
+qint64 HelloFlood::answeredBy(qint64 ns) const {
+    const auto after = std::ranges::upper_bound(rounds_, ns, {}, &Round::answeredNs);
+    return after == rounds_.begin() ? 0 : std::prev(after)->first;
+}
+
+std::optional<qint64> HelloFlood::answeredAt(qint64 rename) const {
+    const auto found = std::ranges::lower_bound(rounds_, rename, {}, &Round::last);
+    if (found == rounds_.end() || found->first > rename) return std::nullopt;
+    return found->answeredNs;
+}
+
+std::optional<qint64> HelloFlood::renameIn(const QString& alias) const {
+    const QString start = options_.prefix + QLatin1Char(' ');
+    if (!alias.startsWith(start)) return std::nullopt;
+    bool ok = false;
+    const qint64 rename = alias.mid(start.size()).toLongLong(&ok);
+    return ok ? std::optional(rename) : std::nullopt;
+}
+
+}  // namespace plovaxen::testing

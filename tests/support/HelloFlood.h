@@ -1,0 +1,77 @@
+#pragma once
+
+#include "TestIdentities.h"
+#include "TlsTestClient.h"
+
+#include <QHostAddress>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plovaxen::testing {
+
+// CLOCK_MONOTONIC in nanoseconds: one clock for every process and network namespace of the
+// machine, so that a driver can set the times a load recorded against its own.
+qint64 monotonicNs();
+
+// A paired peer saying hello again and again to a server, renaming itself every time
+// ("<prefix> <n>", n counting from 1), over kept-alive TLS connections that carry its
+// certificate. It goes in rounds: one hello on each connection, then their answers. The server
+// may handle the hellos of a round in any order, so once a round is answered the name it keeps
+// is any of the round's: at least the round's first.
+class HelloFlood {
+public:
+    struct Options {
+        QHostAddress server = QHostAddress(QHostAddress::LocalHost);
+        quint16 port = 41286;
+        const TestIdentity* peer = nullptr;
+        int connections = 4;
+        QString prefix = QStringLiteral("Flooding peer");
+    };
+    struct Round {
+        qint64 first;  // n of the first name it carried
+        qint64 last;
+        qint64 answeredNs;  // monotonicNs() once its last answer was read
+    };
+
+    explicit HelloFlood(Options options);
+
+    // Opens the connections, trying again for `timeoutMs` while the server is not up yet.
+    bool connect(int timeoutMs = 30'000);
+    // Says hello on every connection in turn until `stop` says so or a connection fails (the
+    // server ended). Whether it ended by `stop`.
+    bool run(const std::function<bool()>& stop);
+
+    // The rounds answered in full, in order.
+    const std::vector<Round>& rounds() const { return rounds_; }
+    // The least name the server must keep once everything answered by `ns` is stored: the first
+    // of the last round answered by then; 0 when none.
+    qint64 answeredBy(qint64 ns) const;
+    // When the round of `rename` was answered; none when it was not.
+    std::optional<qint64> answeredAt(qint64 rename) const;
+    // The least name the server keeps once everything answered is stored.
+    qint64 lastAnswered() const { return rounds_.empty() ? 0 : rounds_.back().first; }
+    // How many hellos were answered with 200.
+    qint64 answered() const { return answered_; }
+    // Answers other than 200.
+    int refused() const { return refused_; }
+    const QString& prefix() const { return options_.prefix; }
+
+    // The n of a name this flood gave the peer, none for another name.
+    std::optional<qint64> renameIn(const QString& alias) const;
+
+private:
+    QByteArray hello(qint64 rename) const;
+
+    Options options_;
+    std::vector<std::unique_ptr<TlsTestClient>> clients_;
+    std::vector<Round> rounds_;
+    qint64 answered_ = 0;
+    qint64 sent_ = 0;
+    int refused_ = 0;
+};
+
+}  // namespace plovaxen::testing
