@@ -1,15 +1,9 @@
 #include "HelloFlood.h"
 #include "TestMain.h"
 
-#include "core/records/PairedDevice.h"
-#include "core/records/RecordJson.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,21 +17,6 @@ using namespace plovaxen::testing;
 namespace {
 
 constexpr qint64 kMillisecond = 1'000'000;
-
-// The program's store before its first start: the flooding peer paired, nothing that scans.
-QByteArray seededStore(const TestIdentity& peer) {
-    const PairedDevice entry{.id = QString(32, QLatin1Char('e')),
-                             .fingerprint = peer.fingerprint,
-                             .ip = QStringLiteral("127.0.0.1"),
-                             .port = 41286,
-                             .alias = QStringLiteral("Flooding peer 0"),
-                             .deviceType = DeviceType::windows,
-                             .pairId = QString(32, QLatin1Char('f'))};
-    const QJsonObject store{{"prefs.version", 2},           {"prefs.welcome_completed", true},
-                            {"prefs.multicast_scan", false}, {"prefs.mdns_scan", false},
-                            {"prefs.full_net_scan", false},  {"prefs.devices", QJsonArray{toJsonText(entry)}}};
-    return QJsonDocument(store).toJson();
-}
 
 }  // namespace
 
@@ -70,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(storeFile).path()));
         QFile seeded(storeFile);
         QVERIFY(seeded.open(QIODevice::WriteOnly));
-        seeded.write(seededStore(peer));
+        seeded.write(HelloFlood::storeWithPeer(peer));
         seeded.close();
 
         QProcess program;
@@ -95,13 +74,8 @@ private Q_SLOTS:
         QVERIFY(program.waitForFinished(20000));
         if (signalNumber != SIGKILL) QCOMPARE(program.exitCode(), 0);
 
-        QFile file(storeFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonArray devices = QJsonDocument::fromJson(file.readAll()).object().value("prefs.devices").toArray();
-        QCOMPARE(devices.size(), 1);
-        const auto stored = fromJsonText<PairedDevice>(devices.first().toString());
-        const std::optional<qint64> storedName = flood.renameIn(stored.alias);
-        QVERIFY2(storedName, qPrintable(stored.alias));
+        const std::optional<qint64> storedName = flood.storedRename(storeFile);
+        QVERIFY2(storedName, "the store keeps no name of the flood for the peer");
         QCOMPARE(flood.refused(), 0);
         const qint64 mustBeStored = flood.answeredBy(ended - unstoredMs * kMillisecond);
         QVERIFY2(flood.answered() > 100, qPrintable(QString::number(flood.answered())));

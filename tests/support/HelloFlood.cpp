@@ -1,9 +1,14 @@
 #include "HelloFlood.h"
 
+#include "core/records/PairedDevice.h"
 #include "core/records/RecordJson.h"
 #include "net/protocol/WireRecords.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include <algorithm>
@@ -84,6 +89,32 @@ std::optional<qint64> HelloFlood::renameIn(const QString& alias) const {
     bool ok = false;
     const qint64 rename = alias.mid(start.size()).toLongLong(&ok);
     return ok ? std::optional(rename) : std::nullopt;
+}
+
+std::optional<qint64> HelloFlood::storedRename(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonArray devices = QJsonDocument::fromJson(file.readAll()).object().value("prefs.devices").toArray();
+    if (devices.size() != 1) return std::nullopt;
+    try {
+        return renameIn(fromJsonText<PairedDevice>(devices.first().toString()).alias);
+    } catch (const RecordDecodeError&) {
+        return std::nullopt;
+    }
+}
+
+QByteArray HelloFlood::storeWithPeer(const TestIdentity& peer) {
+    const PairedDevice entry{.id = QString(32, QLatin1Char('e')),
+                             .fingerprint = peer.fingerprint,
+                             .ip = QStringLiteral("127.0.0.1"),
+                             .port = 41286,
+                             .alias = QStringLiteral("Paired peer"),
+                             .deviceType = DeviceType::windows,
+                             .pairId = QString(32, QLatin1Char('f'))};
+    const QJsonObject store{{"prefs.version", 2},           {"prefs.welcome_completed", true},
+                            {"prefs.multicast_scan", false}, {"prefs.mdns_scan", false},
+                            {"prefs.full_net_scan", false},  {"prefs.devices", QJsonArray{toJsonText(entry)}}};
+    return QJsonDocument(store).toJson();
 }
 
 }  // namespace plovaxen::testing

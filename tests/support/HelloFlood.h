@@ -17,6 +17,14 @@ namespace plovaxen::testing {
 // machine, so that a driver can set the times a load recorded against its own.
 qint64 monotonicNs();
 
+struct HelloFloodOptions {
+    QHostAddress server = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 41286;
+    const TestIdentity* peer = nullptr;
+    int connections = 4;
+    QString prefix = QStringLiteral("Flooding peer");
+};
+
 // A paired peer saying hello again and again to a server, renaming itself every time
 // ("<prefix> <n>", n counting from 1), over kept-alive TLS connections that carry its
 // certificate. It goes in rounds: one hello on each connection, then their answers. The server
@@ -24,13 +32,7 @@ qint64 monotonicNs();
 // is any of the round's: at least the round's first.
 class HelloFlood {
 public:
-    struct Options {
-        QHostAddress server = QHostAddress(QHostAddress::LocalHost);
-        quint16 port = 41286;
-        const TestIdentity* peer = nullptr;
-        int connections = 4;
-        QString prefix = QStringLiteral("Flooding peer");
-    };
+    using Options = HelloFloodOptions;
     struct Round {
         qint64 first;  // n of the first name it carried
         qint64 last;
@@ -62,6 +64,13 @@ public:
 
     // The n of a name this flood gave the peer, none for another name.
     std::optional<qint64> renameIn(const QString& alias) const;
+    // The n of the name the program's store file at `path` keeps for the peer (its only paired
+    // device); none when it cannot be read or keeps another name.
+    std::optional<qint64> storedRename(const QString& path) const;
+
+    // The program's store file before its first start: `peer` paired under a name of no flood,
+    // nothing that scans the network.
+    static QByteArray storeWithPeer(const TestIdentity& peer);
 
 private:
     QByteArray hello(qint64 rename) const;
