@@ -232,15 +232,22 @@ int runDriver(const Options& options) {
 
     std::vector<qint64> lagsMs;
     for (const Sample& sample : samples) {
+        if (sample.atNs > floodEnd) break;
         const std::optional<qint64> oldest = report.oldestUnstored(sample.stored);
         lagsMs.push_back(oldest && *oldest <= sample.atNs ? (sample.atNs - *oldest) / kMs : 0);
     }
-    std::optional<qint64> caughtUpMs;
+    // The file sampled on while the peer told its rounds, and after that until it holds the last.
+    const auto caughtUp = [&]() -> std::optional<qint64> {
+        const auto found = std::ranges::find_if(samples, [&](const Sample& sample) { return sample.stored >= report.lastFirst(); });
+        if (found == samples.end()) return std::nullopt;
+        return std::max<qint64>(0, (found->atNs - floodEnd) / kMs);
+    };
     spinUntil([&] {
-        const std::optional<qint64> stored = driver.stored(floodName);
-        if (stored && *stored >= report.lastFirst()) caughtUpMs = std::max<qint64>(0, (monotonicNs() - floodEnd) / kMs);
-        return caughtUpMs.has_value();
+        if (const auto stored = driver.stored(floodName)) samples.push_back({monotonicNs(), *stored});
+        QThread::msleep(20);
+        return caughtUp().has_value();
     }, 120'000);
+    const std::optional<qint64> caughtUpMs = caughtUp();
 
     std::printf("paired peer's hellos, each a new name, %d kept-alive connections, %d s\n", options.connections,
                 options.durationS);
@@ -248,7 +255,7 @@ int runDriver(const Options& options) {
                 double(report.answered) / options.durationS, report.refused);
     std::printf("  memory          %lld kB before, %lld kB at most, %lld kB after: growth %lld kB\n", rssBefore,
                 rssPeak, rssAfter, rssPeak - rssBefore);
-    std::printf("  store lag       p50 %lld ms, p99 %lld ms, max %lld ms (%zu samples of the file)\n",
+    std::printf("  store lag       p50 %lld ms, p99 %lld ms, max %lld ms (%zu samples of the file during the flood)\n",
                 percentile(lagsMs, 0.5), percentile(lagsMs, 0.99), percentile(lagsMs, 1.0), lagsMs.size());
     if (caughtUpMs)
         std::printf("  caught up       %lld ms after the last answer\n", *caughtUpMs);
