@@ -65,7 +65,7 @@ int runPeer(const QCommandLineParser& arguments) {
     std::fflush(stdout);
     const qint64 until = monotonicNs() + qint64(arguments.value("duration").toInt()) * 1000 * kMs;
     flood.run([&] { return monotonicNs() >= until; });
-    for (const HelloFlood::Round& round : flood.rounds())
+    for (const HelloRounds::Round& round : flood.answers().rounds)
         std::printf("round %lld %lld %lld\n", round.first, round.last, round.answeredNs);
     std::printf("end %lld %d\n", flood.answered(), flood.refused());
     std::fflush(stdout);
@@ -81,23 +81,10 @@ struct Options {
     QString program;
 };
 
-// The peer's rounds as the driver reads them back, with what a HelloFlood answers from them.
-struct PeerReport {
-    std::vector<HelloFlood::Round> rounds;
+// The peer's rounds as the driver reads them back.
+struct PeerReport : HelloRounds {
     qint64 answered = 0;
     int refused = 0;
-
-    qint64 answeredBy(qint64 ns) const {
-        const auto after = std::ranges::upper_bound(rounds, ns, {}, &HelloFlood::Round::answeredNs);
-        return after == rounds.begin() ? 0 : std::prev(after)->first;
-    }
-    // When the first round not held by a store keeping `stored` was answered; none when every
-    // round answered is held.
-    std::optional<qint64> oldestUnstored(qint64 stored) const {
-        const auto found = std::ranges::upper_bound(rounds, stored, {}, &HelloFlood::Round::first);
-        return found == rounds.end() ? std::nullopt : std::optional(found->answeredNs);
-    }
-    qint64 lastFirst() const { return rounds.empty() ? 0 : rounds.back().first; }
 };
 
 PeerReport readReport(const QByteArray& output) {
@@ -238,7 +225,7 @@ int runDriver(const Options& options) {
     }
     // The file sampled on while the peer told its rounds, and after that until it holds the last.
     const auto caughtUp = [&]() -> std::optional<qint64> {
-        const auto found = std::ranges::find_if(samples, [&](const Sample& sample) { return sample.stored >= report.lastFirst(); });
+        const auto found = std::ranges::find_if(samples, [&](const Sample& sample) { return sample.stored >= report.lastAnswered(); });
         if (found == samples.end()) return std::nullopt;
         return std::max<qint64>(0, (found->atNs - floodEnd) / kMs);
     };
@@ -272,8 +259,8 @@ int runDriver(const Options& options) {
     const PeerReport beforeExit = driver.finishPeer(shortFlood, said);
     const std::optional<qint64> storedAtExit = driver.stored(exitName);
     std::printf("SIGTERM during the flood: exit code %d; last name answered %lld, stored %lld: %s\n",
-                program->exitCode(), beforeExit.lastFirst(), storedAtExit.value_or(-1),
-                storedAtExit && *storedAtExit >= beforeExit.lastFirst() ? "stored" : "LOST");
+                program->exitCode(), beforeExit.lastAnswered(), storedAtExit.value_or(-1),
+                storedAtExit && *storedAtExit >= beforeExit.lastAnswered() ? "stored" : "LOST");
     std::fflush(stdout);
 
     // SIGKILL rounds.

@@ -77,7 +77,7 @@ private Q_SLOTS:
         const std::optional<qint64> storedName = flood.storedRename(storeFile);
         QVERIFY2(storedName, "the store keeps no name of the flood for the peer");
         QCOMPARE(flood.refused(), 0);
-        const qint64 mustBeStored = flood.answeredBy(ended - unstoredMs * kMillisecond);
+        const qint64 mustBeStored = flood.answers().answeredBy(ended - unstoredMs * kMillisecond);
         QVERIFY2(flood.answered() > 100, qPrintable(QString::number(flood.answered())));
         QVERIFY2(*storedName >= mustBeStored, qPrintable(QStringLiteral("stored %1, answered %2 (%3 in all)")
                                                              .arg(*storedName)

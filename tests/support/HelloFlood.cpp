@@ -67,20 +67,19 @@ bool HelloFlood::run(const std::function<bool()>& stop) {
                 refused = true;
             }
         }
-        if (!refused) rounds_.push_back(Round{first, sent_, monotonicNs()});
+        if (!refused) answers_.rounds.push_back({first, sent_, monotonicNs()});
     }
     return true;
 }
 
-qint64 HelloFlood::answeredBy(qint64 ns) const {
-    const auto after = std::ranges::upper_bound(rounds_, ns, {}, &Round::answeredNs);
-    return after == rounds_.begin() ? 0 : std::prev(after)->first;
+qint64 HelloRounds::answeredBy(qint64 ns) const {
+    const auto after = std::ranges::upper_bound(rounds, ns, {}, &Round::answeredNs);
+    return after == rounds.begin() ? 0 : std::prev(after)->first;
 }
 
-std::optional<qint64> HelloFlood::answeredAt(qint64 rename) const {
-    const auto found = std::ranges::lower_bound(rounds_, rename, {}, &Round::last);
-    if (found == rounds_.end() || found->first > rename) return std::nullopt;
-    return found->answeredNs;
+std::optional<qint64> HelloRounds::oldestUnstored(qint64 stored) const {
+    const auto found = std::ranges::upper_bound(rounds, stored, {}, &Round::first);
+    return found == rounds.end() ? std::nullopt : std::optional(found->answeredNs);
 }
 
 std::optional<qint64> HelloFlood::renameIn(const QString& alias) const {

@@ -25,20 +25,33 @@ struct HelloFloodOptions {
     QString prefix = QStringLiteral("Flooding peer");
 };
 
-// A paired peer saying hello again and again to a server, renaming itself every time
-// ("<prefix> <n>", n counting from 1), over kept-alive TLS connections that carry its
-// certificate. It goes in rounds: one hello on each connection, then their answers. The server
-// may handle the hellos of a round in any order, so once a round is answered the name it keeps
-// is any of the round's: at least the round's first.
-class HelloFlood {
-public:
-    using Options = HelloFloodOptions;
+// The rounds of a flood (below) answered in full, in order, and what they tell of the name the
+// server keeps: it may handle the hellos of a round in any order, so once a round is answered
+// the name it keeps is any of the round's, at least the round's first.
+struct HelloRounds {
     struct Round {
         qint64 first;  // n of the first name it carried
         qint64 last;
         qint64 answeredNs;  // monotonicNs() once its last answer was read
     };
+    std::vector<Round> rounds;
 
+    // The least name the server must keep once everything answered by `ns` is stored; 0 when
+    // nothing was answered by then.
+    qint64 answeredBy(qint64 ns) const;
+    // The least name the server keeps once everything answered is stored.
+    qint64 lastAnswered() const { return rounds.empty() ? 0 : rounds.back().first; }
+    // When the first round that a server keeping the name `stored` has not stored was answered;
+    // none when it stored every round.
+    std::optional<qint64> oldestUnstored(qint64 stored) const;
+};
+
+// A paired peer saying hello again and again to a server, renaming itself every time
+// ("<prefix> <n>", n counting from 1), over kept-alive TLS connections that carry its
+// certificate. It goes in rounds: one hello on each connection, then their answers.
+class HelloFlood {
+public:
+    using Options = HelloFloodOptions;
     explicit HelloFlood(Options options);
 
     // Opens the connections, trying again for `timeoutMs` while the server is not up yet.
@@ -47,20 +60,12 @@ public:
     // server ended). Whether it ended by `stop`.
     bool run(const std::function<bool()>& stop);
 
-    // The rounds answered in full, in order.
-    const std::vector<Round>& rounds() const { return rounds_; }
-    // The least name the server must keep once everything answered by `ns` is stored: the first
-    // of the last round answered by then; 0 when none.
-    qint64 answeredBy(qint64 ns) const;
-    // When the round of `rename` was answered; none when it was not.
-    std::optional<qint64> answeredAt(qint64 rename) const;
-    // The least name the server keeps once everything answered is stored.
-    qint64 lastAnswered() const { return rounds_.empty() ? 0 : rounds_.back().first; }
+    // The rounds answered in full.
+    const HelloRounds& answers() const { return answers_; }
     // How many hellos were answered with 200.
     qint64 answered() const { return answered_; }
     // Answers other than 200.
     int refused() const { return refused_; }
-    const QString& prefix() const { return options_.prefix; }
 
     // The n of a name this flood gave the peer, none for another name.
     std::optional<qint64> renameIn(const QString& alias) const;
@@ -77,7 +82,7 @@ private:
 
     Options options_;
     std::vector<std::unique_ptr<TlsTestClient>> clients_;
-    std::vector<Round> rounds_;
+    HelloRounds answers_;
     qint64 answered_ = 0;
     qint64 sent_ = 0;
     int refused_ = 0;
