@@ -112,6 +112,7 @@ private:
         QPromise<QString> done;
         QFuture<QString> future;
     };
+
     // Takes back, in memory, the changes whose write failed.
     void catchUp() const;
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/persistence/PreferencesStore.h"
+#include "core/persistence/StoredNotifier.h"
 #include "core/records/DeviceType.h"
 #include "core/settings/SettingsState.h"
-#include "core/persistence/StoredNotifier.h"
 
 #include <QCoro/QCoroTask>
 
