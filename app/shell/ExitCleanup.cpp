@@ -1,8 +1,10 @@
 #include "shell/ExitCleanup.h"
 
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
 #include "core/logging/Log.h"
 #include "core/providers/CoreProviders.h"
+#include "core/settings/SettingsNotifier.h"
 #include "core/tasks/CompletionSignal.h"
 #include "net/client/ClientProviders.h"
 #include "shell/FinalExitAnnouncement.h"
@@ -28,11 +30,18 @@ QCoro::Task<> announceExit(NearbyDevicesNotifier& nearby, std::shared_ptr<Cleanu
     cleanup->ended.complete();
 }
 
+// Writes what was answered but is not in the file yet: the history's delayed write, the settings
+// and paired devices still waiting for theirs. What was never read has nothing to store.
+void storePending(AppContainer& container) {
+    if (container.has<HistoryProvider>()) container.read<HistoryProvider>().flush();
+    if (container.has<SettingsProvider>()) container.read<SettingsProvider>().flush();
+    if (container.has<PairedDevicesProvider>()) container.read<PairedDevicesProvider>().flush();
+}
+
 }  // namespace
 
 QCoro::Task<> runExitCleanup(AppContainer& container) {
-    // A history that was never read has nothing to store.
-    if (container.has<HistoryProvider>()) container.read<HistoryProvider>().flush();
+    storePending(container);
     const auto cleanup = std::make_shared<Cleanup>();
     const std::unique_ptr<ClockTimer> limit = container.read<ClockProvider>().createTimer();
     limit->setCallback([cleanup] { cleanup->ended.complete(); });
@@ -42,6 +51,8 @@ QCoro::Task<> runExitCleanup(AppContainer& container) {
     FinalExitAnnouncement::ofProcess().claim();
     announceExit(container.read<NearbyDevicesProvider>(), cleanup);
     co_await cleanup->ended;
+    // Peers still talk while they are told: what they changed meanwhile is stored as well.
+    storePending(container);
     if (!cleanup->completed) Logger(QStringLiteral("Exit")).warning(QStringLiteral("Exit cleanup did not complete"));
 }
 

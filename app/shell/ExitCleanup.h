@@ -8,11 +8,12 @@ namespace plovaxen {
 
 class AppContainer;
 
-// What a quitting instance still owes: the history entries not yet stored are written first, so
-// nothing a peer was told was done is lost; then the UDP exit announcement, so that the peers
-// drop this instance at once rather than at their next heartbeat (claimed first, so that the
-// display going away during the exit does not send it again: FinalExitAnnouncement). Waits at
-// most kExitCleanupLimit for the announcement; what did not finish by then is logged and left.
+// What a quitting instance still owes: what is not stored yet (history entries, settings, paired
+// devices' changes) is written first, so nothing a peer or the user was told was done is lost;
+// then the UDP exit announcement, so that the peers drop this instance at once rather than at
+// their next heartbeat (claimed first, so that the display going away during the exit does not
+// send it again: FinalExitAnnouncement), and what came meanwhile is written too. Waits at most
+// kExitCleanupLimit for the announcement; what did not finish by then is logged and left.
 inline constexpr Millis kExitCleanupLimit{400};
 QCoro::Task<> runExitCleanup(AppContainer& container);
 

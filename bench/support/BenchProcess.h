@@ -27,9 +27,10 @@ inline bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
     return condition();
 }
 
-// A figure of this process from /proc/self/status in kB ("VmRSS:", "VmHWM:"), 0 when unknown.
-inline qint64 statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
+// A figure of this process, or of process `pid`, from /proc/<pid>/status in kB ("VmRSS:",
+// "VmHWM:"), 0 when unknown.
+inline qint64 statusKb(const char* field, qint64 pid = 0) {
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();

@@ -1,7 +1,12 @@
 #include "NearbyRig.h"
 #include "TempStore.h"
 #include "TestMain.h"
+#include "core/devices/PairedDevicesProvider.h"
 #include "core/history/HistoryProvider.h"
+#include "core/records/Device.h"
+#include "core/records/RecordJson.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/tasks/DetachedTask.h"
 #include "core/logging/Log.h"
 #include "core/providers/CoreProviders.h"
 #include "net/client/ClientProviders.h"
@@ -75,6 +80,44 @@ private Q_SLOTS:
         QCOMPARE(store.load()->history().size(), 1);
         QVERIFY(!history.hasUnstoredChanges());
         QVERIFY(cleanup->done);
+    }
+
+    // A paired peer's latest hello and the user's last changes, answered and shown but still
+    // waiting for the store when the quit comes, are in the file when the process ends.
+    void storesTheChangesStillWaiting() {
+        NearbyRig rig;
+        rig.multicast->clock = &rig.clock;
+        rig.nearby.scans().setMulticast(rig.multicast);
+        TempStore store;
+        const auto persistence = store.load();
+        persistence->setDevices({toJsonText(PairedDevice{.id = QString(32, 'a'), .fingerprint = "fa", .alias = "A"}),
+                                 toJsonText(PairedDevice{.id = QString(32, 'b'), .fingerprint = "fb", .alias = "B"})});
+        persistence->waitForWrites();
+        AppContainer container;
+        container.inject<ClockProvider>(unowned<Clock>(rig.clock));
+        container.inject<NearbyDevicesProvider>(unowned(rig.nearby));
+        container.inject<PersistenceProvider>(persistence);
+        PairedDevicesNotifier& paired = container.read<PairedDevicesProvider>();
+        SettingsNotifier& settings = container.read<SettingsProvider>();
+        runDetached(paired.move(QStringLiteral("fb"), 0), Logger("Test"), "move");
+        for (int i = 1; i <= 50; ++i)
+            runDetached(paired.refreshPeer(Device{.ip = "192.168.1.9", .port = 41286, .fingerprint = "fa",
+                                                  .alias = QStringLiteral("A %1").arg(i)}),
+                        Logger("Test"), "refresh");
+        runDetached(settings.toggle(&SettingsState::gridView), Logger("Test"), "grid");
+        runDetached(settings.setPort(8080), Logger("Test"), "port");
+
+        auto cleanup = startTask(runExitCleanup(container));
+        QVERIFY(cleanup->done);
+        QVERIFY(!paired.hasUnstoredChanges() && !settings.hasUnstoredChanges());
+        const auto reloaded = store.load();
+        QCOMPARE(reloaded->devices().size(), 2);
+        const auto first = fromJsonText<PairedDevice>(QStringView(reloaded->devices()[0]));
+        const auto second = fromJsonText<PairedDevice>(QStringView(reloaded->devices()[1]));
+        QCOMPARE(first.alias, QString("B"));
+        QCOMPARE(second.alias, QString("A 50"));
+        QVERIFY(reloaded->gridView());
+        QCOMPARE(reloaded->port(), 8080);
     }
 };
 

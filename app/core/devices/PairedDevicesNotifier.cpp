@@ -11,7 +11,9 @@ namespace plovaxen {
 
 namespace {
 
-qsizetype indexOfFingerprint(const QList<PairedDevice>& list, const QString& fingerprint) {
+using PairedList = QList<PairedDevice>;
+
+qsizetype indexOfFingerprint(const PairedList& list, const QString& fingerprint) {
     const auto found = std::ranges::find_if(
         list, [&](const PairedDevice& entry) { return sameFingerprint(entry.fingerprint, fingerprint); });
     return found == list.end() ? -1 : qsizetype(found - list.begin());
@@ -20,75 +22,70 @@ qsizetype indexOfFingerprint(const QList<PairedDevice>& list, const QString& fin
 }  // namespace
 
 PairedDevicesNotifier::PairedDevicesNotifier(std::shared_ptr<PersistenceService> persistence)
-    : Notifier(decodeStoredRecords<PairedDevice>(persistence->devices(), Logger(QStringLiteral("PairedDevices")),
-                                                  QStringLiteral("devices"))),
-      persistence_(std::move(persistence)) {}
+    : StoredNotifier(decodeStoredRecords<PairedDevice>(persistence->devices(), Logger(QStringLiteral("PairedDevices")),
+                                                       QStringLiteral("devices")),
+                     [persistence](const PairedList&, const PairedList& next, const QSet<QString>&) {
+                         return persistence->setDevices(encodeStoredRecords(next));
+                     }) {}
 
 QCoro::Task<> PairedDevicesNotifier::upsert(PairedDevice entry) {
-    return change([entry = std::move(entry)](const QList<PairedDevice>& current) {
-        QList<PairedDevice> next = current;
+    return change({.apply = [entry = std::move(entry)](const PairedList& current) {
+        PairedList next = current;
         if (const qsizetype at = indexOfFingerprint(next, entry.fingerprint); at >= 0)
             next[at] = entry;
         else
             next.append(entry);
-        return std::optional(std::move(next));
-    });
+        return next;
+    }});
 }
 
 QCoro::Task<> PairedDevicesNotifier::refreshPeer(Device reported) {
-    return change([reported = std::move(reported)](const QList<PairedDevice>& current) -> std::optional<QList<PairedDevice>> {
-        const qsizetype at = indexOfFingerprint(current, reported.fingerprint);
-        if (at < 0) return std::nullopt;
-        PairedDevice entry = current[at];
-        entry.alias = reported.alias;
-        entry.ip = reported.ip;
-        entry.port = reported.port;
-        entry.remoteAllowPlayback = reported.allowPlayback;
-        entry.remoteAllowVolume = reported.allowVolume;
-        entry.remoteAllowOpenUrl = reported.allowOpenUrl;
-        entry.remoteAllowOpenFile = reported.allowOpenFile;
-        entry.remoteAllowFullScreen = reported.allowFullScreen;
-        if (entry == current[at]) return std::nullopt;
-        QList<PairedDevice> next = current;
-        next[at] = std::move(entry);
-        return next;
-    });
+    QString key = QStringLiteral("refresh ") + reported.fingerprint.toLower();
+    return change({.apply = [reported = std::move(reported)](const PairedList& current) {
+                       const qsizetype at = indexOfFingerprint(current, reported.fingerprint);
+                       if (at < 0) return current;
+                       PairedDevice entry = current[at];
+                       entry.alias = reported.alias;
+                       entry.ip = reported.ip;
+                       entry.port = reported.port;
+                       entry.remoteAllowPlayback = reported.allowPlayback;
+                       entry.remoteAllowVolume = reported.allowVolume;
+                       entry.remoteAllowOpenUrl = reported.allowOpenUrl;
+                       entry.remoteAllowOpenFile = reported.allowOpenFile;
+                       entry.remoteAllowFullScreen = reported.allowFullScreen;
+                       if (entry == current[at]) return current;
+                       PairedList next = current;
+                       next[at] = std::move(entry);
+                       return next;
+                   },
+                   .key = std::move(key),
+                   .replacesWaiting = true,
+                   .storesUnchanged = false});
 }
 
 QCoro::Task<> PairedDevicesNotifier::removeWhere(QString fingerprint) {
-    return change([fingerprint = std::move(fingerprint)](const QList<PairedDevice>& current) {
-        QList<PairedDevice> next = current;
+    return change({.apply = [fingerprint = std::move(fingerprint)](const PairedList& current) {
+        PairedList next = current;
         next.removeIf([&](const PairedDevice& entry) { return sameFingerprint(entry.fingerprint, fingerprint); });
-        return std::optional(std::move(next));
-    });
+        return next;
+    }});
 }
 
-QCoro::Task<> PairedDevicesNotifier::move(qsizetype from, qsizetype to) {
-    return change([from, to](const QList<PairedDevice>& current) {
+QCoro::Task<> PairedDevicesNotifier::move(QString fingerprint, qsizetype to) {
+    return change({.apply = [fingerprint = std::move(fingerprint), to](const PairedList& current) {
         const qsizetype size = current.size();
-        if (from < 0 || from >= size || to < 0 || to >= size)
-            throw std::out_of_range(QStringLiteral("Cannot move paired device %1 to %2: the list has %3 entries")
-                                        .arg(from)
+        if (to < 0 || to >= size)
+            throw std::out_of_range(QStringLiteral("Cannot move paired device %1 to position %2: the list has %3 entries")
+                                        .arg(fingerprint)
                                         .arg(to)
                                         .arg(size)
                                         .toStdString());
-        QList<PairedDevice> next = current;
+        const qsizetype from = indexOfFingerprint(current, fingerprint);
+        if (from < 0) return current;
+        PairedList next = current;
         next.move(from, to);
-        return std::optional(std::move(next));
-    });
-}
-
-QCoro::Task<> PairedDevicesNotifier::change(
-    std::function<std::optional<QList<PairedDevice>>(const QList<PairedDevice>&)> compute) {
-    return changes_.runSerialized(
-        [this, alive = std::weak_ptr<bool>(alive_), compute = std::move(compute)]() -> QCoro::Task<> {
-            if (alive.expired()) co_return;
-            std::optional<QList<PairedDevice>> next = compute(state());
-            if (!next) co_return;
-            auto storing = awaitWritten(persistence_->setDevices(encodeStoredRecords(*next)));
-            co_await std::move(storing);
-            if (!alive.expired()) setState(std::move(*next));
-        });
+        return next;
+    }});
 }
 
 }  // namespace plovaxen

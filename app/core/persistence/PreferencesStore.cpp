@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
@@ -199,7 +200,29 @@ QFuture<QString> PreferencesStore::clearAndRefuseWrites() {
 QFuture<QString> PreferencesStore::submit(PreferencesChange change) {
     change.number = ++changes_;
     if (!change.member.empty()) latest_[change.member] = change.number;
-    return writer_->submit(std::move(change));
+    if (group_) {
+        group_->changes.push_back(std::move(change));
+        return group_->future;
+    }
+    QPromise<QString> done;
+    QFuture<QString> future = done.future();
+    std::vector<PreferencesChange> changes;
+    changes.push_back(std::move(change));
+    writer_->submit(std::move(changes), std::move(done));
+    return future;
+}
+
+QFuture<QString> PreferencesStore::writeTogether(const std::function<void()>& writes) {
+    group_ = std::make_unique<Group>();
+    group_->future = group_->done.future();
+    std::unique_ptr<Group> group;
+    {
+        const auto ended = qScopeGuard([&] { group = std::move(group_); });
+        writes();
+    }
+    if (group->changes.empty()) return QtFuture::makeReadyFuture(QString());
+    writer_->submit(std::move(group->changes), std::move(group->done));
+    return group->future;
 }
 
 void PreferencesStore::waitForWrites() {

@@ -4,15 +4,18 @@
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
 #include <boost/json/object.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace plovaxen {
 
@@ -76,6 +79,11 @@ public:
                                      OnWriteFailure onFailure = OnWriteFailure::revert);
     QFuture<QString> remove(const QString& key);
 
+    // Stores every write that `writes` makes (through this store, on this thread) in one write
+    // of the file: all of them or none. The future stands for them all, as does each write's
+    // own. For a notifier that stores several keys of one state at once.
+    QFuture<QString> writeTogether(const std::function<void()>& writes);
+
     // Empties the store, in memory and in the file, and from then on refuses every write: it
     // changes neither memory nor the file and fails nothing; the first one logs a warning. For a
     // reset, so that what the running program still holds (history, paired devices, window
@@ -97,6 +105,14 @@ private:
     void warnWrongType(const QString& key, const char* expected) const;
     QFuture<QString> replace(const QString& key, std::optional<boost::json::value> value, OnWriteFailure onFailure);
     QFuture<QString> submit(PreferencesChange change);
+
+    // The changes of a writeTogether() under way, and the promise of their one write.
+    struct Group {
+        std::vector<PreferencesChange> changes;
+        QPromise<QString> done;
+        QFuture<QString> future;
+    };
+
     // Takes back, in memory, the changes whose write failed.
     void catchUp() const;
 
@@ -108,6 +124,7 @@ private:
     quint64 changes_ = 0;
     mutable bool refusingWrites_ = false;
     bool warnedRefusal_ = false;
+    std::unique_ptr<Group> group_;
     std::unique_ptr<PreferencesWriter> writer_;
 };
 

@@ -18,16 +18,15 @@ PreferencesWriter::PreferencesWriter(QString directory, QString path, boost::jso
 
 PreferencesWriter::~PreferencesWriter() { waitForWrites(); }
 
-QFuture<QString> PreferencesWriter::submit(PreferencesChange change) {
-    QPromise<QString> promise;
-    QFuture<QString> future = promise.future();
+void PreferencesWriter::submit(std::vector<PreferencesChange> changes, QPromise<QString> done) {
+    Pending pending{{}, std::move(done)};
+    for (PreferencesChange& change : changes) pending.changes.push_back(Applied{std::move(change)});
     {
         const std::lock_guard lock(mutex_);
-        queue_.push_back(Pending{std::move(change), std::move(promise)});
+        queue_.push_back(std::move(pending));
     }
     // A run that starts finds every change queued by then, so a burst is written once.
     thread_.start([this] { writePending(); });
-    return future;
 }
 
 void PreferencesWriter::waitForWrites() { thread_.waitForDone(); }
@@ -38,13 +37,13 @@ std::vector<RevertedChange> PreferencesWriter::takeReverted() {
     return std::exchange(reverted_, {});
 }
 
-void PreferencesWriter::apply(boost::json::object& values, Pending& pending) {
-    PreferencesChange& change = pending.change;
+void PreferencesWriter::apply(boost::json::object& values, Applied& applied) {
+    PreferencesChange& change = applied.change;
     switch (change.kind) {
     case PreferencesChange::Kind::set:
         if (boost::json::value* current = values.if_contains(change.member)) {
             std::swap(*current, change.value);
-            pending.existed = true;
+            applied.existed = true;
         } else {
             values.emplace(change.member, std::move(change.value));
         }
@@ -53,24 +52,24 @@ void PreferencesWriter::apply(boost::json::object& values, Pending& pending) {
         if (boost::json::value* current = values.if_contains(change.member)) {
             change.value = std::move(*current);
             values.erase(change.member);
-            pending.existed = true;
+            applied.existed = true;
         }
         break;
     case PreferencesChange::Kind::clear:
         change.value = std::move(values);
         values = boost::json::object();
-        pending.existed = true;
+        applied.existed = true;
         break;
     }
 }
 
-void PreferencesWriter::undo(boost::json::object& values, Pending& pending) {
-    PreferencesChange& change = pending.change;
+void PreferencesWriter::undo(boost::json::object& values, Applied& applied) {
+    PreferencesChange& change = applied.change;
     if (change.kind == PreferencesChange::Kind::clear) {
         values = std::move(change.value.get_object());
         return;
     }
-    if (pending.existed)
+    if (applied.existed)
         values[change.member] = std::move(change.value);
     else
         values.erase(change.member);
@@ -79,14 +78,16 @@ void PreferencesWriter::undo(boost::json::object& values, Pending& pending) {
 void PreferencesWriter::keepReverted(const std::vector<Pending>& batch) {
     std::vector<RevertedChange> reverted;
     for (const Pending& pending : batch) {
-        const PreferencesChange& change = pending.change;
-        if (change.keepOnFailure) continue;
-        std::optional<boost::json::value> held;
-        if (change.kind == PreferencesChange::Kind::clear)
-            held = boost::json::value(values_);
-        else if (const boost::json::value* value = values_.if_contains(change.member))
-            held = *value;
-        reverted.push_back(RevertedChange{change.kind, change.member, std::move(held), change.number});
+        for (const Applied& applied : pending.changes) {
+            const PreferencesChange& change = applied.change;
+            if (change.keepOnFailure) continue;
+            std::optional<boost::json::value> held;
+            if (change.kind == PreferencesChange::Kind::clear)
+                held = boost::json::value(values_);
+            else if (const boost::json::value* value = values_.if_contains(change.member))
+                held = *value;
+            reverted.push_back(RevertedChange{change.kind, change.member, std::move(held), change.number});
+        }
     }
     if (reverted.empty()) return;
     const std::lock_guard lock(mutex_);
@@ -104,7 +105,7 @@ void PreferencesWriter::writePending() {
     if (batch.empty()) return;
     for (Pending& pending : batch) {
         pending.promise.start();
-        apply(values_, pending);
+        for (Applied& applied : pending.changes) apply(values_, applied);
     }
     QString failure;
     try {
@@ -115,7 +116,8 @@ void PreferencesWriter::writePending() {
     }
     if (!failure.isEmpty()) {
         for (Pending& pending : std::views::reverse(batch))
-            if (!pending.change.keepOnFailure) undo(values_, pending);
+            for (Applied& applied : std::views::reverse(pending.changes))
+                if (!applied.change.keepOnFailure) undo(values_, applied);
         // Before the callers hear of it: whoever reads the store next sees what the file holds.
         keepReverted(batch);
     }

@@ -41,9 +41,9 @@ struct RevertedChange {
 // The one serialised worker that writes the store's file. It keeps its own copy of the object as
 // the file holds it, applies the changes it is handed in their order, and writes the whole
 // object after each run of changes that queued up meanwhile (one write for a burst). The
-// event loop hands a change over and goes on; the future of each change is started once the
-// worker has taken it, and gives the reason its write failed, or an empty text once the file
-// holds it.
+// event loop hands a change, or a group of changes, over and goes on; the future of each is
+// started once the worker has taken it, and gives the reason its write failed, or an empty text
+// once the file holds it. A group reaches the file in one write: all of it or none.
 class PreferencesWriter {
 public:
     PreferencesWriter(QString directory, QString path, boost::json::object stored);
@@ -52,7 +52,8 @@ public:
     PreferencesWriter(const PreferencesWriter&) = delete;
     PreferencesWriter& operator=(const PreferencesWriter&) = delete;
 
-    QFuture<QString> submit(PreferencesChange change);
+    // Hands the changes over as one group; `done` gives its outcome.
+    void submit(std::vector<PreferencesChange> changes, QPromise<QString> done);
 
     // Blocks until every change handed over so far is written or has failed. For the exit and
     // for tests; the event loop awaits the futures instead.
@@ -63,16 +64,19 @@ public:
     bool hasReverted() const { return hasReverted_.load(); }
 
 private:
-    struct Pending {
+    struct Applied {
         PreferencesChange change;
-        QPromise<QString> promise;
         bool existed = false;  // the member was there before the change; its old value is kept
+    };
+    struct Pending {
+        std::vector<Applied> changes;
+        QPromise<QString> promise;
     };
 
     void writePending();
     // Applies the change, keeping in it what it replaced; undo puts that back.
-    static void apply(boost::json::object& values, Pending& pending);
-    static void undo(boost::json::object& values, Pending& pending);
+    static void apply(boost::json::object& values, Applied& applied);
+    static void undo(boost::json::object& values, Applied& applied);
     void keepReverted(const std::vector<Pending>& batch);
 
     const QString directory_;

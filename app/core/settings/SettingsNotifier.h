@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/persistence/PreferencesStore.h"
+#include "core/persistence/StoredNotifier.h"
 #include "core/records/DeviceType.h"
 #include "core/settings/SettingsState.h"
-#include "core/state/Notifier.h"
-#include "core/tasks/SerialQueue.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,13 +16,14 @@ namespace plovaxen {
 class AppContainer;
 class PersistenceService;
 
-// Holds the settings. Every operation writes its one key first, waits on the event loop until
-// the store's worker has stored it, and only then publishes a copy of the current state with
-// that field replaced. A failed write throws PreferencesWriteError and publishes nothing, so
-// the state keeps what the file holds. Operations started together are written together, in
-// call order; adding and removing media folders also run one after another, since each
-// builds on the list the one before it left.
-class SettingsNotifier : public Notifier<SettingsState> {
+// Holds the settings. Every operation changes the settings as the operations before it left
+// them, shows the result at once and stores its key in call order (see StoredNotifier): a
+// newer value of a setting replaces one still waiting for the store, and whatever comes while
+// a write is on its way is stored together in the next. An operation's task ends once its
+// setting is stored; when the store cannot be written it throws PreferencesWriteError and the
+// settings go back to what the store holds. A setting set to the value it has is written all
+// the same, and tells nobody.
+class SettingsNotifier : public StoredNotifier<SettingsState> {
 public:
     explicit SettingsNotifier(std::shared_ptr<PersistenceService> persistence);
 
@@ -51,24 +51,23 @@ public:
     QCoro::Task<> setMediaFileExtensions(const QStringList& extensions);
     QCoro::Task<> setGridView(bool on);
 
-private:
-    // Waits for `writing`, then publishes the field unless the write failed (which throws).
-    template <class Field, class Value>
-    QCoro::Task<> publishOnceStored(QFuture<QString> writing, Field SettingsState::*field, Value value) {
-        const std::weak_ptr<bool> alive = alive_;
-        auto storing = awaitWritten(std::move(writing));
-        co_await std::move(storing);
-        if (alive.expired()) co_return;
-        SettingsState next = state();
-        next.*field = std::move(value);
-        setState(std::move(next));
-    }
-    // Runs after the folder changes before it, on the list they left; a result is stored and
-    // published, none changes nothing.
-    QCoro::Task<> changeMediaFolders(std::function<std::optional<QStringList>(const QStringList&)> change);
+    // Changes that depend on the current value, made on the value the operations before them
+    // leave, never on one a screen read earlier: two quick presses are two changes.
+    // Hides the type when it is shown, shows it when it is hidden.
+    QCoro::Task<> toggleHiddenDeviceType(DeviceType type);
+    // Switches a setting that is on or off (`&SettingsState::gridView`, say) to the other.
+    QCoro::Task<> toggle(bool SettingsState::*setting);
 
-    std::shared_ptr<PersistenceService> persistence_;
-    SerialQueue folderChanges_;
+private:
+    // Stores `value` as the setting `field` under `key`, replacing a value of it still waiting.
+    template <class Field>
+    QCoro::Task<> set(const QString& key, Field SettingsState::*field, Field value);
+    // Changes the setting `field` under `key` as `edit` makes it from its current value; none
+    // from `edit` leaves it as it is.
+    template <class Field>
+    QCoro::Task<> edit(const QString& key, Field SettingsState::*field,
+                       std::function<std::optional<Field>(const Field&)> edit);
+
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

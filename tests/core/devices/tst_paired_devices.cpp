@@ -6,6 +6,7 @@
 #include "core/records/Device.h"
 #include "core/records/RecordJson.h"
 
+#include "HeldWrites.h"
 #include "TaskOutcome.h"
 #include "TempStore.h"
 
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace plovaxen;
+using namespace plovaxen::testing;
 
 namespace {
 
@@ -207,39 +209,99 @@ private Q_SLOTS:
     }
 
     void moveReorders_data() {
-        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("fingerprint");
         QTest::addColumn<int>("to");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("0 to 2") << 0 << 2 << QStringList{"B", "C", "A", "D"};
-        QTest::newRow("3 to 1") << 3 << 1 << QStringList{"A", "D", "B", "C"};
-        QTest::newRow("to the end") << 1 << 3 << QStringList{"A", "C", "D", "B"};
-        QTest::newRow("in place") << 2 << 2 << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("A to 2") << "fa" << 2 << QStringList{"B", "C", "A", "D"};
+        QTest::newRow("D to 1") << "fd" << 1 << QStringList{"A", "D", "B", "C"};
+        QTest::newRow("to the end") << "fb" << 3 << QStringList{"A", "C", "D", "B"};
+        QTest::newRow("in place") << "fc" << 2 << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("other letter case") << "FD" << 0 << QStringList{"D", "A", "B", "C"};
+        QTest::newRow("gone meanwhile: nothing moves") << "ff" << 0 << QStringList{"A", "B", "C", "D"};
     }
     void moveReorders() {
-        QFETCH(int, from);
+        QFETCH(QString, fingerprint);
         QFETCH(int, to);
         QFETCH(QStringList, expected);
         Fixture f;
-        stored(f.list->move(from, to));
+        stored(f.list->move(fingerprint, to));
         QCOMPARE(aliases(f.list->state()), expected);
         QCOMPARE(aliases(f.stored()), expected);
     }
 
     void moveOutsideTheListChangesNothing_data() {
-        QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::newRow("from past the end") << 4 << 0;
-        QTest::newRow("to past the end") << 0 << 4;
-        QTest::newRow("negative") << -1 << 2;
+        QTest::newRow("past the end") << 4;
+        QTest::newRow("negative") << -1;
     }
     void moveOutsideTheListChangesNothing() {
-        QFETCH(int, from);
         QFETCH(int, to);
         Fixture f;
         f.markFile();
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, stored(f.list->move(from, to)));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, stored(f.list->move(QStringLiteral("fa"), to)));
         QVERIFY(!f.fileRewritten());
         QCOMPARE(f.list->state(), fourDevices());
+    }
+
+    // Changes made before the ones ahead of them are stored (a held Ctrl+Up repeating, a drop
+    // followed by a quick key press, a pairing landing meanwhile) each start from where the ones
+    // before left the list, show at once, and end stored in that order.
+    void quickChangesBuildOnEachOther_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Ctrl+Up twice on the last row") << QStringList{"fd 2", "fd 1"} << QStringList{"A", "D", "B", "C"};
+        QTest::newRow("Ctrl+Up three times on the last row")
+            << QStringList{"fd 2", "fd 1", "fd 0"} << QStringList{"D", "A", "B", "C"};
+        QTest::newRow("a drop to the top, then Ctrl+Down")
+            << QStringList{"fc 0", "fc 1"} << QStringList{"A", "C", "B", "D"};
+        QTest::newRow("a pairing between two moves")
+            << QStringList{"fd 0", "pair fe", "fe 1"} << QStringList{"D", "E", "A", "B", "C"};
+        QTest::newRow("a removal between two moves")
+            << QStringList{"fd 0", "remove fa", "fd 2"} << QStringList{"B", "C", "D"};
+    }
+    void quickChangesBuildOnEachOther() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        std::vector<QCoro::Task<>> changes;
+        for (const QString& step : steps) {
+            const QStringList words = step.split(' ');
+            if (words[0] == "pair")
+                changes.push_back(f.list->upsert(entry("E", words[1])));
+            else if (words[0] == "remove")
+                changes.push_back(f.list->removeWhere(words[1]));
+            else
+                changes.push_back(f.list->move(words[0], words[1].toInt()));
+        }
+        // None is stored yet: the first write is on its way, the rest wait for it.
+        QVERIFY(f.list->hasUnstoredChanges());
+        QCOMPARE(f.list->waitingChanges(), qsizetype(steps.size() - 1));
+        QCOMPARE(aliases(f.list->state()), expected);
+        for (auto& change : changes) stored(std::move(change));
+        QCOMPARE(aliases(f.list->state()), expected);
+        QCOMPARE(aliases(f.stored()), expected);
+    }
+
+    // A peer that says hello again and again keeps one refresh waiting, whatever the rate: each
+    // new one takes the place of the one before, and the last is what is stored.
+    void refreshesOfOnePeerWaitAsOne() {
+        Fixture f;
+        std::vector<QCoro::Task<>> refreshes;
+        for (int i = 1; i <= 1000; ++i)
+            refreshes.push_back(f.list->refreshPeer(reported([i](Device& d) { d.alias = QStringLiteral("B %1").arg(i); })));
+        QCOMPARE(f.list->waitingChanges(), qsizetype(1));
+        QCOMPARE(f.list->state()[1].alias, QString("B 1000"));
+        // Another peer's refresh and the user's change wait beside it.
+        refreshes.push_back(f.list->refreshPeer(reported([](Device& d) {
+            d.fingerprint = "fc";
+            d.alias = "Cee";
+        })));
+        refreshes.push_back(f.list->move(QStringLiteral("fa"), 3));
+        refreshes.push_back(f.list->refreshPeer(reported([](Device& d) { d.alias = QStringLiteral("B last"); })));
+        QCOMPARE(f.list->waitingChanges(), qsizetype(3));
+        for (auto& refresh : refreshes) stored(std::move(refresh));
+        QCOMPARE(aliases(f.list->state()), (QStringList{"B last", "Cee", "D", "A"}));
+        QCOMPARE(f.stored(), f.list->state());
     }
 
     // Callers that do not wait for each other (a pairing, a peer's hello, the user's reordering)
@@ -248,7 +310,7 @@ private Q_SLOTS:
         Fixture f;
         auto adding = f.list->upsert(entry("E", "fe"));
         auto refreshing = f.list->refreshPeer(reported([](Device& d) { d.port = 50000; }));
-        auto moving = f.list->move(0, 4);
+        auto moving = f.list->move(QStringLiteral("fa"), 4);
         auto removing = f.list->removeWhere(QStringLiteral("fc"));
         stored(std::move(adding));
         stored(std::move(refreshing));
@@ -259,16 +321,55 @@ private Q_SLOTS:
         QCOMPARE(f.stored(), f.list->state());
     }
 
-    void failedWriteChangesNothing() {
+    // A change shows at once; one the store refuses is taken back, and the list is what the file
+    // holds again.
+    void failedWriteIsTakenBack() {
         Fixture f;
-        int published = 0;
-        auto sub = f.list->listen([&](const auto&, const auto&) { ++published; });
+        QList<QStringList> published;
+        auto sub = f.list->listen([&](const auto&, const auto& next) { published.append(aliases(next)); });
         f.breakWrites();
         QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, stored(f.list->upsert(entry("New", "fe"))));
         QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, stored(f.list->removeWhere(QStringLiteral("fa"))));
-        QCOMPARE(published, 0);
+        QCOMPARE(published, (QList<QStringList>{{"A", "B", "C", "D", "New"},
+                                                {"A", "B", "C", "D"},
+                                                {"B", "C", "D"},
+                                                {"A", "B", "C", "D"}}));
         QCOMPARE(f.list->state(), fourDevices());
         QCOMPARE(f.persistence->devices().size(), 4);
+    }
+
+    // When the write on its way is refused, the changes that wait behind it are made again on
+    // the list the file holds, and stored; one that no longer fits fails on its own.
+    void changesBehindARefusedWriteAreMadeAgain() {
+        Fixture f;
+        HeldWrites held(f.store.filePath());
+        auto pairing = startTask(f.list->upsert(entry("E", "fe")));
+        auto toTheTop = startTask(f.list->move(QStringLiteral("fd"), 0));
+        auto toTheEnd = startTask(f.list->move(QStringLiteral("fe"), 4));
+        QCOMPARE(aliases(f.list->state()), (QStringList{"D", "A", "B", "C", "E"}));
+        held.release();
+        QTRY_VERIFY(pairing->done && toTheTop->done && toTheEnd->done);
+        QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, pairing->rethrow());
+        QCOMPARE(toTheTop->errorText(), QString());
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, toTheEnd->rethrow());
+        QCOMPARE(aliases(f.list->state()), (QStringList{"D", "A", "B", "C"}));
+        QCOMPARE(aliases(f.stored()), (QStringList{"D", "A", "B", "C"}));
+    }
+
+    // The exit stores what is still waiting, and so does the list's end.
+    void flushStoresWhatWaits() {
+        Fixture f;
+        auto refreshing = startTask(f.list->refreshPeer(reported([](Device& d) { d.alias = QStringLiteral("Bee"); })));
+        auto moving = startTask(f.list->move(QStringLiteral("fd"), 0));
+        f.list->flush();
+        QVERIFY(refreshing->done && moving->done);
+        QVERIFY(!f.list->hasUnstoredChanges());
+        QCOMPARE(aliases(f.stored()), (QStringList{"D", "A", "Bee", "C"}));
+
+        auto removing = startTask(f.list->removeWhere(QStringLiteral("fa")));
+        f.list.reset();
+        QVERIFY(removing->done);
+        QCOMPARE(aliases(f.stored()), (QStringList{"D", "Bee", "C"}));
     }
 
     // A damaged item costs only itself, is reported, and stays in the file until the list changes.

@@ -1,3 +1,4 @@
+#include "HeldWrites.h"
 #include "LogCapture.h"
 #include "TaskOutcome.h"
 #include "TempStore.h"
@@ -14,15 +15,12 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <thread>
-
 using namespace plovaxen;
 using plovaxen::testing::finishTask;
+using plovaxen::testing::HeldWrites;
 using plovaxen::testing::TempStore;
 
 namespace {
@@ -468,33 +466,45 @@ private Q_SLOTS:
     void theCallerNeverWaitsForTheDisk() {
         TempStore store;
         const auto service = store.load();
-        const QByteArray temporary = QFile::encodeName(store.filePath() + ".tmp");
-        QCOMPARE(::mkfifo(temporary.constData(), 0600), 0);
-        // Should the write block its caller, the pipe is opened after a while all the same, so
-        // that the test fails instead of hanging.
-        std::atomic<bool> released = false;
-        std::thread release([&released, temporary] {
-            for (int i = 0; i < 200 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!released) ::open(temporary.constData(), O_RDONLY | O_NONBLOCK);  // kept open: no SIGPIPE
-        });
+        HeldWrites held(store.filePath());
         const QFuture<QString> first = service->setPort(8080);
         const bool returnedAtOnce = !first.isFinished();
         // Once the worker has taken the first write (and waits for the pipe), the second comes.
         QVERIFY(QTest::qWaitFor([&] { return first.isStarted(); }));
         const QFuture<QString> second = service->setPort(8081);
         QCOMPARE(service->port(), 8081);
-        // A reader lets the worker's write go on.
-        const int reader = ::open(temporary.constData(), O_RDONLY | O_NONBLOCK);
-        released = true;
-        release.join();
+        held.release();
         QVERIFY(returnedAtOnce);
 
         service->waitForWrites();
-        ::close(reader);
         QVERIFY(!first.result().isEmpty());  // a pipe cannot be flushed to the disk
         QCOMPARE(second.result(), QString());
         QCOMPARE(service->port(), 8081);
         QCOMPARE(store.load()->port(), 8081);
+    }
+
+    // Writes made together reach the file in one write, all of them or none, however the
+    // worker's runs fall.
+    void writesMadeTogetherAreStoredTogether() {
+        TempStore store;
+        const auto service = store.load();
+        QFuture<QString> together = service->store().writeTogether([&] {
+            service->setPort(8080);
+            service->setMdnsScan(false);
+        });
+        QCOMPARE(outcome(together), QString());
+        QCOMPARE(store.load()->port(), 8080);
+        QVERIFY(!store.load()->mdnsScan());
+
+        store.breakWrites();
+        together = service->store().writeTogether([&] {
+            service->setPort(9090);
+            service->store().remove(prefkey::alias);
+        });
+        QVERIFY(!outcome(together).isEmpty());
+        QCOMPARE(service->port(), 8080);
+        QCOMPARE(service->deviceName(), QString("studio-pc"));
+        QCOMPARE(outcome(service->store().writeTogether([] {})), QString());
     }
 
     void resetEmptiesStore() {

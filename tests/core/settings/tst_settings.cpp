@@ -142,23 +142,80 @@ private Q_SLOTS:
         QCOMPARE(f.settings->state().locale, std::nullopt);
     }
 
-    void failedWritePublishesNothing() {
+    // A change shows at once; one the store refuses is taken back to what the file holds.
+    void failedWriteIsTakenBack() {
         Fixture f;
         f.store.breakWrites();
         QVERIFY_THROWS_EXCEPTION(PreferencesWriteError, stored(f.settings->setDeviceName("Den")));
-        QVERIFY(f.published.isEmpty());
+        QCOMPARE(f.published.size(), 2);
+        QCOMPARE(f.published.first().deviceName, QString("Den"));
+        QCOMPARE(f.published.last(), f.settings->state());
         QCOMPARE(f.settings->state().deviceName, QString("studio-pc"));
+        QCOMPARE(f.store.load()->deviceName(), QString("studio-pc"));
     }
 
-    // A setting is published once the file holds it, never before.
-    void publishedOnlyOnceStored() {
+    // A setting shows at once, before the file holds it; its task ends once it does.
+    void shownAtOnceStoredWhenTheTaskEnds() {
         Fixture f;
         auto storing = f.settings->setPort(8080);
-        QCOMPARE(f.settings->state().port, 41286);
-        QVERIFY(f.published.isEmpty());
-        stored(std::move(storing));
         QCOMPARE(f.settings->state().port, 8080);
         QCOMPARE(f.published.size(), 1);
+        QVERIFY(f.settings->hasUnstoredChanges());
+        stored(std::move(storing));
+        QVERIFY(!f.settings->hasUnstoredChanges());
+        QCOMPARE(f.stored("port").toInt(), 8080);
+        QCOMPARE(f.published.size(), 1);
+    }
+
+    // Changes that depend on the current value (a type toggled in the filter menu, a switch
+    // pressed) count each, when the next comes before the one ahead is stored.
+    void quickTogglesEachCount_data() {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<int>("hiddenTypes");
+        QTest::addColumn<bool>("gridView");
+        const int mac = 1 << int(DeviceType::mac);
+        const int windows = 1 << int(DeviceType::windows);
+        QTest::newRow("two types hidden") << QStringList{"mac", "windows"} << (mac | windows) << false;
+        QTest::newRow("one type hidden and shown again") << QStringList{"mac", "mac"} << 0 << false;
+        QTest::newRow("the grid switched twice") << QStringList{"grid", "grid"} << 0 << false;
+        QTest::newRow("the grid switched three times") << QStringList{"grid", "grid", "grid"} << 0 << true;
+        QTest::newRow("switch and types in turn") << QStringList{"grid", "windows", "grid", "mac"} << (mac | windows)
+                                                  << false;
+    }
+    void quickTogglesEachCount() {
+        QFETCH(QStringList, presses);
+        QFETCH(int, hiddenTypes);
+        QFETCH(bool, gridView);
+        Fixture f;
+        std::vector<QCoro::Task<>> changes;
+        for (const QString& press : presses) {
+            if (press == "grid")
+                changes.push_back(f.settings->toggle(&SettingsState::gridView));
+            else
+                changes.push_back(f.settings->toggleHiddenDeviceType(press == "mac" ? DeviceType::mac : DeviceType::windows));
+        }
+        // The first is on its way to the file, the others wait behind it.
+        QCOMPARE(f.settings->waitingChanges(), qsizetype(presses.size() - 1));
+        QCOMPARE(f.settings->state().hideDeviceTypes, hiddenTypes);
+        QCOMPARE(f.settings->state().gridView, gridView);
+        for (auto& change : changes) stored(std::move(change));
+        QCOMPARE(f.store.load()->hideDeviceTypes(), hiddenTypes);
+        QCOMPARE(f.store.load()->gridView(), gridView);
+    }
+
+    // A newer value of a setting takes the place of one still waiting for the store: what waits
+    // is one change per setting, however many come.
+    void newerValuesReplaceWaitingOnes() {
+        Fixture f;
+        std::vector<QCoro::Task<>> changes;
+        for (int i = 1; i <= 500; ++i) {
+            changes.push_back(f.settings->setPort(8000 + i));
+            changes.push_back(f.settings->setDeviceName(QStringLiteral("Den %1").arg(i)));
+        }
+        QCOMPARE(f.settings->waitingChanges(), qsizetype(2));
+        for (auto& change : changes) stored(std::move(change));
+        QCOMPARE(f.store.load()->port(), 8500);
+        QCOMPARE(f.store.load()->deviceName(), QString("Den 500"));
     }
 
     void overlappingOperationsKeepBothFields() {

@@ -66,10 +66,10 @@ public:
                 .nearbyDevices = nearby,
                 .network = network,
                 .snackbars = snackbars,
-                .setHideDeviceTypes =
-                    [this](const QList<DeviceType>& types) -> QCoro::Task<> {
+                .toggleHiddenDeviceType =
+                    [this](DeviceType type) -> QCoro::Task<> {
                         SettingsState next = settings.state();
-                        next.hideDeviceTypes = deviceTypeBits(types);
+                        next.hideDeviceTypes ^= deviceTypeBits({type});
                         settings.set(next);
                         co_return;
                     },

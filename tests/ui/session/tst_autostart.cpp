@@ -222,8 +222,9 @@ private Q_SLOTS:
 
         syncAutostartAtStartUp(entry, settings);
 
-        // Shown once stored.
+        // Shown at once, and stored.
         QTRY_COMPARE(settings.state().autostart, settingAfter);
+        QTRY_VERIFY(!settings.hasUnstoredChanges());
         QCOMPARE(store.load()->autostart(), settingAfter);
         if (entryAfter == "current") entryAfter = entry.content();
         if (entryAfter == "existing") entryAfter = existing;

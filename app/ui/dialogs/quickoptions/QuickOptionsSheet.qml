@@ -17,7 +17,7 @@ DialogCard {
         text: sheet.model.saveHistoryText
         value: sheet.model.saveHistory
         focus: true
-        onSwitched: on => sheet.model.setSaveHistory(on)
+        onSwitched: sheet.model.flipSaveHistory()
     }
     Divider {
         width: parent.width

@@ -17,8 +17,8 @@ QString QuickOptionsViewModel::title() const { return currentTranslations().sett
 QString QuickOptionsViewModel::saveHistoryText() const { return currentTranslations().settings().saveToHistory(); }
 bool QuickOptionsViewModel::saveHistory() const { return settings_.state().saveHistory; }
 
-void QuickOptionsViewModel::setSaveHistory(bool on) {
-    intents_.run(QStringLiteral("Switching the history"), [this, on] { return settings_.setSaveHistory(on); });
+void QuickOptionsViewModel::flipSaveHistory() {
+    intents_.run(QStringLiteral("Switching the history"), [this] { return settings_.toggle(&SettingsState::saveHistory); });
 }
 
 void showQuickOptions(Navigator& navigator, SettingsNotifier& settings, SnackbarNotifier& snackbars) {

@@ -29,8 +29,9 @@ public:
     QString saveHistoryText() const;
     bool saveHistory() const;
 
-    // A setting that cannot be written shows an error toast; the switch keeps the stored value.
-    Q_INVOKABLE void setSaveHistory(bool on);
+    // Flips the setting as the presses before leave it. A setting that cannot be written shows
+    // an error toast, and the switch goes back to the stored value.
+    Q_INVOKABLE void flipSaveHistory();
 
 Q_SIGNALS:
     void textsChanged();

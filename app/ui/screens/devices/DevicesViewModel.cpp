@@ -53,16 +53,13 @@ std::optional<PairedDevice> DevicesViewModel::entryOf(const QString& fingerprint
 }
 
 void DevicesViewModel::moveDevice(const QString& fingerprint, int toIndex) {
-    intents_.run(QStringLiteral("Reordering the paired devices"), [this, fingerprint, toIndex]() -> QCoro::Task<> {
-        const QList<PairedDevice>& list = services_.paired.state();
-        const auto found = std::find_if(list.begin(), list.end(),
-                                        [&](const PairedDevice& entry) { return entry.fingerprint == fingerprint; });
-        if (found == list.end()) co_return;
-        const qsizetype from = found - list.begin();
-        const qsizetype to = std::clamp<qsizetype>(toIndex, 0, list.size() - 1);
-        if (from == to) co_return;
-        auto moving = services_.paired.move(from, to);
-        co_await std::move(moving);
+    const qsizetype last = services_.paired.state().size() - 1;
+    if (last < 0) return;
+    // The entry is found where the moves before this one put it, when this one is made: a held
+    // Ctrl+Up moves the row one place per repeat, whether or not the last one is stored yet.
+    const qsizetype to = std::clamp<qsizetype>(toIndex, 0, last);
+    intents_.run(QStringLiteral("Reordering the paired devices"), [this, fingerprint, to] {
+        return services_.paired.move(fingerprint, to);
     });
 }
 

@@ -39,8 +39,8 @@ public:
         return windowWidth >= kWideWindow || availableWidth >= kCardLayoutWidth;
     }
 
-    // Moves the entry with this fingerprint to `toIndex` (clamped to the list), wherever it is in
-    // the list stored by the time it is dropped; nothing when it has gone meanwhile.
+    // Moves the entry with this fingerprint to `toIndex` (clamped to the list), wherever the
+    // changes before this one left it; nothing when it has gone meanwhile.
     Q_INVOKABLE void moveDevice(const QString& fingerprint, int toIndex);
     // Opens the entry in the edit dialog, stores what comes back, and tells the peer when its
     // rights changed.

@@ -113,8 +113,10 @@ void MediaFilesViewModel::chooseTypeChip(int chip) {
 }
 
 void MediaFilesViewModel::toggleView() {
-    // The view follows the stored setting once it is published; a failed store leaves it as is.
-    intents_.run(QStringLiteral("Switching the file view"), [this] { return settings_.setGridView(!gridView()); });
+    // Flipped on the setting as the flips before it leave it: a double press is two flips. The
+    // view follows the setting at once; a store that fails puts it back.
+    intents_.run(QStringLiteral("Switching the file view"),
+                 [this] { return settings_.toggle(&SettingsState::gridView); });
 }
 
 QString MediaFilesViewModel::fileIdAt(int row) const {

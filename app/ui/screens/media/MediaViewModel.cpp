@@ -205,15 +205,10 @@ void MediaViewModel::toggleHiddenDevices() {
 
 void MediaViewModel::toggleDeviceType(int type) {
     if (type < 0 || type > int(DeviceType::thisDevice)) return;
-    intents_.run(QStringLiteral("Changing the hidden device types"), [this, type] {
-        QList<DeviceType> hidden = hiddenTypes();
-        const auto toggled = DeviceType(type);
-        if (!hidden.removeOne(toggled)) {
-            hidden.append(toggled);
-            std::ranges::sort(hidden);
-        }
-        return parts_.setHideDeviceTypes(hidden);
-    });
+    // Toggled on the hidden types as the toggles before it leave them, not as this menu shows
+    // them: the menu stays open for several, and each counts.
+    intents_.run(QStringLiteral("Changing the hidden device types"),
+                 [this, type] { return parts_.toggleHiddenDeviceType(DeviceType(type)); });
 }
 
 }  // namespace plovaxen

@@ -98,8 +98,8 @@ public:
         Notifier<NearbyDevicesState>& nearbyDevices;
         DeviceNetwork& network;
         SnackbarNotifier& snackbars;
-        // Stores the hidden device types (SettingsNotifier::setHideDeviceTypes).
-        std::function<QCoro::Task<>(const QList<DeviceType>&)> setHideDeviceTypes;
+        // Hides a shown device type, shows a hidden one (SettingsNotifier::toggleHiddenDeviceType).
+        std::function<QCoro::Task<>(DeviceType)> toggleHiddenDeviceType;
         // Opens the remote control of a paired peer or of this machine as a sheet.
         std::function<void(RemoteControlViewModel::Target)> openRemoteControl;
     };

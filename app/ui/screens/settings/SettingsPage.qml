@@ -108,7 +108,7 @@ FocusScope {
                     text: page.model.saveHistoryText
                     value: page.model.saveHistory
                     focus: !page.model.standalone
-                    onSwitched: on => page.model.setSaveHistory(on)
+                    onSwitched: page.model.flipSaveHistory()
                 }
                 ListRow {
                     Layout.fillWidth: true
@@ -153,13 +153,13 @@ FocusScope {
                     iconName: "hideUnpaired"
                     text: page.model.hideUnpairedText
                     value: page.model.hideUnpaired
-                    onSwitched: on => page.model.setHideUnpaired(on)
+                    onSwitched: page.model.flipHideUnpaired()
                 }
                 SettingsSwitchTile {
                     iconName: "blockPairing"
                     text: page.model.blockPairingText
                     value: page.model.blockUnpaired
-                    onSwitched: on => page.model.setBlockUnpaired(on)
+                    onSwitched: page.model.flipBlockUnpaired()
                 }
                 ListRow {
                     Layout.fillWidth: true
@@ -217,14 +217,14 @@ FocusScope {
                     iconName: "autostart"
                     text: page.model.autostartText
                     value: page.model.autostart
-                    onSwitched: on => page.model.setAutostart(on)
+                    onSwitched: page.model.flipAutostart()
                 }
                 SettingsSwitchTile {
                     visible: page.model.isDesktop
                     iconName: "closeToTray"
                     text: page.model.keepRunningText
                     value: page.model.closeToTray
-                    onSwitched: on => page.model.setCloseToTray(on)
+                    onSwitched: page.model.flipCloseToTray()
                 }
                 ListRow {
                     Layout.fillWidth: true

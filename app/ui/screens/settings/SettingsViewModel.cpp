@@ -121,9 +121,11 @@ void SettingsViewModel::editExtensions() {
     });
 }
 
-void SettingsViewModel::setSaveHistory(bool on) {
-    store(QStringLiteral("Switching the history"), [this, on] { return parts_.settings.setSaveHistory(on); });
+void SettingsViewModel::flip(const QString& what, bool SettingsState::*setting) {
+    store(what, [this, setting] { return parts_.settings.toggle(setting); });
 }
+
+void SettingsViewModel::flipSaveHistory() { flip(QStringLiteral("Switching the history"), &SettingsState::saveHistory); }
 
 void SettingsViewModel::editHistoryDepth() {
     intents_.run(QStringLiteral("Changing the history depth"), [this]() -> QCoro::Task<> {
@@ -178,12 +180,12 @@ void SettingsViewModel::editNetworkSettings() {
     });
 }
 
-void SettingsViewModel::setHideUnpaired(bool on) {
-    store(QStringLiteral("Switching unpaired devices"), [this, on] { return parts_.settings.setHideUnpaired(on); });
+void SettingsViewModel::flipHideUnpaired() {
+    flip(QStringLiteral("Switching unpaired devices"), &SettingsState::hideUnpaired);
 }
 
-void SettingsViewModel::setBlockUnpaired(bool on) {
-    store(QStringLiteral("Switching pairing requests"), [this, on] { return parts_.settings.setBlockUnpaired(on); });
+void SettingsViewModel::flipBlockUnpaired() {
+    flip(QStringLiteral("Switching pairing requests"), &SettingsState::blockUnpaired);
 }
 
 void SettingsViewModel::openNetworkLog() {
@@ -205,20 +207,21 @@ void SettingsViewModel::editAccentColor() {
     intents_.runNow(QStringLiteral("Opening the accent colours"), [this] { parts_.editColors(this); });
 }
 
-void SettingsViewModel::setAutostart(bool on) {
-    intents_.run(QStringLiteral("Switching autostart"), [this, on]() -> QCoro::Task<> {
+void SettingsViewModel::flipAutostart() {
+    intents_.run(QStringLiteral("Switching autostart"), [this]() -> QCoro::Task<> {
         QPointer self(this);
-        auto storing = parts_.settings.setAutostart(on);
+        auto storing = parts_.settings.toggle(&SettingsState::autostart);
         co_await std::move(storing);
         if (!self) co_return;
-        if (!parts_.applyAutostart(on))
+        // The setting as it is now: a second press may have flipped it back meanwhile.
+        if (!parts_.applyAutostart(state().autostart))
             parts_.snackbars.showSnackbar(pageTexts().settings().autostartFailed(), SnackbarPosition::bottom,
                                           SnackbarType::error);
     });
 }
 
-void SettingsViewModel::setCloseToTray(bool on) {
-    store(QStringLiteral("Switching running in the background"), [this, on] { return parts_.settings.setCloseToTray(on); });
+void SettingsViewModel::flipCloseToTray() {
+    flip(QStringLiteral("Switching running in the background"), &SettingsState::closeToTray);
 }
 
 void SettingsViewModel::showWelcome() {

@@ -162,19 +162,21 @@ public:
     Q_INVOKABLE void addFolder(QWindow* window);
     Q_INVOKABLE void removeFolder(const QString& path);
     Q_INVOKABLE void editExtensions();
-    Q_INVOKABLE void setSaveHistory(bool on);
+    // The switches: each press flips the setting as the presses before it leave it.
+    Q_INVOKABLE void flipSaveHistory();
     Q_INVOKABLE void editHistoryDepth();
     Q_INVOKABLE void clearHistory();
     Q_INVOKABLE void editDeviceName();
     Q_INVOKABLE void editNetworkSettings();
-    Q_INVOKABLE void setHideUnpaired(bool on);
-    Q_INVOKABLE void setBlockUnpaired(bool on);
+    Q_INVOKABLE void flipHideUnpaired();
+    Q_INVOKABLE void flipBlockUnpaired();
     Q_INVOKABLE void openNetworkLog();
     Q_INVOKABLE void editLanguage();
     Q_INVOKABLE void chooseThemeMode(const QString& mode);
     Q_INVOKABLE void editAccentColor();
-    Q_INVOKABLE void setAutostart(bool on);
-    Q_INVOKABLE void setCloseToTray(bool on);
+    // Once stored, the system's autostart entry follows the setting.
+    Q_INVOKABLE void flipAutostart();
+    Q_INVOKABLE void flipCloseToTray();
     Q_INVOKABLE void showWelcome();
 
 Q_SIGNALS:
@@ -186,6 +188,7 @@ private:
     const SettingsState& state() const { return parts_.settings.state(); }
     // Runs a setting's write as an intent: its failure is logged and toasted.
     void store(const QString& what, std::function<QCoro::Task<>()> write);
+    void flip(const QString& what, bool SettingsState::*setting);
 
     SettingsPageParts parts_;
     bool standalone_;

@@ -64,7 +64,7 @@ struct Screen {
             .nearbyDevices = world->nearby,
             .network = mediaNetwork,
             .snackbars = session.snackbars(),
-            .setHideDeviceTypes = [](const QList<DeviceType>&) -> QCoro::Task<> { co_return; },
+            .toggleHiddenDeviceType = [](DeviceType) -> QCoro::Task<> { co_return; },
             .openRemoteControl = [](RemoteControlViewModel::Target) {},
         });
         session.window().show();
@@ -184,6 +184,28 @@ private Q_SLOTS:
         warnings.verifyNone();
     }
 
+    // A held Ctrl+Up repeats faster than the store writes: each repeat moves the row one more
+    // place, from where the one before put it. A drop followed at once by a key press on the
+    // dropped row's grip moves it on from where it was dropped.
+    void quickMovesEachCount() {
+        CaughtWarnings warnings;
+        Screen screen(3);
+        QVERIFY(QTest::qWaitForWindowActive(&screen.session.window()));
+        QTRY_VERIFY(screen.grip(QStringLiteral("PC 3")));
+        screen.grip(QStringLiteral("PC 3"))->forceActiveFocus(Qt::TabFocusReason);
+
+        screen.driver.key(Qt::Key_Up, Qt::ControlModifier);
+        screen.driver.key(Qt::Key_Up, Qt::ControlModifier);
+        COMPARE_EVERYWHERE(screen, pcs({3, 1, 2}));
+        QCOMPARE(screen.driver.focusedName(), QStringLiteral("Move PC 3"));
+
+        screen.dragOnto(QStringLiteral("PC 2"), QStringLiteral("PC 3"), -10);
+        screen.grip(QStringLiteral("PC 2"))->forceActiveFocus(Qt::TabFocusReason);
+        screen.driver.key(Qt::Key_Down, Qt::ControlModifier);
+        COMPARE_EVERYWHERE(screen, pcs({3, 2, 1}));
+        warnings.verifyNone();
+    }
+
     // Far down a list longer than the window, a drop lands where the pointer is: the rows
     // scrolled out of sight above count too.
     void aDropInAScrolledListLandsUnderThePointer() {
@@ -196,7 +218,7 @@ private Q_SLOTS:
         const QStringList expected = pcs({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 12, 13});
         QTRY_COMPARE(screen.stored(), expected);
         QCOMPARE(screen.mediaCards(), expected);
-        QCOMPARE(screen.afterRestart(), expected);
+        QTRY_COMPARE(screen.afterRestart(), expected);
         warnings.verifyNone();
     }
 
@@ -217,7 +239,7 @@ private Q_SLOTS:
 
         const QStringList expected = pcs({14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
         QTRY_COMPARE(screen.stored(), expected);
-        QCOMPARE(screen.afterRestart(), expected);
+        QTRY_COMPARE(screen.afterRestart(), expected);
         warnings.verifyNone();
     }
 

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"cc", "aa", "bb"}));
         // A pairing lands while a row is held: the drop still moves the row that was dragged.
         QCoro::waitFor(rig.pairedDevices.upsert(paired("dd", "Kitchen")));
-        QCoro::waitFor(rig.pairedDevices.move(3, 0));
+        QCoro::waitFor(rig.pairedDevices.move(QStringLiteral("dd"), 0));
         rig.model.moveDevice(QStringLiteral("bb"), 1);
         QTRY_COMPARE(fingerprintsOf(rig.pairedDevices.state()), (QStringList{"dd", "bb", "cc", "aa"}));
         // Gone meanwhile, or dropped beyond the end.

@@ -50,7 +50,7 @@ struct Rig {
     testing::FakeDeviceNetwork network;
     SnackbarNotifier snackbars;
     std::vector<RemoteControlViewModel::Target> opened;
-    QList<QList<DeviceType>> storedTypes;
+    QList<DeviceType> toggledTypes;
     MediaViewModel model{MediaViewModel::Parts{
         .pairedDevices = paired,
         .settings = settings,
@@ -58,12 +58,11 @@ struct Rig {
         .nearbyDevices = nearby,
         .network = network,
         .snackbars = snackbars,
-        .setHideDeviceTypes =
-            [this](const QList<DeviceType>& types) -> QCoro::Task<> {
-                storedTypes.append(types);
+        .toggleHiddenDeviceType =
+            [this](DeviceType type) -> QCoro::Task<> {
+                toggledTypes.append(type);
                 SettingsState next = settings.state();
-                next.hideDeviceTypes = 0;
-                for (DeviceType type : types) next.hideDeviceTypes |= 1 << int(type);
+                next.hideDeviceTypes ^= 1 << int(type);
                 settings.set(next);
                 co_return;
             },
@@ -198,17 +197,19 @@ private Q_SLOTS:
         QVERIFY(!rig.model.placeholderAnimated());
     }
 
-    void hidingThisDeviceMovesItsCardAndStoresTheTypes() {
+    // Each row toggles its own type, whatever the menu showed when it was pressed.
+    void hidingThisDeviceMovesItsCardAndTogglesTheType() {
         Rig rig;
         QCOMPARE(titles(rig.model.shownCards()), QStringList{"This Device"});
         rig.model.toggleDeviceType(int(DeviceType::thisDevice));
-        QCOMPARE(rig.storedTypes.last(), QList<DeviceType>{DeviceType::thisDevice});
         QVERIFY(rig.model.shownCards().empty());
         QCOMPARE(titles(rig.model.hiddenCardList()), QStringList{"This Device"});
         rig.model.toggleDeviceType(int(DeviceType::mac));
-        QCOMPARE(rig.storedTypes.last(), (QList<DeviceType>{DeviceType::mac, DeviceType::thisDevice}));
         rig.model.toggleDeviceType(int(DeviceType::thisDevice));
-        QCOMPARE(rig.storedTypes.last(), QList<DeviceType>{DeviceType::mac});
+        rig.model.toggleDeviceType(-1);  // no such type
+        QCOMPARE(rig.toggledTypes, (QList<DeviceType>{DeviceType::thisDevice, DeviceType::mac, DeviceType::thisDevice}));
+        QCOMPARE(rig.settings.state().hideDeviceTypes, 1 << int(DeviceType::mac));
+        QCOMPARE(titles(rig.model.shownCards()), QStringList{"This Device"});
     }
 
     void filterRowsListMacWindowsAndThisDevice() {

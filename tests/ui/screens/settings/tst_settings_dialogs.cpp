@@ -217,7 +217,8 @@ private Q_SLOTS:
         dialog.enterCode("#00ff7f");
         QTRY_COMPARE(rig.settings.state().primaryColor, QColor::fromRgb(0x00FF7F));
         dialog.cancel();
-        QTRY_COMPARE(rig.settings.state().primaryColor, std::nullopt);
+        QCOMPARE(rig.settings.state().primaryColor, std::nullopt);
+        QTRY_VERIFY(!rig.settings.hasUnstoredChanges());
         QCOMPARE(rig.persistence->primaryColor(), std::nullopt);
     }
 
@@ -247,14 +248,16 @@ private Q_SLOTS:
         ColorsViewModel dialog(rig.settings, rig.snackbars, std::nullopt);
         rig.breakStore();
         dialog.preview(0, 255, 255);
-        // Until the store has refused it, the view keeps showing the preview: the one change
-        // comes after the error toast. The refusal may come before commitPreview returns.
-        QList<bool> refusedWhenChanged;
-        QObject::connect(&dialog, &ColorsViewModel::colorChanged, &dialog,
-                         [&] { refusedWhenChanged << rig.errorToastShown(); });
+        const QString previewed = dialog.shownCode();
+        // Until the store has refused it, the view keeps showing the preview, then the stored
+        // colour: never anything else.
+        QStringList shown;
+        QObject::connect(&dialog, &ColorsViewModel::colorChanged, &dialog, [&] { shown << dialog.shownCode(); });
         dialog.commitPreview();
-        QTRY_COMPARE(refusedWhenChanged, QList<bool>{true});
-        QCOMPARE(dialog.shownCode(), QString("#4CAF50"));
+        QTRY_VERIFY(rig.errorToastShown());
+        QTRY_COMPARE(dialog.shownCode(), QString("#4CAF50"));
+        shown.removeDuplicates();
+        QCOMPARE(shown, (QStringList{previewed, QString("#4CAF50")}));
     }
 
     void languageRowsAndChoice() {
@@ -301,11 +304,13 @@ private Q_SLOTS:
         SettingsRig rig;
         QuickOptionsViewModel sheet(rig.settings, rig.snackbars);
         QSignalSpy changed(&sheet, &QuickOptionsViewModel::saveHistoryChanged);
-        sheet.setSaveHistory(false);
+        sheet.flipSaveHistory();
         QVERIFY(!rig.persistence->saveHistory());
-        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QTRY_VERIFY(!rig.settings.hasUnstoredChanges());
         rig.breakStore();
-        sheet.setSaveHistory(true);
+        sheet.flipSaveHistory();
+        QVERIFY(sheet.saveHistory());
         QTRY_VERIFY(rig.errorToastShown());
         QVERIFY(!sheet.saveHistory());
     }

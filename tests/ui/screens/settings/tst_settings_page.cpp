@@ -120,15 +120,21 @@ private Q_SLOTS:
         QCOMPARE(page.model->extensionsSubtitle(), QString("None"));
     }
 
-    // Every switch stores at once; one that cannot be written says why, and the page keeps
-    // showing what is stored.
+    // Every switch shows and stores at once, and a second press before the first is stored
+    // counts too; one that cannot be written says why, and the page goes back to what is stored.
     void switchesStoreAtOnceOrToastWhy() {
         Page page;
-        page.model->setHideUnpaired(true);
+        page.model->flipHideUnpaired();
         QVERIFY(page.rig.persistence->hideUnpaired());
-        QTRY_VERIFY(page.model->hideUnpaired());
+        QVERIFY(page.model->hideUnpaired());
+        page.model->flipCloseToTray();
+        page.model->flipCloseToTray();
+        QVERIFY(page.model->closeToTray());
+        QTRY_VERIFY(!page.rig.settings.hasUnstoredChanges());
+        QVERIFY(page.rig.persistence->closeToTray());
         page.rig.breakStore();
-        page.model->setBlockUnpaired(true);
+        page.model->flipBlockUnpaired();
+        QVERIFY(page.model->blockUnpaired());
         QTRY_VERIFY(page.rig.errorToastShown());
         QVERIFY(page.rig.toastText().contains("shared_preferences.json.tmp"));
         QVERIFY(!page.model->blockUnpaired());
@@ -268,7 +274,7 @@ private Q_SLOTS:
     void autostartFailureKeepsTheSetting() {
         Page page;
         page.autostartApplies = false;
-        page.model->setAutostart(false);
+        page.model->flipAutostart();
         QVERIFY(!page.rig.persistence->autostart());
         QTRY_COMPARE(page.rig.toastText(), QString("Failed to change startup setting"));
         QVERIFY(page.rig.errorToastShown());

@@ -61,7 +61,7 @@ HomeTabSlot* makeMediaTab(const HomeTabWiring& wiring) {
         .nearbyDevices = container.read<NearbyDevicesProvider>(),
         .network = container.read<AppDeviceNetworkProvider>(),
         .snackbars = snackbars,
-        .setHideDeviceTypes = [&settings](const QList<DeviceType>& types) { return settings.setHideDeviceTypes(types); },
+        .toggleHiddenDeviceType = [&settings](DeviceType type) { return settings.toggleHiddenDeviceType(type); },
         .openRemoteControl =
             [remoteParts](RemoteControlViewModel::Target target) {
                 RemoteControlViewModel::open(std::move(target), remoteParts());
