@@ -25,7 +25,7 @@ extern "C" Q_DECL_EXPORT int plovaxen_run_with_window(int argc, char** argv, con
     // The application decides when the process ends, not the last window it closes.
     QApplication::setQuitOnLastWindowClosed(false);
     // Unless the display goes away: Qt then ends the process itself, and the peers are told first.
-    watchForDisplayLoss(announceExitNow);
+    watchForDisplayLoss(leaveAbruptly);
 
     QPointer<HostWindow> window = new HostWindow;
     window->create();

@@ -13,6 +13,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
 
 namespace plovaxen {
 namespace {
@@ -68,7 +69,7 @@ QCoro::Task<> startUp(QStringList arguments, std::shared_ptr<InterfaceLauncher> 
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runningApp().reset(); });
         // Before the first look at the network, which starts the UDP listener through it.
         app->networkChanges = restartDiscoveryOnNetworkChange(*app->container);
-        // A window's display can go away under the process from now on (announceExitNow).
+        // A window's display can go away under the process from now on (leaveAbruptly).
         if (launcher) app->exitAnnouncementReady = FinalExitAnnouncement::ofProcess().standBy(*app->container);
         // The shell's start-up follows the interface's: a hidden window never draws a frame,
         // so it runs once the root view exists. Without a display nobody would see an
@@ -104,7 +105,11 @@ void startApplication(const QStringList& arguments, BinaryMessenger& messenger,
         qApp, [arguments, interface = std::move(interface)] { startUp(arguments, interface); }, Qt::QueuedConnection);
 }
 
-void announceExitNow() { FinalExitAnnouncement::ofProcess().sendNow(); }
+void leaveAbruptly() {
+    FinalExitAnnouncement::ofProcess().sendNow();
+    if (!qApp || QThread::currentThread() != qApp->thread()) return;
+    if (auto& app = runningApp(); app && app->container) storePendingChanges(*app->container);
+}
 
 void quitApplication() {
     if (std::exchange(exiting, true)) return;

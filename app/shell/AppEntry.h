@@ -22,11 +22,13 @@ void startApplication(const QStringList& arguments, BinaryMessenger& messenger,
 // at most 400 ms), then ends the event loop with exit code 0. Later calls do nothing.
 void quitApplication();
 
-// Tells the peers that this instance leaves, at once, for a process with a window that is being
-// ended under the application: Qt ends it when its display connection breaks, without running
-// the event loop again. Works on any thread and never waits. Does nothing before the application
-// runs with an interface, and nothing once the exit announcement went out (by the user's quit,
-// say).
-void announceExitNow();
+// For a process with a window that Qt is ending under the application: its display connection
+// broke (the user logged out, the display server went away) and no event loop runs again. Tells
+// the peers that this instance leaves, at once, and, on the event loop's thread (where the X11
+// platform ends the process), stores what was answered but is not in the file yet; on another
+// thread (the Wayland platform may end it from its reader) the application's state is not this
+// thread's to touch. Does nothing before the application runs with an interface, and sends
+// nothing once the exit announcement went out (by the user's quit, say).
+void leaveAbruptly();
 
 }  // namespace plovaxen

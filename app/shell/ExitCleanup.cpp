@@ -30,18 +30,16 @@ QCoro::Task<> announceExit(NearbyDevicesNotifier& nearby, std::shared_ptr<Cleanu
     cleanup->ended.complete();
 }
 
-// Writes what was answered but is not in the file yet: the history's delayed write, the settings
-// and paired devices still waiting for theirs. What was never read has nothing to store.
-void storePending(AppContainer& container) {
+}  // namespace
+
+void storePendingChanges(AppContainer& container) {
     if (container.has<HistoryProvider>()) container.read<HistoryProvider>().flush();
     if (container.has<SettingsProvider>()) container.read<SettingsProvider>().flush();
     if (container.has<PairedDevicesProvider>()) container.read<PairedDevicesProvider>().flush();
 }
 
-}  // namespace
-
 QCoro::Task<> runExitCleanup(AppContainer& container) {
-    storePending(container);
+    storePendingChanges(container);
     const auto cleanup = std::make_shared<Cleanup>();
     const std::unique_ptr<ClockTimer> limit = container.read<ClockProvider>().createTimer();
     limit->setCallback([cleanup] { cleanup->ended.complete(); });
@@ -52,7 +50,7 @@ QCoro::Task<> runExitCleanup(AppContainer& container) {
     announceExit(container.read<NearbyDevicesProvider>(), cleanup);
     co_await cleanup->ended;
     // Peers still talk while they are told: what they changed meanwhile is stored as well.
-    storePending(container);
+    storePendingChanges(container);
     if (!cleanup->completed) Logger(QStringLiteral("Exit")).warning(QStringLiteral("Exit cleanup did not complete"));
 }
 

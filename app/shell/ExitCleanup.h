@@ -17,4 +17,9 @@ class AppContainer;
 inline constexpr Millis kExitCleanupLimit{400};
 QCoro::Task<> runExitCleanup(AppContainer& container);
 
+// Writes what was answered but is not in the file yet (the history's delayed write, the settings
+// and paired devices still waiting for theirs) and waits for the disk. On the event loop's
+// thread; what was never read has nothing to store.
+void storePendingChanges(AppContainer& container);
+
 }  // namespace plovaxen

@@ -22,7 +22,7 @@ public:
     using SocketOpener = std::function<std::unique_ptr<AnnouncementSocket>()>;
 
     // The one of this process: the shell keeps it ready while it has a window, the exit
-    // clean-up claims it, and the host's display-loss hook sends it (announceExitNow).
+    // clean-up claims it, and the host's display-loss hook sends it (leaveAbruptly).
     static FinalExitAnnouncement& ofProcess();
 
     explicit FinalExitAnnouncement(SocketOpener openSocket = openPlainAnnouncementSocket);

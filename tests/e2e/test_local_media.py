@@ -42,6 +42,19 @@ class LocalMediaTest(unittest.TestCase):
             alpha.opener.wait_for(lambda arguments: arguments == ["https://example.org/watch?v=M%C3%BCller"])
             self.assertEqual(alpha.stop(), 0)
 
+    def test_a_command_just_made_is_stored_when_the_display_goes_away(self):
+        with Lan(["Alpha"], prefs=WIDE_AND_WELCOMED) as lan:
+            alpha = lan[0]
+            alpha.start()
+            alpha.ui.click("panel", "This Device")
+            alpha.ui.click("push button", "Play")
+            alpha.player.wait_for(lambda call: call["member"] == "PlayPause")
+            # At once: the history stores a command 250 ms after it, with the commands that follow.
+            alpha.lose_display()
+            self.assertEqual(alpha.wait_for_exit(), 1)
+            history = [json.loads(entry) for entry in alpha.store().get("prefs.history", [])]
+            self.assertEqual([entry["command"] for entry in history], ["playPause"])
+
 
 if __name__ == "__main__":
     unittest.main()
