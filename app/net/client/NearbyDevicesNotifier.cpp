@@ -310,7 +310,8 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString
         if (force) {
             lookup->result = co_await sendHello(ip, port, fingerprint);
         } else {
-            auto hello = announcedProbes_.run(ip, [this, ip, port, fingerprint] { return sendHello(ip, port, fingerprint); });
+            auto hello = announcedProbes_.run({ip, port, fingerprint},
+                                              [this, ip, port, fingerprint] { return sendHello(ip, port, fingerprint); });
             lookup->result = co_await std::move(hello);
         }
     } catch (const std::exception& error) {
@@ -359,7 +360,7 @@ QCoro::Task<> NearbyDevicesNotifier::probeAnnouncer(QString ip, int port, std::o
         if (!expectedFingerprint || known->fingerprint.toLower() == expectedFingerprint->toLower()) co_return;
     }
     const auto alive = alive_;
-    auto probe = announcedProbes_.run(ip, [this, ip, port, expectedFingerprint] {
+    auto probe = announcedProbes_.run({ip, port, expectedFingerprint}, [this, ip, port, expectedFingerprint] {
         return requestDevice(ip, port, expectedFingerprint);
     });
     const auto device = co_await std::move(probe);
