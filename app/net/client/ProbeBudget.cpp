@@ -89,9 +89,13 @@ bool ProbeBudget::State::admit(const std::shared_ptr<Candidate>& newcomer) {
     } else {
         for (const Candidates& candidates : std::as_const(waitingByAddress)) consider(candidates);
     }
-    drop(victim);
-    if (victim == newcomer) return false;
+    if (victim == newcomer) {
+        drop(newcomer);
+        return false;
+    }
+    // Queued first: dropping resumes the victim's caller, which must find the queue full.
     enqueue(newcomer);
+    drop(victim);
     return true;
 }
 

@@ -148,35 +148,42 @@ private Q_SLOTS:
     }
 
     // What waits is bounded per address and in total. An address that is full refuses its own
-    // newcomers (they yield none and are never checked) rather than give up an earlier one; a
-    // full queue makes room from the address that holds the most.
+    // newcomers (they yield none at once and are never checked) rather than give up an earlier
+    // one, unless the newcomer is likelier; a full queue makes room from the address that holds
+    // the most. The peer's own endpoint stays and goes first.
     void whatWaitsIsBoundedPerAddressAndInTotal() {
         BudgetRig rig;
         rig.fillThePlaces();
         const QString busy = QStringLiteral("10.1.1.1");
-        std::vector<ProbeOutcome> fromBusy;
+        std::vector<ProbeOutcome> junk;
         for (int port = 1; port <= ProbeBudget::kPerAddressLimit + 5; ++port)
-            fromBusy.push_back(rig.announce(announced(busy, kJunkPort + port)));
+            junk.push_back(rig.announce(announced(busy, kJunkPort + port)));
         QCOMPARE(rig.budget.waitingFrom(busy), ProbeBudget::kPerAddressLimit);
-        for (size_t n = 0; n < fromBusy.size(); ++n)
-            QCOMPARE(fromBusy[n]->done, n >= size_t(ProbeBudget::kPerAddressLimit));
+        for (size_t n = 0; n < junk.size(); ++n) QCOMPARE(junk[n]->done, n >= size_t(ProbeBudget::kPerAddressLimit));
 
-        // Other addresses fill the queue up: once it is full, each newcomer from a fresh address
-        // takes the place of the busy address's last candidate, until it holds as few as they do.
+        // The default port is likelier: the address's junk that came last makes room.
+        const auto peer = rig.announce(announced(busy, 41286));
+        QCOMPARE(rig.budget.waitingFrom(busy), ProbeBudget::kPerAddressLimit);
+        QVERIFY(junk[ProbeBudget::kPerAddressLimit - 1]->done);
+        QVERIFY(!junk.front()->done);
+
+        // Fresh addresses fill the queue up: once it is full, each newcomer takes the place of the
+        // busy address's junk that came last, until the busy address holds as few as they do;
+        // then the newcomer is the one to make way.
         std::vector<ProbeOutcome> others;
         for (int n = 0; n < ProbeBudget::kQueueLimit; ++n) others.push_back(rig.announce(announced(address(n))));
         QCOMPARE(rig.budget.waiting(), ProbeBudget::kQueueLimit);
         QCOMPARE(rig.budget.waitingFrom(busy), 1);
-        QVERIFY(!fromBusy.front()->done);
-        // Once the busy address is down to one, the newcomer is the one to make way.
         const auto refused = std::count_if(others.begin(), others.end(), [](const auto& outcome) { return outcome->done; });
         QCOMPARE(refused, 1);
         QVERIFY(others.back()->done && !*others.back()->value);
 
         const QStringList checks = rig.laterChecks();
         QCOMPARE(checks.size(), ProbeBudget::kQueueLimit);
-        QCOMPARE(checks.front(), announced(busy, kJunkPort + 1).key());
-        for (const auto& outcome : fromBusy) QVERIFY(outcome->done && !*outcome->value);
+        QCOMPARE(checks.front(), announced(busy, 41286).key());
+        QVERIFY(peer->done);
+        for (const auto& outcome : junk) QVERIFY(outcome->done && !*outcome->value);
+        QVERIFY(!checks.contains(announced(busy, kJunkPort + 1).key()));
     }
 
     // An endpoint whose check found nothing waits behind the others for a minute; another
