@@ -13,10 +13,19 @@ namespace plovaxen::bench {
 
 // The private network of a benchmark that floods: two hosts made by tools/netns/netns-harness,
 // host 0 under test, host 1 the load, with `extraAddresses` more addresses on host 1's interface
-// (the hosts' /24 from .10 on) for the load to come from. Nothing in it reaches a real network.
+// (the hosts' /24 from .10 on, at most 240) for the load to come from. Nothing in it reaches a
+// real network.
+//
+// A load from thousands of addresses takes `routedAddresses` of them in 10.232.0.0/16, on host 1
+// too. Host 0 holds an address of that subnet (so they count as on its local subnet) but reaches
+// them through host 1 as a router: one neighbour entry rather than one per address, since the
+// kernel's neighbour table (about a thousand entries) is shared by every namespace of the machine.
 class BenchNetwork {
 public:
-    explicit BenchNetwork(int extraAddresses) {
+    static constexpr int kMaxExtraAddresses = 240;
+    static constexpr int kMaxRoutedAddresses = 60'000;
+
+    explicit BenchNetwork(int extraAddresses, int routedAddresses = 0) {
         if (qEnvironmentVariableIsEmpty("PLOVAXEN_SOURCE_DIR")) qputenv("PLOVAXEN_SOURCE_DIR", PLOVAXEN_SOURCE_TREE);
         net_ = std::make_unique<testing::NetnsHarness>(testing::NetnsHarness::Options{.hosts = 2});
         if (net_->state() != testing::NetnsHarness::State::Up) {
@@ -30,9 +39,25 @@ public:
             return;
         }
         for (int i = 0; i < extraAddresses; ++i) batch.write(QStringLiteral("addr add %1/24 dev eth0\n").arg(extraAddress(i)).toLatin1());
+        for (int i = 0; i < routedAddresses; ++i)
+            batch.write(QStringLiteral("addr add %1/32 dev eth0\n").arg(routedAddress(i)).toLatin1());
         batch.close();
         const auto added = net_->run(1, QStringLiteral("ip"), {"-batch", batch.fileName()});
-        if (added.exitCode != 0) error_ = QStringLiteral("cannot add the load's addresses: ") + added.errors;
+        if (added.exitCode != 0) {
+            error_ = QStringLiteral("cannot add the load's addresses: ") + added.errors;
+            return;
+        }
+        if (routedAddresses == 0) return;
+        const QString router = hostAddress(1);
+        for (const QStringList& command : {QStringList{"addr", "add", "10.232.0.1/16", "dev", "eth0"},
+                                           QStringList{"route", "add", "10.232.0.0/17", "via", router},
+                                           QStringList{"route", "add", "10.232.128.0/17", "via", router}}) {
+            const auto done = net_->run(0, QStringLiteral("ip"), command);
+            if (done.exitCode != 0) {
+                error_ = QStringLiteral("cannot route to the load's addresses (ip %1): %2").arg(command.join(' '), done.errors);
+                return;
+            }
+        }
     }
 
     // Why the network is not up; empty when it is.
@@ -42,6 +67,7 @@ public:
     QString extraAddress(int index) const {
         return QStringLiteral("%1.%2").arg(net_->hostAddress(0).section(QLatin1Char('.'), 0, 2)).arg(10 + index);
     }
+    static QString routedAddress(int index) { return QStringLiteral("10.232.%1.%2").arg(1 + index / 250).arg(1 + index % 250); }
 
     // Starts `command` (program first) in `host`, optionally under an open-file limit as
     // `ulimit -n` sets it (soft and hard), and waits for its first line, which must start with
