@@ -17,6 +17,7 @@
 #include "shell/wiring/ServiceWiring.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QTimer>
 
@@ -32,6 +33,29 @@ using namespace plovaxen::testing;
 int fail(const QString& message) {
     std::fprintf(stderr, "bench_announcement_burst: %s\n", qPrintable(message));
     return 1;
+}
+
+// The UDP counters of this network namespace (/proc/net/snmp): datagrams taken in, and those
+// dropped because the receiving socket's buffer was full.
+struct UdpCounters {
+    qint64 received = 0;
+    qint64 dropped = 0;
+};
+
+UdpCounters udpCounters() {
+    QFile snmp(QStringLiteral("/proc/net/snmp"));
+    if (!snmp.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> names;
+    for (const QByteArray& line : snmp.readAll().split('\n')) {
+        if (!line.startsWith("Udp: ")) continue;
+        if (names.isEmpty()) {
+            names = line.simplified().split(' ');
+            continue;
+        }
+        const QList<QByteArray> values = line.simplified().split(' ');
+        return {values.value(names.indexOf("InDatagrams")).toLongLong(), values.value(names.indexOf("RcvbufErrors")).toLongLong()};
+    }
+    return {};
 }
 
 struct Mark {
@@ -92,13 +116,23 @@ int runBurstInstance(int peers) {
     const auto counting = LogRoot::addListener([&](const LogRecord& record) { ++records[record.level]; });
 
     const qint64 rssStart = statusKb("VmRSS:");
+    const UdpCounters udpStart = udpCounters();
     qint64 rssPeak = rssStart;
     int runningPeak = 0, connectionsPeak = 0, waitingPeak = 0, descriptorsPeak = 0;
+    QElapsedTimer sinceFlood;
+    qint64 longestStallMs = 0;  // between two ticks of the sampler, beyond its interval, once a flood started
+    QElapsedTimer sinceTick;
+    sinceTick.start();
     QTimer sampler;
+    int ticks = 0;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const qint64 stall = sinceTick.restart() - sampler.interval();
+        if (sinceFlood.isValid()) longestStallMs = std::max(longestStallMs, stall);
         runningPeak = std::max(runningPeak, nearby.announcedProbes().running());
         waitingPeak = std::max(waitingPeak, nearby.announcedProbes().waiting());
         connectionsPeak = std::max(connectionsPeak, probes.connectionCount());
+        // Reading /proc costs the instance more than the rest: every tenth tick (50 ms).
+        if (++ticks % 10 != 0) return;
         descriptorsPeak = std::max(descriptorsPeak, openDescriptors());
         rssPeak = std::max(rssPeak, statusKb("VmRSS:"));
     });
@@ -107,7 +141,6 @@ int runBurstInstance(int peers) {
     std::fflush(stdout);
 
     std::vector<Mark> marks;
-    QElapsedTimer sinceFlood;
     QHash<QString, qint64> listedAfterMs;  // by address, since the last flood started
     StdinLines commands;
     bool stopping = false;
@@ -143,6 +176,10 @@ int runBurstInstance(int peers) {
     std::printf("  probe connections    %d open at most\n", connectionsPeak);
     std::printf("  descriptors          %d at most\n", descriptorsPeak);
     std::printf("  RSS                  %lld MB at the start, %lld MB at most\n", rssStart / 1024, rssPeak / 1024);
+    std::printf("  event loop           %lld ms without a turn at most, once the first flood started\n", longestStallMs);
+    const UdpCounters udp = udpCounters();
+    std::printf("  UDP                  %lld datagrams read, %lld dropped by the system (receive buffer full)\n",
+                udp.received - udpStart.received, udp.dropped - udpStart.dropped);
     for (const Mark& mark : marks) printMark(mark, rssStart, peers);
     std::printf("  log records          %d FINE, %d INFO, %d WARNING\n", records[LogLevel::Fine], records[LogLevel::Info],
                 records[LogLevel::Warning]);
