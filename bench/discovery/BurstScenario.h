@@ -15,9 +15,10 @@ namespace plovaxen::bench {
 // - same-address: every address hosts a real peer on the default port and announces it among
 //   its junk ports, the real one somewhere in its first round (so junk comes after it from the
 //   same address); of the junk ports some accept TCP and never answer, the rest are closed.
-// - elsewhere: a flood from thousands of addresses naming junk ports (as above) at `rate` a
-//   second for `duration` seconds, while real peers on other addresses announce themselves
-//   every 2 s, the first of them as the flood starts and the others a few seconds apart.
+// - elsewhere: a flood from thousands of forged addresses (nothing answers at them, so a check
+//   of one waits out its connect time-out) naming junk ports at `rate` a second for `duration`
+//   seconds, while real peers on other addresses announce themselves every 2 s, the first of
+//   them as the flood starts and the others a few seconds apart.
 enum class BurstLoad { spread, sameAddress, elsewhere };
 
 struct BurstOptions {

@@ -106,19 +106,25 @@ public:
         const int floodSources = options_.sources;
         const bool peersApart = options_.load == BurstLoad::elsewhere;
         // Spread: every `spacing`-th address is a peer; same-address: all of them; elsewhere: the
-        // peers have addresses of their own, after the flood's.
+        // flood's addresses are forged and the peers have addresses of their own, after them.
         const int spacing = std::max(1, options_.sources / std::max(1, options_.peers));
         std::vector<QHostAddress> addresses;
         for (int i = 0; i < floodSources; ++i)
-            addresses.emplace_back(peersApart ? BenchNetwork::routedAddress(i)
+            addresses.emplace_back(peersApart ? BenchNetwork::forgedAddress(i)
                                               : QHostAddress(targets_.firstSource.toIPv4Address() + quint32(i)).toString());
         for (int k = 0; peersApart && k < options_.peers; ++k)
             addresses.emplace_back(targets_.firstSource.toIPv4Address() + quint32(k));
 
         prepareTestIdentities(10, options_.peers);
         for (int i = 0; i < int(addresses.size()); ++i) {
-            Sender sender{addresses[size_t(i)], std::make_unique<QUdpSocket>()};
-            if (!sender.socket->bind(sender.address, 0)) return QStringLiteral("cannot bind %1").arg(sender.address.toString());
+            Sender sender{addresses[size_t(i)], nullptr};
+            if (peersApart && i < floodSources) {
+                sender.socket = BenchNetwork::forgedSender(sender.address);
+            } else {
+                sender.socket = std::make_unique<QUdpSocket>();
+                if (!sender.socket->bind(sender.address, 0)) sender.socket.reset();
+            }
+            if (!sender.socket) return QStringLiteral("cannot send from %1").arg(sender.address.toString());
             const bool isPeer = peersApart ? i >= floodSources
                                            : i % spacing == 0 && int(peerSenders_.size()) < options_.peers;
             if (isPeer) {
@@ -136,7 +142,7 @@ public:
             }
             senders_.push_back(std::move(sender));
         }
-        if (options_.load != BurstLoad::spread) return silent_.listen();
+        if (options_.load == BurstLoad::sameAddress) return silent_.listen();
         return {};
     }
 
@@ -168,7 +174,7 @@ public:
             }
             std::printf("\n");
         }
-        if (options_.load != BurstLoad::spread)
+        if (options_.load == BurstLoad::sameAddress)
             std::printf("  silent junk ports    %d connections accepted (never answered)\n", silent_.accepted());
         std::fflush(stdout);
     }

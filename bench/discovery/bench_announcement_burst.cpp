@@ -55,7 +55,7 @@ QStringList loadArguments(const BurstOptions& options) {
 
 int runDriver(const BurstOptions& options) {
     const bool peersApart = options.load == BurstLoad::elsewhere;
-    BenchNetwork network(peersApart ? options.peers : options.sources, peersApart ? options.sources : 0);
+    BenchNetwork network(peersApart ? options.peers : options.sources, peersApart);
     if (!network.error().isEmpty()) return fail(network.error());
     const QString self = QCoreApplication::applicationFilePath();
     QProcess* instance = nullptr;
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     const auto given = [&](const char* name, int fallback, int low, int high) {
         return arguments.isSet(name) ? std::clamp(arguments.value(name).toInt(), low, high) : fallback;
     };
-    const int maxSources = *load == BurstLoad::elsewhere ? BenchNetwork::kMaxRoutedAddresses : BenchNetwork::kMaxExtraAddresses;
+    const int maxSources = *load == BurstLoad::elsewhere ? BenchNetwork::kMaxForgedAddresses : BenchNetwork::kMaxExtraAddresses;
     options.bursts = given("bursts", options.bursts, 1, 100);
     options.announcements = given("announcements", options.announcements, 1, 1'000'000);
     options.sources = given("sources", options.sources, 1, maxSources);
