@@ -29,7 +29,6 @@ QCoro::Task<std::optional<Device>> ProbeBudget::run(AnnouncedEndpoint endpoint, 
     const auto candidate = std::make_shared<Candidate>();
     candidate->ip = endpoint.ip;
     candidate->key = key;
-    candidate->fingerprint = endpoint.fingerprint;
     candidate->standing = state->standingOf(endpoint);
     candidate->arrival = ++state->arrivals;
     state->byEndpoint.insert(key, candidate);
@@ -126,7 +125,7 @@ void ProbeBudget::State::unqueue(const std::shared_ptr<Candidate>& candidate) {
     }
 }
 
-void ProbeBudget::State::drop(const std::shared_ptr<Candidate>& candidate) {
+void ProbeBudget::State::drop(std::shared_ptr<Candidate> candidate) {
     unqueue(candidate);
     candidate->dropped = true;
     if (byEndpoint.value(candidate->key) == candidate) byEndpoint.remove(candidate->key);
@@ -135,10 +134,7 @@ void ProbeBudget::State::drop(const std::shared_ptr<Candidate>& candidate) {
 }
 
 void ProbeBudget::State::dropAll() {
-    while (!turns.empty()) {
-        const std::shared_ptr<Candidate> first = waitingByAddress.constFind(turns.front())->front();
-        drop(first);
-    }
+    while (!turns.empty()) drop(waitingByAddress.constFind(turns.front())->front());
 }
 
 void ProbeBudget::State::finished(const std::shared_ptr<Candidate>& candidate) {

@@ -81,7 +81,6 @@ private:
     struct Candidate {
         QString ip;
         QString key;
-        std::optional<QString> fingerprint;
         EndpointStanding standing = EndpointStanding::other;
         quint64 arrival = 0;
         CompletionSignal turn;      // its check may start (or it was dropped)
@@ -111,7 +110,7 @@ private:
         void enqueue(const std::shared_ptr<Candidate>& candidate);
         // Takes a waiting candidate out of the queue.
         void unqueue(const std::shared_ptr<Candidate>& candidate);
-        void drop(const std::shared_ptr<Candidate>& candidate);
+        void drop(std::shared_ptr<Candidate> candidate);  // by value: it may be an element of a queue
         void dropAll();
         void finished(const std::shared_ptr<Candidate>& candidate);
         void handOut();
