@@ -1,6 +1,7 @@
 // The peer server's real routes on the system clock with every limit lifted, for a load generator
-// to measure the server rather than its limiters: nothing counts requests per address or per
-// second, and no allowance holds back a connection without a paired certificate. Listens on the
+// to measure the server rather than its limiters: nothing counts requests or TLS handshakes per
+// address or per second, and no allowance holds back a connection without a paired certificate
+// (a load generator opens all its connections from one address at once). Listens on the
 // given address (on a free port), writes the info route's reply body (the bytes a comparison server should serve)
 // to a file, prints "listening <port>" and serves until it is ended.
 //
@@ -32,6 +33,7 @@ PeerServerLimits liftedLimits() {
                      .rejectedCommand = unlimited};
     limits.connections.strangerRequestsPerSecond = std::numeric_limits<int>::max();
     limits.connections.strangerRequestBurst = std::numeric_limits<int>::max();
+    limits.connections.maxHandshakesPerAddress = std::numeric_limits<int>::max();
     return limits;
 }
 

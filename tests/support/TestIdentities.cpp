@@ -13,9 +13,9 @@
 namespace plovaxen::testing {
 namespace {
 
-TestIdentity makeIdentity() {
+TestIdentity identityOf(StoredSecurityContext stored) {
     TestIdentity identity;
-    identity.stored = generateSecurityContext();
+    identity.stored = std::move(stored);
     identity.certificate = sslCertificate(identity.stored);
     identity.privateKey = sslPrivateKey(identity.stored);
     identity.fingerprint = QString::fromLatin1(
@@ -35,6 +35,11 @@ QString fileOf(const TestIdentity& identity, const char* suffix, const QString& 
     return path;
 }
 
+std::map<int, TestIdentity>& madeIdentities() {
+    static std::map<int, TestIdentity> made;
+    return made;
+}
+
 }  // namespace
 
 QString TestIdentity::certificateFile() const {
@@ -52,10 +57,18 @@ TestIdentity TestIdentity::fromFiles(const QString& certificateFile, const QStri
 QString TestIdentity::keyFile() const { return fileOf(*this, ".key.pem", rsaPrivateKeyPem(stored.privateKey)); }
 
 const TestIdentity& testIdentity(int index) {
-    static std::map<int, TestIdentity> made;
+    auto& made = madeIdentities();
     auto found = made.find(index);
-    if (found == made.end()) found = made.emplace(index, makeIdentity()).first;
+    if (found == made.end()) found = made.emplace(index, identityOf(generateSecurityContext())).first;
     return found->second;
+}
+
+void prepareTestIdentities(int first, int count) {
+    auto& made = madeIdentities();
+    std::map<int, QFuture<StoredSecurityContext>> making;
+    for (int index = first; index < first + count; ++index)
+        if (!made.contains(index)) making.emplace(index, generateSecurityContextAsync());
+    for (auto& [index, future] : making) made.emplace(index, identityOf(future.result()));
 }
 
 }  // namespace plovaxen::testing

@@ -34,4 +34,8 @@ struct TestIdentity {
 // identities.
 const TestIdentity& testIdentity(int index);
 
+// Makes identities first .. first + count - 1 that are not made yet, several at once on worker
+// threads: a benchmark with hundreds of peers would otherwise wait minutes for them one by one.
+void prepareTestIdentities(int first, int count);
+
 }  // namespace plovaxen::testing

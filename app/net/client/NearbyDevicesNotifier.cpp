@@ -103,9 +103,10 @@ std::optional<Device> NearbyDevicesNotifier::findByFingerprint(const std::option
     return std::nullopt;
 }
 
-bool NearbyDevicesNotifier::knowsFingerprint(const QString& fingerprint) const {
-    return std::any_of(state().devices.begin(), state().devices.end(),
-                       [&](const Device& device) { return device.fingerprint == fingerprint; });
+QSet<QString> NearbyDevicesNotifier::listedFingerprints() const {
+    QSet<QString> fingerprints;
+    for (const auto& device : state().devices) fingerprints.insert(device.fingerprint);
+    return fingerprints;
 }
 
 void NearbyDevicesNotifier::refreshPaired(const Device& device) {
@@ -119,12 +120,15 @@ void NearbyDevicesNotifier::refreshPaired(const Device& device) {
 NearbyDevicesNotifier::Presence& NearbyDevicesNotifier::presenceFor(const QString& fingerprint) {
     if (auto found = presence_.find(fingerprint); found != presence_.end()) return *found;
     if (presence_.size() >= kPresenceLimit) {
-        cleanUpPresence(clock_.now());
+        // A flood of announcements with new fingerprints comes here with each one: the listed
+        // fingerprints are looked up in a set, not in the list, once per record.
+        const QSet<QString> listed = listedFingerprints();
+        cleanUpPresence(clock_.now(), listed);
         // Still full: the record of an unlisted peer that was active least recently makes room.
         if (presence_.size() >= kPresenceLimit) {
             auto oldest = presence_.end();
             for (auto it = presence_.begin(); it != presence_.end(); ++it) {
-                if (knowsFingerprint(it.key())) continue;
+                if (listed.contains(it.key())) continue;
                 if (oldest == presence_.end() || it->latestActivity() < oldest->latestActivity()) oldest = it;
             }
             if (oldest != presence_.end()) presence_.erase(oldest);
@@ -133,10 +137,10 @@ NearbyDevicesNotifier::Presence& NearbyDevicesNotifier::presenceFor(const QStrin
     return presence_[fingerprint];
 }
 
-void NearbyDevicesNotifier::cleanUpPresence(MonotonicTime at) {
+void NearbyDevicesNotifier::cleanUpPresence(MonotonicTime at, const QSet<QString>& listed) {
     lastPresenceCleanup_ = at;
     presence_.removeIf([&](const QHash<QString, Presence>::iterator& it) {
-        if (knowsFingerprint(it.key())) return false;
+        if (listed.contains(it.key())) return false;
         const auto sighting = it->latestSighting();
         return !sighting || at - *sighting > kRecentSighting;
     });
@@ -145,7 +149,8 @@ void NearbyDevicesNotifier::cleanUpPresence(MonotonicTime at) {
 void NearbyDevicesNotifier::markSeen(const QString& fingerprint, PresenceSource source) {
     if (fingerprint.isEmpty()) return;
     const auto now = clock_.now();
-    if (!lastPresenceCleanup_ || now - *lastPresenceCleanup_ >= kPresenceCleanupSpacing) cleanUpPresence(now);
+    if (!lastPresenceCleanup_ || now - *lastPresenceCleanup_ >= kPresenceCleanupSpacing)
+        cleanUpPresence(now, listedFingerprints());
     auto& record = presenceFor(fingerprint);
     (source == PresenceSource::udp ? record.lastUdp : record.lastMdns) = now;
 }
@@ -194,7 +199,7 @@ bool NearbyDevicesNotifier::isDueForProbe(const Device& device, MonotonicTime at
 
 void NearbyDevicesNotifier::pruneStale() {
     const auto now = clock_.now();
-    cleanUpPresence(now);
+    cleanUpPresence(now, listedFingerprints());
     QSet<QString> stale;
     for (const auto& device : state().devices) {
         if (!isStale(device, now)) continue;
@@ -310,7 +315,8 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString
         if (force) {
             lookup->result = co_await sendHello(ip, port, fingerprint);
         } else {
-            auto hello = announcedProbes_.run(ip, [this, ip, port, fingerprint] { return sendHello(ip, port, fingerprint); });
+            auto hello = announcedProbes_.run({ip, port, fingerprint},
+                                              [this, ip, port, fingerprint] { return sendHello(ip, port, fingerprint); });
             lookup->result = co_await std::move(hello);
         }
     } catch (const std::exception& error) {
@@ -359,7 +365,7 @@ QCoro::Task<> NearbyDevicesNotifier::probeAnnouncer(QString ip, int port, std::o
         if (!expectedFingerprint || known->fingerprint.toLower() == expectedFingerprint->toLower()) co_return;
     }
     const auto alive = alive_;
-    auto probe = announcedProbes_.run(ip, [this, ip, port, expectedFingerprint] {
+    auto probe = announcedProbes_.run({ip, port, expectedFingerprint}, [this, ip, port, expectedFingerprint] {
         return requestDevice(ip, port, expectedFingerprint);
     });
     const auto device = co_await std::move(probe);

@@ -118,9 +118,10 @@ private:
     };
 
     Presence& presenceFor(const QString& fingerprint);
-    void cleanUpPresence(MonotonicTime at);
+    // Drops the records of unlisted peers not sighted lately; `listed`: the listed fingerprints.
+    void cleanUpPresence(MonotonicTime at, const QSet<QString>& listed);
     bool isStale(const Device& device, MonotonicTime at) const;
-    bool knowsFingerprint(const QString& fingerprint) const;
+    QSet<QString> listedFingerprints() const;
     // Never throws: a failure is logged.
     void refreshPaired(const Device& device);
     std::optional<Device> cachedCheck(const std::optional<Device>& device,

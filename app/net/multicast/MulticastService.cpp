@@ -184,6 +184,7 @@ std::optional<MulticastJoinResult> MulticastService::bindAndJoin(const QString& 
     try {
         if (!socket->bind(platform_.listenerAddress, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
             throw std::runtime_error(socket->errorString().toStdString());
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kListenerReceiveBuffer);
         const std::vector<MulticastInterface> usable = interfaces();
 
         MulticastJoinResult result;

@@ -75,6 +75,10 @@ public:
     static constexpr Millis kBurstPause{120};
     static constexpr int kBurstPasses = 3;
     static constexpr Millis kInterfaceCacheLifetime{5000};
+    // What the listener's socket may hold while the event loop is busy (drawing the window, or
+    // not given the processor): a peer announces itself once, and a datagram the system drops
+    // for want of room is a peer not found. The system caps it (net.core.rmem_max).
+    static constexpr int kListenerReceiveBuffer = 4 * 1024 * 1024;
 
     MulticastService(Clock& clock, MulticastHooks hooks, MulticastPlatform platform, QObject* parent = nullptr);
     ~MulticastService() override;

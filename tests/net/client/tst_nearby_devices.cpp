@@ -242,6 +242,24 @@ private Q_SLOTS:
         QCOMPARE(rig.prober.hellos.size(), 3);
     }
 
+    // A datagram forged right after a peer's announcement, from the peer's address and naming
+    // another port, does not cancel the peer's check while checks wait their turn.
+    void aForgedAnnouncementAfterAPeersOwnLeavesItsCheck() {
+        NearbyRig rig;
+        rig.prober.latency = 1s;
+        for (int n = 0; n < ProbeBudget::kInFlight; ++n)
+            startTask(rig.nearby.verifyEndpoint(QStringLiteral("10.9.9.%1").arg(n + 1), 41286, std::nullopt));
+        const auto peer = peerDevice(1);
+        rig.prober.answering.insert(peer.ip, peer);
+        const auto real = startTask(rig.nearby.verifyEndpoint(peer.ip, peer.port, peer.fingerprint));
+        const auto forged = startTask(rig.nearby.verifyEndpoint(peer.ip, 50000, peerDevice(2).fingerprint));
+        QCOMPARE(rig.nearby.announcedProbes().waitingFrom(peer.ip), 2);
+        rig.clock.advance(3s);
+        QVERIFY(real->done && forged->done);
+        QCOMPARE(*real->value, std::optional<Device>(peer));
+        QCOMPARE(rig.ips(), QStringList{peer.ip});
+    }
+
     // Announcements and endpoint checks come from the network; what they leave behind is bounded.
     void networkFedRecordsAreBounded() {
         NearbyRig rig;
@@ -288,7 +306,7 @@ private Q_SLOTS:
         }
         rig.clock.advance(NearbyHeartbeat::kInterval);
         QCOMPARE(rig.prober.maxInFlight, ProbeBudget::kInFlight);
-        QVERIFY2(mostWaiting <= 240, qPrintable(QString::number(mostWaiting)));
+        QVERIFY2(mostWaiting <= ProbeBudget::kQueueLimit, qPrintable(QString::number(mostWaiting)));
         QStringList listed = rig.ips();
         listed.sort();
         realPeers.sort();

@@ -1,6 +1,7 @@
 #include "MulticastFixture.h"
 #include "TestMain.h"
 
+#include <QFile>
 #include <QNetworkInterface>
 #include <QUdpSocket>
 #include <QtTest>
@@ -47,6 +48,12 @@ struct LoopbackListener {
     }
 };
 
+// What this system lets a socket ask for as its receive buffer (net.core.rmem_max), 0 when unknown.
+qint64 receiveBufferCap() {
+    QFile cap(QStringLiteral("/proc/sys/net/core/rmem_max"));
+    return cap.open(QIODevice::ReadOnly) ? cap.readAll().trimmed().toLongLong() : 0;
+}
+
 bool stop(MulticastService& service) {
     QCoro::Task<bool> task = service.stopListener();
     if (!task.isReady()) throw std::logic_error("stopping must not wait");
@@ -84,6 +91,25 @@ private Q_SLOTS:
         // The port is free again at once.
         QUdpSocket reuse;
         QVERIFY(reuse.bind(QHostAddress::LocalHost, listener.port));
+    }
+
+    // Announcements that arrive while the event loop is busy (a flood, the window being drawn)
+    // wait in the socket for it: a peer announces itself once, and a datagram the system drops
+    // is a peer not found. Each comes from an address of its own, as a flood's do.
+    void announcementsWaitWhileTheEventLoopIsBusy() {
+        if (receiveBufferCap() < 1024 * 1024)
+            QSKIP("this system caps a socket's receive buffer below 1 MiB (net.core.rmem_max)");
+        LoopbackListener listener;
+        finish(listener.service->restartListener());
+        QVERIFY(listener.service->isListening());
+        constexpr int announcements = 1500;
+        for (int n = 0; n < announcements; ++n) {
+            QUdpSocket sender;
+            QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.1.%1.%2").arg(n / 250).arg(n % 250 + 1)), 0));
+            const QByteArray payload = "Q10|" + QByteArray::number(n).rightJustified(40, 'a') + "|41286";
+            QCOMPARE(sender.writeDatagram(payload, QHostAddress::LocalHost, listener.port), qint64(payload.size()));
+        }
+        QTRY_COMPARE(listener.app.verified.size(), std::size_t(announcements));
     }
 
     void aHiddenInstanceStartsNoListener() {
