@@ -21,9 +21,8 @@ int main(int argc, char** argv) {
     // Without a display nobody would see a window: no window, no Qt Quick, no interface. The
     // application object is still a GUI one on the offscreen platform, so that the commands that
     // open files and web addresses get their answer from Qt (there is nothing to open them on).
-    // Nothing here needs GLib's main context, so every thread runs Qt's own event dispatcher: it
-    // wakes less per peer request and serves about 6 % more requests a second on one connection
-    // and 40 % more on eight (bench/info_route).
+    // Nothing here needs GLib's main context, so every thread runs Qt's own event dispatcher, which
+    // wakes less per peer request; bench/info_route prints what each dispatcher serves.
     qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
     applyApplicationIdentity();
