@@ -1,6 +1,7 @@
 #include "DisplayLoss.h"
 #include "DisplayPlatform.h"
 #include "EntryArguments.h"
+#include "HeadlessProgramEnvironment.h"
 #include "HostWindow.h"
 #include "OpenFileLimit.h"
 #include "QuickRenderer.h"
@@ -290,13 +291,7 @@ private Q_SLOTS:
             QSKIP("Cannot create a network namespace to run the program in");
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Nothing of the user's desktop either: no session bus, sound server or display, and no
-        // system bus, whose avahi-daemon would advertise the program on the real network.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plovaxen-test-no-system-bus");
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(testing::headlessProgramEnvironment());
         // Each of these runs the next in the same process, so the program keeps its process id.
         program.start("unshare", QStringList{"-n", "prlimit", "--nofile=1024:4096"} + launcher +
                                      QStringList{PLOVAXEN_PROGRAM, "-v"});

@@ -1,3 +1,4 @@
+#include "HeadlessProgramEnvironment.h"
 #include "HelloFlood.h"
 #include "TestMain.h"
 
@@ -54,10 +55,7 @@ private Q_SLOTS:
 
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plovaxen-test-no-system-bus");
+        QProcessEnvironment environment = headlessProgramEnvironment();
         environment.insert("XDG_DATA_HOME", home.filePath(QStringLiteral("data")));
         environment.insert("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
         environment.insert("XDG_RUNTIME_DIR", home.path());

@@ -1,3 +1,4 @@
+#include "HeadlessProgramEnvironment.h"
 #include "TestMain.h"
 #include "shell/InstanceLock.h"
 
@@ -22,9 +23,7 @@ private:
 
     static Ended runProgram(const QString& dataHome, const QString& runtime) {
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plovaxen-test-no-system-bus");
+        QProcessEnvironment environment = testing::headlessProgramEnvironment();
         environment.insert("XDG_DATA_HOME", dataHome);
         environment.insert("XDG_RUNTIME_DIR", runtime);
         program.setProcessEnvironment(environment);
