@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <map>
 
+#include <sys/resource.h>
+
 namespace plovaxen::bench {
 namespace {
 
@@ -58,17 +60,28 @@ UdpCounters udpCounters() {
     return {};
 }
 
+// The processor time this process used so far, on all its threads, user and system, in ms.
+qint64 cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) { return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 struct Mark {
     QString label;
     qint64 rss = 0;
+    qint64 cpuMs = 0;
     int listed = 0;
     // When each peer listed since the last flood started was listed first, in ms after that start.
     std::vector<qint64> listedAfterMs;
 };
 
-void printMark(const Mark& mark, qint64 rssStart, int peers) {
-    std::printf("  %-20s RSS %lld MB (%+lld MB), %d of %d real peers listed", qPrintable(mark.label), mark.rss / 1024,
-                (mark.rss - rssStart) / 1024, mark.listed, peers);
+// `previous`: the mark before, if any, from which the processor time is counted.
+void printMark(const Mark& mark, const Mark* previous, qint64 rssStart, int peers) {
+    std::printf("  %-20s RSS %lld MB (%+lld MB)", qPrintable(mark.label), mark.rss / 1024, (mark.rss - rssStart) / 1024);
+    if (previous) std::printf(", CPU %.1f s since the mark before", double(mark.cpuMs - previous->cpuMs) / 1000);
+    std::printf(", %d of %d real peers listed", mark.listed, peers);
     if (!mark.listedAfterMs.empty() && peers > 0) {
         const auto soon = std::count_if(mark.listedAfterMs.begin(), mark.listedAfterMs.end(),
                                         [](qint64 ms) { return ms <= kListedWithinMs; });
@@ -154,7 +167,7 @@ int runBurstInstance(int peers) {
                 sinceFlood.start();
                 listedAfterMs.clear();
             } else if (command->startsWith(QLatin1String("mark"))) {
-                Mark mark{command->mid(5), statusKb("VmRSS:"), int(nearby.state().devices.size()), {}};
+                Mark mark{command->mid(5), statusKb("VmRSS:"), cpuMs(), int(nearby.state().devices.size()), {}};
                 for (const qint64 ms : std::as_const(listedAfterMs)) mark.listedAfterMs.push_back(ms);
                 marks.push_back(std::move(mark));
             }
@@ -180,7 +193,7 @@ int runBurstInstance(int peers) {
     const UdpCounters udp = udpCounters();
     std::printf("  UDP                  %lld datagrams read, %lld dropped by the system (receive buffer full)\n",
                 udp.received - udpStart.received, udp.dropped - udpStart.dropped);
-    for (const Mark& mark : marks) printMark(mark, rssStart, peers);
+    for (size_t m = 0; m < marks.size(); ++m) printMark(marks[m], m > 0 ? &marks[m - 1] : nullptr, rssStart, peers);
     std::printf("  log records          %d FINE, %d INFO, %d WARNING\n", records[LogLevel::Fine], records[LogLevel::Info],
                 records[LogLevel::Warning]);
     std::fflush(stdout);

@@ -12,9 +12,11 @@ namespace plovaxen::bench {
 //
 // - spread: real peers among the addresses (every few), each announcing once per burst on its
 //   own port; the other addresses name another closed port every time.
-// - same-address: every address hosts a real peer on the default port and announces it among
-//   its junk ports, the real one somewhere in its first round (so junk comes after it from the
-//   same address); of the junk ports some accept TCP and never answer, the rest are closed.
+// - same-address: every address hosts a real peer on the default port and names its junk ports
+//   in turn, with another fingerprint each time; at a place drawn at random among the address's
+//   datagrams (kSameAddressSeed), a junk announcement of the peer's own endpoint with another
+//   fingerprint comes right before the peer's announcement, so junk from the same address comes
+//   before and after it. Of the junk ports some accept TCP and never answer, the rest are closed.
 // - elsewhere: a flood from thousands of forged addresses (nothing answers at them, so a check
 //   of one waits out its connect time-out) naming junk ports at `rate` a second for `duration`
 //   seconds, while real peers on other addresses announce themselves every 2 s, the first of
@@ -41,6 +43,8 @@ inline constexpr quint16 kSpreadPeerPort = 41400;
 // closed.
 inline constexpr std::array<quint16, 9> kJunkPorts{41290, 41291, 41292, 41293, 41294, 41295, 41296, 41297, 41298};
 inline constexpr int kSilentJunkPorts = 2;
+// The seed of the places of the real announcements in the same-address load.
+inline constexpr unsigned kSameAddressSeed = 41286;
 // How often a real peer announces itself in the flood from elsewhere, and how far apart the
 // peers start.
 inline constexpr int kPeerAnnouncementIntervalMs = 2000;

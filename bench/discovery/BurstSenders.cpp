@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace plovaxen::bench {
@@ -94,8 +95,11 @@ struct BurstRecord {
     qint64 sendingMs = 0;
 };
 
-QByteArray junkFingerprint(int source, int port) {
-    return QByteArray::number(source, 16).rightJustified(8, '0') + QByteArray::number(port, 16).rightJustified(32, '0');
+// A fingerprint no peer has: one per address, port and round, so that no two junk texts are alike
+// unless they are meant to be.
+QByteArray junkFingerprint(int source, int port, int round = 0) {
+    return QByteArray::number(source, 16).rightJustified(8, '0') + QByteArray::number(port, 16).rightJustified(8, '0') +
+           QByteArray::number(round, 16).rightJustified(24, '0');
 }
 
 class Load {
@@ -191,7 +195,7 @@ private:
                                                        targets_.instance, targets_.udpPort);
         ++records_.back().datagrams;
     }
-    void sendJunk(int sender, int tcpPort) { send(sender, junkFingerprint(sender, tcpPort), tcpPort); }
+    void sendJunk(int sender, int tcpPort, int round = 0) { send(sender, junkFingerprint(sender, tcpPort, round), tcpPort); }
     void announcePeer(int peer) {
         PeerTimes& times = records_.back().peers[size_t(peer)];
         if (times.announced < 0) times.announced = clock_.elapsed();
@@ -222,20 +226,27 @@ private:
         }
     }
 
-    // Each address in turn: its first round names the peer's endpoint among the nine junk
-    // ports (at a place that differs by address), later rounds the junk ports alone.
+    // Each address in turn, one datagram per round: its junk ports one after the other, with
+    // another fingerprint each round. In a round drawn at random for each address (seeded, anew
+    // for each burst), a junk announcement of its peer's own endpoint with another fingerprint
+    // and right after it the peer's announcement take that round's place.
     void sendSameAddress() {
         const int junkPorts = int(kJunkPorts.size());
+        std::vector<int> peerRound(senders_.size(), -1);
+        for (int i = 0; i < options_.sources; ++i) {
+            const int rounds = (options_.announcements - i + options_.sources - 1) / options_.sources;
+            if (senders_[size_t(i)].peer >= 0 && rounds > 0)
+                peerRound[size_t(i)] = std::uniform_int_distribution<int>(0, rounds - 1)(random_);
+        }
         for (int n = 0; n < options_.announcements; ++n) {
             const int i = n % options_.sources;
             const int round = n / options_.sources;
-            const int peerAt = i % (junkPorts + 1);
             const int peer = senders_[size_t(i)].peer;
-            if (peer >= 0 && round == peerAt) {
+            if (peer >= 0 && round == peerRound[size_t(i)]) {
+                sendJunk(i, kDefaultPeerPort, round);
                 announcePeer(peer);
             } else {
-                const int junk = round <= junkPorts ? round - (round > peerAt ? 1 : 0) : round % junkPorts;
-                sendJunk(i, kJunkPorts[size_t(junk)]);
+                sendJunk(i, kJunkPorts[size_t(round % junkPorts)], round);
             }
             pace(n + 1);
         }
@@ -266,6 +277,7 @@ private:
     std::vector<QByteArray> fingerprints_;  // by peer
     std::vector<std::unique_ptr<HttpsServer>> servers_;
     SilentPorts silent_;
+    std::mt19937 random_{kSameAddressSeed};
     std::vector<BurstRecord> records_;
     QElapsedTimer clock_;  // since the burst started
 };

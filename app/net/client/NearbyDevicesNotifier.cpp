@@ -7,6 +7,8 @@
 #include "net/client/PeerClient.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace plovaxen {
 namespace {
@@ -42,6 +44,7 @@ NearbyDevicesNotifier::NearbyDevicesNotifier(Clock& clock, PeerProber& prober, N
       networkLog_(networkLog),
       pairedDevices_(pairedDevices),
       announcedProbes_(clock),
+      mismatchLines_(clock, [this](const QString& summary) { log(QStringLiteral("[TCP] ") + summary); }),
       scans_(std::make_unique<NearbyScans>(*this, clock, server)),
       heartbeat_(std::make_unique<NearbyHeartbeat>(*this, clock, server)) {}
 
@@ -120,21 +123,27 @@ void NearbyDevicesNotifier::refreshPaired(const Device& device) {
 NearbyDevicesNotifier::Presence& NearbyDevicesNotifier::presenceFor(const QString& fingerprint) {
     if (auto found = presence_.find(fingerprint); found != presence_.end()) return *found;
     if (presence_.size() >= kPresenceLimit) {
-        // A flood of announcements with new fingerprints comes here with each one: the listed
-        // fingerprints are looked up in a set, not in the list, once per record.
+        // A flood of announcements with new fingerprints comes here again and again: the listed
+        // fingerprints are looked up in a set, not in the list, and room is made for many
+        // records at once.
         const QSet<QString> listed = listedFingerprints();
         cleanUpPresence(clock_.now(), listed);
-        // Still full: the record of an unlisted peer that was active least recently makes room.
-        if (presence_.size() >= kPresenceLimit) {
-            auto oldest = presence_.end();
-            for (auto it = presence_.begin(); it != presence_.end(); ++it) {
-                if (listed.contains(it.key())) continue;
-                if (oldest == presence_.end() || it->latestActivity() < oldest->latestActivity()) oldest = it;
-            }
-            if (oldest != presence_.end()) presence_.erase(oldest);
-        }
+        if (presence_.size() >= kPresenceLimit) dropLeastActive(listed);
     }
     return presence_[fingerprint];
+}
+
+void NearbyDevicesNotifier::dropLeastActive(const QSet<QString>& listed) {
+    std::vector<std::pair<std::optional<MonotonicTime>, QString>> unlisted;
+    unlisted.reserve(size_t(presence_.size()));
+    for (auto it = presence_.cbegin(); it != presence_.cend(); ++it)
+        if (!listed.contains(it.key())) unlisted.emplace_back(it->latestActivity(), it.key());
+    auto end = unlisted.end();
+    if (unlisted.size() > size_t(kPresenceRoom)) {
+        end = unlisted.begin() + kPresenceRoom;
+        std::nth_element(unlisted.begin(), end, unlisted.end());
+    }
+    for (auto it = unlisted.begin(); it != end; ++it) presence_.remove(it->second);
 }
 
 void NearbyDevicesNotifier::cleanUpPresence(MonotonicTime at, const QSet<QString>& listed) {
@@ -297,6 +306,10 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString
     const QString key = endpointKey(ip, port);
     const auto alive = alive_;
     if (const auto inFlight = lookups_.value(key)) {
+        // Whoever floods announcements decides how many name this endpoint meanwhile, and each
+        // that waits holds its memory until the answer.
+        if (!force && inFlight->waiters >= kLookupWaiters) co_return std::nullopt;
+        ++inFlight->waiters;
         co_await inFlight->done;
         if (!*alive) co_return std::nullopt;
         co_return cachedCheck(inFlight->result, fingerprint);
@@ -315,23 +328,41 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString
         if (force) {
             lookup->result = co_await sendHello(ip, port, fingerprint);
         } else {
+            // Anyone can announce any fingerprint at this endpoint: the hello names none, so a
+            // forged announcement cannot turn the check against the peer there. Who answers is
+            // the peer its certificate proves; each announcer learns whether it is the one it named.
             auto hello = announcedProbes_.run({ip, port, fingerprint},
-                                              [this, ip, port, fingerprint] { return sendHello(ip, port, fingerprint); });
+                                              [this, ip, port] { return sendHello(ip, port, std::nullopt); });
             lookup->result = co_await std::move(hello);
         }
     } catch (const std::exception& error) {
         if (*alive) logger_.warning(QStringLiteral("Verifying %1 failed").arg(key), QString::fromUtf8(error.what()));
     }
-    if (*alive && lookups_.value(key) == lookup) lookups_.remove(key);
+    if (!*alive) {
+        lookup->done.complete();
+        co_return std::nullopt;
+    }
+    if (lookups_.value(key) == lookup) lookups_.remove(key);
+    auto answer = force ? lookup->result : answerFor(lookup->result, fingerprint);
     lookup->done.complete();
-    co_return lookup->result;
+    co_return answer;
+}
+
+std::optional<Device> NearbyDevicesNotifier::answerFor(const std::optional<Device>& device,
+                                                       const std::optional<QString>& expected) {
+    if (!device || !expected || device->fingerprint.compare(*expected, Qt::CaseInsensitive) == 0) return device;
+    if (mismatchLines_.admit(device->ip))
+        log(QStringLiteral("[TCP] Device fingerprint mismatch from %1: expected %2, got %3")
+                .arg(device->ip, escapeForLog(*expected), escapeForLog(device->fingerprint)));
+    return std::nullopt;
 }
 
 std::optional<Device> NearbyDevicesNotifier::cachedCheck(const std::optional<Device>& device,
-                                                         const std::optional<QString>& expected) const {
-    if (!device || !expected || device->fingerprint.toLower() == expected->toLower()) return device;
-    log(QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from %1: expected %2, got %3")
-            .arg(device->ip, escapeForLog(*expected), escapeForLog(device->fingerprint)));
+                                                         const std::optional<QString>& expected) {
+    if (!device || !expected || device->fingerprint.compare(*expected, Qt::CaseInsensitive) == 0) return device;
+    if (mismatchLines_.admit(device->ip))
+        log(QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from %1: expected %2, got %3")
+                .arg(device->ip, escapeForLog(*expected), escapeForLog(device->fingerprint)));
     return std::nullopt;
 }
 
@@ -365,11 +396,14 @@ QCoro::Task<> NearbyDevicesNotifier::probeAnnouncer(QString ip, int port, std::o
         if (!expectedFingerprint || known->fingerprint.toLower() == expectedFingerprint->toLower()) co_return;
     }
     const auto alive = alive_;
-    auto probe = announcedProbes_.run({ip, port, expectedFingerprint}, [this, ip, port, expectedFingerprint] {
-        return requestDevice(ip, port, expectedFingerprint);
-    });
+    // Like the checks of other announcements, which it may join or be joined by, it expects no
+    // fingerprint: the one named is matched against whoever answers.
+    auto probe = announcedProbes_.run({ip, port, expectedFingerprint},
+                                      [this, ip, port] { return requestDevice(ip, port, std::nullopt); });
     const auto device = co_await std::move(probe);
-    if (*alive && device && state().discoverable) upsertDevice(*device);
+    if (!*alive || !device || !state().discoverable) co_return;
+    upsertDevice(*device);
+    answerFor(device, expectedFingerprint);
 }
 
 }  // namespace plovaxen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logging/Log.h"
+#include "core/logging/SourceLogLimiter.h"
 #include "core/records/Device.h"
 #include "core/state/Notifier.h"
 #include "core/tasks/CompletionSignal.h"
@@ -44,7 +45,12 @@ public:
     static constexpr Millis kPresenceCleanupSpacing{30'000};
     static constexpr Millis kHelloReuse{5'000};
     static constexpr int kPresenceLimit = 1024;
+    // How many records of unlisted peers a full presence table lets go of at once.
+    static constexpr int kPresenceRoom = kPresenceLimit / 8;
     static constexpr int kLookupLimit = 1024;
+    // Announcements that wait for the answer of one endpoint's look-up besides the one that
+    // started it; further ones do not wait (the look-up lists whoever answers all the same).
+    static constexpr int kLookupWaiters = 8;
 
     // Starts the heartbeat. What peers report about themselves refreshes their paired entries.
     NearbyDevicesNotifier(Clock& clock, PeerProber& prober, NetworkLogNotifier& networkLog,
@@ -90,14 +96,15 @@ public:
     // Probes of one endpoint. checkCandidate and requestDevice only ask; sendHello and
     // verifyEndpoint also introduce this instance. verifyEndpoint joins a look-up of the same
     // endpoint in flight and reuses an answer younger than 5 s unless forced. Unless forced (what
-    // the user asks for), it waits its turn in the probe budget: announcements start it.
+    // the user asks for), it waits its turn in the probe budget, since announcements start it,
+    // and it gets none at once when kLookupWaiters announcements already wait for that look-up.
     QCoro::Task<CandidateResult> checkCandidate(QString ip, int port, QString fingerprint);
     QCoro::Task<std::optional<Device>> sendHello(QString ip, int port, std::optional<QString> fingerprint);
     QCoro::Task<std::optional<Device>> verifyEndpoint(QString ip, int port, std::optional<QString> fingerprint,
                                                       bool force = false);
     QCoro::Task<std::optional<Device>> requestDevice(QString ip, int port, std::optional<QString> expectedFingerprint);
     // After a peer announced itself in an info request: probe it back unless it is known there,
-    // in its turn in the probe budget.
+    // in its turn in the probe budget, and list whoever answers.
     QCoro::Task<> probeAnnouncer(QString ip, int port, std::optional<QString> expectedFingerprint);
 
 private:
@@ -115,17 +122,23 @@ private:
     struct Lookup {
         CompletionSignal done;
         std::optional<Device> result;
+        int waiters = 0;  // announcements that joined it
     };
 
     Presence& presenceFor(const QString& fingerprint);
+    // Drops the kPresenceRoom records of unlisted peers active least recently (all when fewer).
+    void dropLeastActive(const QSet<QString>& listed);
     // Drops the records of unlisted peers not sighted lately; `listed`: the listed fingerprints.
     void cleanUpPresence(MonotonicTime at, const QSet<QString>& listed);
     bool isStale(const Device& device, MonotonicTime at) const;
     QSet<QString> listedFingerprints() const;
     // Never throws: a failure is logged.
     void refreshPaired(const Device& device);
-    std::optional<Device> cachedCheck(const std::optional<Device>& device,
-                                      const std::optional<QString>& expected) const;
+    // What an announcer that named `expected` learns from a check that named no fingerprint: the
+    // peer that answered when it is the one named (or none was named), else none.
+    std::optional<Device> answerFor(const std::optional<Device>& device, const std::optional<QString>& expected);
+    // The same for a device known from an earlier or a joined check.
+    std::optional<Device> cachedCheck(const std::optional<Device>& device, const std::optional<QString>& expected);
     void rememberLookupStart(const QString& key, MonotonicTime at);
     void log(const QString& line) const;
 
@@ -141,6 +154,9 @@ private:
     QHash<QString, MonotonicTime> lookupStarts_;       // by endpoint
     std::optional<MonotonicTime> lastPresenceCleanup_;
     ProbeBudget announcedProbes_;
+    // The fingerprint mismatches that announcements cause, per answering address: anyone can
+    // send those announcements as often as they like.
+    SourceLogLimiter mismatchLines_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     // Made last, gone first: both work on the list above.

@@ -19,11 +19,9 @@ QCoro::Task<std::optional<Device>> ProbeBudget::run(AnnouncedEndpoint endpoint, 
     const QString key = endpoint.key();
     if (const std::shared_ptr<Candidate> existing = state->byEndpoint.value(key)) {
         co_await existing->finished;
-        const std::optional<Device>& device = existing->result;
-        if (device && endpoint.fingerprint &&
-            device->fingerprint.compare(*endpoint.fingerprint, Qt::CaseInsensitive) != 0)
-            co_return std::nullopt;
-        co_return device;
+        // A copy: QCoro moves from an lvalue handed to co_return, and the others read it too.
+        const std::optional<Device> answer = existing->result;
+        co_return answer;
     }
 
     const auto candidate = std::make_shared<Candidate>();
@@ -68,16 +66,17 @@ bool ProbeBudget::State::admit(const std::shared_ptr<Candidate>& newcomer) {
     }
     // The least likely candidate makes room, counting the newcomer in: of the lowest standing,
     // from the address with the most waiting (the newcomer's own would have one more), the one
-    // that came last.
-    const auto badness = [&](const Candidate& candidate) {
-        const qsizetype count = waitingAt(candidate.ip) + (candidate.ip == newcomer->ip ? 1 : 0);
+    // that came last. `count`: what the candidate's address has waiting, the newcomer counted in.
+    const auto badness = [](const Candidate& candidate, qsizetype count) {
         return std::tuple(int(candidate.standing), count, candidate.arrival);
     };
     std::shared_ptr<Candidate> victim = newcomer;
-    auto worst = badness(*newcomer);
+    auto worst = badness(*newcomer, waitingAt(newcomer->ip) + 1);
+    // Looks at the candidates of one address.
     const auto consider = [&](const Candidates& candidates) {
+        const qsizetype count = candidates.size() + (candidates.front()->ip == newcomer->ip ? 1 : 0);
         for (const auto& candidate : candidates) {
-            if (const auto bad = badness(*candidate); bad > worst) {
+            if (const auto bad = badness(*candidate, count); bad > worst) {
                 worst = bad;
                 victim = candidate;
             }

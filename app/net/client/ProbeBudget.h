@@ -42,7 +42,9 @@ enum class EndpointStanding {
 //
 // At most kInFlight checks run at once. The others wait, one per endpoint (address and port):
 // an announcement of an endpoint already waiting or being checked joins that check, and one of
-// another endpoint never takes its place. At most kPerAddressLimit wait per address and
+// another endpoint never takes its place. Announcers of one endpoint may name different
+// fingerprints, so a check should expect none: each announcer gets the peer that answered and
+// tells for itself whether it is the one it named. At most kPerAddressLimit wait per address and
 // kQueueLimit in all. The most likely standing goes first; within a standing, addresses take
 // turns, so one address that names many endpoints cannot hold up the others. When an address's
 // share or the queue is full, the least likely candidate makes room: the one of the lowest
@@ -65,8 +67,9 @@ public:
     ProbeBudget(const ProbeBudget&) = delete;
     ProbeBudget& operator=(const ProbeBudget&) = delete;
 
-    // Runs `probe` for the endpoint once its turn comes; none when the candidate was dropped,
-    // or when it joined a check that found a peer with another fingerprint than it names.
+    // Runs `probe` for the endpoint once its turn comes, or joins the endpoint's check waiting or
+    // running; the peer that answered, whatever fingerprint the announcement named (the caller
+    // judges that), or none when nothing answered or the candidate was dropped.
     QCoro::Task<std::optional<Device>> run(AnnouncedEndpoint endpoint, Probe probe);
 
     // Where a new candidate for the endpoint would stand now.

@@ -268,7 +268,7 @@ QCoro::Task<> MulticastService::handleDatagram(QNetworkDatagram datagram) {
                 log_.fine(QStringLiteral("Ignored a datagram from %1 outside this machine's local subnets").arg(from));
             co_return;
         }
-        if (!throttle_.admit(sender, datagram.data(), clock_.now())) co_return;
+        if (!repeats_.admit(sender, datagram.data(), clock_.now())) co_return;
 
         const std::optional<ReceivedAnnouncement> announcement = parseAnnouncement(datagram.data());
         if (!announcement ||

@@ -8,7 +8,7 @@
 #include "net/multicast/AnnouncementSending.h"
 #include "net/multicast/MulticastDiscovery.h"
 #include "net/multicast/MulticastInterface.h"
-#include "net/multicast/SourceThrottle.h"
+#include "net/multicast/RepeatFilter.h"
 
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
@@ -65,8 +65,10 @@ struct MulticastJoinResult {
 // A received announcement counts only when its sender's IPv4 address lies in a subnet of the
 // interface it arrived on (of any of this machine's interfaces while that one is not known),
 // whatever range the subnet is in: carrier-grade NAT (100.64.0.0/10) and public LANs count as
-// much as private ones. Each sender is throttled (SourceThrottle), and so are the log lines its
-// datagrams cause (SourceLogLimiter).
+// much as private ones. Copies of a text that its sender repeats are dropped (RepeatFilter), and
+// the log lines a sender's datagrams cause are limited (SourceLogLimiter); nothing else is held
+// against a sender, whose address anyone can forge: the checks that announcements start have
+// bounds of their own.
 class MulticastService final : public QObject, public MulticastDiscovery {
     Q_OBJECT
 
@@ -134,7 +136,7 @@ private:
     std::optional<std::vector<MulticastInterface>> cachedInterfaces_;
     std::optional<MonotonicTime> cachedAt_;
     std::optional<MonotonicTime> lastAnnouncement_;
-    SourceThrottle throttle_;
+    RepeatFilter repeats_;
     SourceLogLimiter ignoredLines_;
     SourceLogLimiter datagramLines_;
 };

@@ -33,7 +33,8 @@ inline Device peerAt(const QString& ip, int n) {
 }
 
 // Peers as the test scripts them: who answers at which address, after how long on the fake
-// clock. Every probe and hello is recorded in order.
+// clock. A probe or hello that expects another peer gets none, as the real one whose connection
+// is pinned to that peer. Every probe and hello is recorded in order.
 class ScriptedProber : public PeerProber {
 public:
     explicit ScriptedProber(Clock& clock) : clock_(clock) {}
@@ -41,6 +42,7 @@ public:
     Millis latency{0};
     QHash<QString, Millis> latencyOf;  // by address, in place of `latency`
     QHash<QString, Device> answering;  // by address
+    bool onlyAtTheirPorts = false;     // each at the port its Device names; else at any port
     QStringList probes;
     QStringList probedWith;  // "ip:port fingerprint" per probe, "any" when none was expected
     QStringList hellos;
@@ -52,23 +54,25 @@ public:
                                                    std::optional<QString> expected) override {
         probes << ip;
         probedWith << QStringLiteral("%1:%2 %3").arg(ip).arg(port).arg(expected.value_or(QStringLiteral("any")));
-        co_return co_await answer(ip);
+        co_return co_await answer(ip, port, std::move(expected));
     }
-    QCoro::Task<std::optional<Device>> hello(std::optional<QString>, QString ip, int) override {
+    QCoro::Task<std::optional<Device>> hello(std::optional<QString> expected, QString ip, int port) override {
         hellos << ip;
-        co_return co_await answer(ip);
+        co_return co_await answer(ip, port, std::move(expected));
     }
 
 private:
-    QCoro::Task<std::optional<Device>> answer(QString ip) {
+    QCoro::Task<std::optional<Device>> answer(QString ip, int port, std::optional<QString> expected) {
         const QString subnet = ip.section(QLatin1Char('.'), 0, 2);
         maxInFlight = std::max(maxInFlight, ++inFlight);
         maxInFlightBySubnet[subnet] = std::max(maxInFlightBySubnet.value(subnet), ++inFlightBySubnet[subnet]);
         if (const Millis wait = latencyOf.value(ip, latency); wait.count() > 0) co_await clock_.sleep(wait);
         --inFlight;
         --inFlightBySubnet[subnet];
-        if (!answering.contains(ip)) co_return std::nullopt;
-        co_return answering.value(ip);
+        const auto peer = answering.constFind(ip);
+        if (peer == answering.constEnd() || (onlyAtTheirPorts && peer->port != port)) co_return std::nullopt;
+        if (expected && peer->fingerprint.compare(*expected, Qt::CaseInsensitive) != 0) co_return std::nullopt;
+        co_return *peer;
     }
 
     Clock& clock_;

@@ -1,6 +1,8 @@
 #include "NearbyRig.h"
 #include "TaskOutcome.h"
 #include "TestMain.h"
+#include "net/multicast/MulticastService.h"
+#include "net/network/Ipv4Address.h"
 
 #include <QCoro/QCoroAsyncGenerator>
 #include <QtTest>
@@ -8,6 +10,56 @@
 using namespace plovaxen;
 using namespace plovaxen::testing;
 using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<> verifyQuietly(NearbyDevicesNotifier& nearby, QString ip, int port, QString fingerprint) {
+    auto check = nearby.verifyEndpoint(std::move(ip), port, std::optional<QString>(std::move(fingerprint)));
+    co_await std::move(check);
+}
+
+// The multicast listener in front of the list, joined as the program joins them, on a machine
+// whose eth0 holds 10.0.0.5/24: what datagrams from the LAN make of the list.
+struct ListenerRig : NearbyRig {
+    MulticastService listener{clock, hooks(), platform()};
+
+    MulticastHooks hooks() {
+        MulticastHooks hooks;
+        hooks.settings = [] { return SettingsState{}; };
+        hooks.ownFingerprint = [] { return QString(40, QLatin1Char('f')); };
+        hooks.serverPort = [] { return std::optional(41286); };
+        hooks.isDiscoverable = [this] { return nearby.state().discoverable; };
+        hooks.appendNetworkLog = [this](const QString& line) { networkLog.append(line); };
+        hooks.removeDevice = [this](const QString& ip, const QString& fingerprint) {
+            return nearby.removeDevice(ip, fingerprint);
+        };
+        hooks.markSeenUdp = [this](const QString& fingerprint) { nearby.markSeenUdp(fingerprint); };
+        hooks.verifyEndpoint = [this](QString ip, int port, QString fingerprint) {
+            return verifyQuietly(nearby, std::move(ip), port, std::move(fingerprint));
+        };
+        return hooks;
+    }
+    static MulticastPlatform platform() {
+        MulticastPlatform platform;
+        platform.listInterfaces = [] {
+            return std::vector{MulticastInterface{"eth0", 2, true, true, {{*ipv4ToInt(QStringLiteral("10.0.0.5")), 24}}}};
+        };
+        return platform;
+    }
+
+    void receive(const QByteArray& text, const QString& sender) {
+        QNetworkDatagram datagram(text);
+        datagram.setSender(QHostAddress(sender), 41286);
+        datagram.setInterfaceIndex(2);
+        listener.handleDatagram(std::move(datagram));
+    }
+};
+
+QByteArray announcementOf(const QString& fingerprint, int port) {
+    return "Q10|" + fingerprint.toUtf8() + "|" + QByteArray::number(port);
+}
+
+}  // namespace
 
 class TestNearbyDevices : public QObject {
     Q_OBJECT
@@ -260,6 +312,89 @@ private Q_SLOTS:
         QCOMPARE(rig.ips(), QStringList{peer.ip});
     }
 
+    // Anyone can announce a peer's own endpoint with another fingerprint, from the peer's address,
+    // just before the peer announces itself: the peer's check is not turned against it. The
+    // announcer that named another fingerprint is told so, and the endpoint counts as answered.
+    void aJunkAnnouncementOfAPeersEndpointDoesNotHideIt_data() {
+        QTest::addColumn<bool>("busy");  // every place taken, so the check waits its turn
+        QTest::newRow("checked at once") << false;
+        QTest::newRow("waiting its turn") << true;
+    }
+    void aJunkAnnouncementOfAPeersEndpointDoesNotHideIt() {
+        QFETCH(bool, busy);
+        NearbyRig rig;
+        rig.prober.latency = 1s;
+        for (int n = 0; busy && n < ProbeBudget::kInFlight; ++n)
+            startTask(rig.nearby.verifyEndpoint(QStringLiteral("10.9.9.%1").arg(n + 1), 41286, std::nullopt));
+        const auto peer = peerDevice(1);
+        const QString junkFingerprint = peerDevice(2).fingerprint;
+        rig.prober.answering.insert(peer.ip, peer);
+        const auto junk = startTask(rig.nearby.verifyEndpoint(peer.ip, peer.port, junkFingerprint));
+        const auto real = startTask(rig.nearby.verifyEndpoint(peer.ip, peer.port, peer.fingerprint));
+        rig.clock.advance(3s);
+        QVERIFY(junk->done && real->done);
+        QCOMPARE(*real->value, std::optional<Device>(peer));
+        QCOMPARE(*junk->value, std::optional<Device>());
+        QCOMPARE(rig.ips(), QStringList{peer.ip});
+        QVERIFY(rig.logLines().contains(
+            QStringLiteral("[TCP] Device fingerprint mismatch from 10.0.0.1: expected %1, got %2").arg(junkFingerprint, peer.fingerprint)));
+        QCOMPARE(rig.nearby.announcedProbes().standingOf({peer.ip, peer.port, std::nullopt}), EndpointStanding::answered);
+    }
+
+    // A flood of distinct texts forged from a peer's address, naming other ports and fingerprints
+    // and, right before the peer's own announcement, the peer's endpoint with another
+    // fingerprint, leaves the peer checked and listed, within the bounds: eight checks at a
+    // time, sixteen waiting for the address, and 20 lines a minute for what its datagrams say.
+    void aFloodFromAPeersAddressLeavesItListedWithinTheBounds() {
+        ListenerRig rig;
+        rig.prober.latency = 20ms;
+        rig.prober.onlyAtTheirPorts = true;
+        const auto peer = peerDevice(1);
+        rig.prober.answering.insert(peer.ip, peer);
+        int mostWaitingThere = 0;
+        for (int n = 0; n < 3000; ++n) {
+            if (n == 1500) {
+                rig.receive(announcementOf(peerDevice(2).fingerprint, peer.port), peer.ip);
+                rig.receive(announcementOf(peer.fingerprint, peer.port), peer.ip);
+            }
+            rig.receive(announcementOf(peerDevice(1000 + n).fingerprint, 41287 + n % 500), peer.ip);
+            mostWaitingThere = std::max(mostWaitingThere, rig.nearby.announcedProbes().waitingFrom(peer.ip));
+            if (n % 10 == 9) rig.clock.advance(1ms);  // 10,000 a second
+        }
+        rig.clock.advance(30s);
+        QCOMPARE(rig.nearby.state().deviceAt(peer.ip), std::optional(peer));
+        QCOMPARE(rig.prober.maxInFlight, ProbeBudget::kInFlight);
+        QCOMPARE(mostWaitingThere, ProbeBudget::kPerAddressLimit);
+        QVERIFY(rig.nearby.lookupCount() <= NearbyDevicesNotifier::kLookupLimit);
+        QVERIFY(rig.nearby.presenceCount() <= NearbyDevicesNotifier::kPresenceLimit);
+        const QStringList udpLines = rig.logLines().filter(QRegularExpression(QStringLiteral("^\\[UDP\\]")));
+        QCOMPARE(udpLines.size(), 20);
+    }
+
+    // However many announcements name an endpoint while it is being checked, a few wait for its
+    // answer and the others end at once; the user's own check always waits.
+    void fewAnnouncementsWaitForOneCheck() {
+        NearbyRig rig;
+        rig.prober.latency = 1s;
+        const auto peer = peerDevice(1);
+        rig.prober.answering.insert(peer.ip, peer);
+        const auto first = startTask(rig.nearby.verifyEndpoint(peer.ip, peer.port, peer.fingerprint));
+        std::vector<std::shared_ptr<OutcomeOf<std::optional<Device>>>> joined;
+        for (int n = 0; n < 100; ++n)
+            joined.push_back(startTask(rig.nearby.verifyEndpoint(peer.ip, peer.port, peer.fingerprint)));
+        const auto waiting = std::count_if(joined.begin(), joined.end(), [](const auto& outcome) { return !outcome->done; });
+        QCOMPARE(waiting, NearbyDevicesNotifier::kLookupWaiters);
+        const auto forced = startTask(rig.nearby.verifyEndpoint(peer.ip, peer.port, peer.fingerprint, true));
+        QVERIFY(!forced->done);
+        rig.clock.advance(1s);
+        QVERIFY(first->done && forced->done);
+        QCOMPARE(*first->value, std::optional(peer));
+        QCOMPARE(*forced->value, std::optional(peer));
+        QCOMPARE(*joined.front()->value, std::optional(peer));
+        QCOMPARE(*joined.back()->value, std::optional<Device>());
+        QCOMPARE(rig.prober.hellos.size(), 1);
+    }
+
     // Announcements and endpoint checks come from the network; what they leave behind is bounded.
     void networkFedRecordsAreBounded() {
         NearbyRig rig;
@@ -267,7 +402,7 @@ private Q_SLOTS:
         rig.discover(known);
         for (int n = 0; n < 3 * NearbyDevicesNotifier::kPresenceLimit; ++n)
             rig.nearby.markSeen(QStringLiteral("stranger-%1").arg(n), PresenceSource::udp);
-        QCOMPARE(rig.nearby.presenceCount(), NearbyDevicesNotifier::kPresenceLimit);
+        QVERIFY(rig.nearby.presenceCount() <= NearbyDevicesNotifier::kPresenceLimit);
         rig.clock.advance(30s);
         QCOMPARE(rig.prober.probes, QStringList{known.ip});  // its record survived the flood
 

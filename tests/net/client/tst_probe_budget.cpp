@@ -106,8 +106,8 @@ private Q_SLOTS:
 
     // A peer announces itself and, right after, someone on its address (a forged datagram)
     // announces something else: the peer is still checked and found. An announcement of the
-    // very endpoint that waits joins its check; it gets the peer only when it names the peer's
-    // fingerprint.
+    // very endpoint that waits joins its check and gets the peer that answered, whatever
+    // fingerprint it names: whether that is the one it named is for its caller to tell.
     void aLaterAnnouncementFromTheSameAddressKeepsThePeersCheck_data() {
         QTest::addColumn<int>("peerPort");
         QTest::addColumn<int>("junkPort");
@@ -122,7 +122,7 @@ private Q_SLOTS:
             << 41300 << kJunkPort << QStringLiteral("junk")
             << QStringList{QStringLiteral("10.1.1.1:41300"), QStringLiteral("10.1.1.1:50000")} << false;
         QTest::newRow("the same endpoint, another fingerprint")
-            << 41286 << 41286 << QStringLiteral("junk") << QStringList{peer} << false;
+            << 41286 << 41286 << QStringLiteral("junk") << QStringList{peer} << true;
         QTest::newRow("the same endpoint, the peer's fingerprint")
             << 41286 << 41286 << peerFingerprint.toUpper() << QStringList{peer} << true;
     }

@@ -2,7 +2,7 @@
 #include "MulticastFixture.h"
 #include "TestMain.h"
 #include "net/multicast/AnnouncementPayload.h"
-#include "net/multicast/SourceThrottle.h"
+#include "net/multicast/RepeatFilter.h"
 
 #include <QUdpSocket>
 #include <QtTest>
@@ -503,24 +503,62 @@ private Q_SLOTS:
         QCOMPARE(f.app.verified.size(), std::size_t(1));
     }
 
-    void eachSenderIsThrottled() {
+    // A burst arrives three times, with whatever else its sender's address sends in between:
+    // only the first copy counts. Any other text counts at once, and the same text again once
+    // the repeat window has passed.
+    void copiesOfATextAreDropped() {
         MulticastFixture f;
-        // A burst arrives three times; only the first copy counts.
         for (int copy = 0; copy < 3; ++copy) {
             finish(f.receive(kPeerAnnouncement, "192.168.1.30", 2));
+            finish(f.receive("Q10|" + kPeerFingerprint.toUtf8() + "|" + QByteArray::number(41300 + copy), "192.168.1.30", 2));
             f.clock.advance(120ms);
         }
-        QCOMPARE(f.app.verified.size(), std::size_t(1));
-        // Another sender is not held back by the first, and a different text from the first is
-        // let through at once: the peer leaving right after starting is not lost.
+        const auto peerChecks = [&] {
+            return std::count(f.app.verified.begin(), f.app.verified.end(),
+                              std::make_tuple(QStringLiteral("192.168.1.30"), 41286, kPeerFingerprint));
+        };
+        QCOMPARE(peerChecks(), 1);
+        QCOMPARE(f.app.verified.size(), std::size_t(4));
         finish(f.receive(kPeerAnnouncement, "192.168.1.31", 2));
         finish(f.receive(kPeerExit, "192.168.1.30", 2));
-        QCOMPARE(f.app.verified.size(), std::size_t(2));
+        QCOMPARE(f.app.verified.size(), std::size_t(5));
         QCOMPARE(f.app.removed.size(), std::size_t(1));
-        // The same text once the repeat window has passed counts again.
-        f.clock.advance(SourceThrottle::kRepeatWindow);
-        finish(f.receive(kPeerExit, "192.168.1.30", 2));
-        QCOMPARE(f.app.removed.size(), std::size_t(2));
+        f.clock.advance(RepeatFilter::kRepeatWindow);
+        finish(f.receive(kPeerAnnouncement, "192.168.1.30", 2));
+        QCOMPARE(peerChecks(), 2);
+    }
+
+    // Texts forged from a peer's address before its announcement, however many and whatever
+    // they name, do not keep the announcement from being heard.
+    void junkFromAPeersAddressLeavesItsAnnouncement_data() {
+        QTest::addColumn<QByteArrayList>("junk");
+        const QByteArray fingerprint = kPeerFingerprint.toUtf8();
+        const auto texts = [](int count, const std::function<QByteArray(int)>& text) {
+            QByteArrayList list;
+            for (int n = 0; n < count; ++n) list << text(n);
+            return list;
+        };
+        const auto otherFingerprint = [](int n) { return QByteArray::number(n).rightJustified(40, 'c'); };
+        QTest::newRow("ten of other ports") << texts(10, [&](int n) { return "Q10|" + fingerprint + "|" + QByteArray::number(41287 + n); });
+        QTest::newRow("ten of its endpoint with other fingerprints")
+            << texts(10, [&](int n) { return "Q10|" + otherFingerprint(n) + "|41286"; });
+        QTest::newRow("ten with invalid ports") << texts(10, [&](int n) { return "Q10|" + fingerprint + "|x" + QByteArray::number(n); });
+        QTest::newRow("ten exits with other fingerprints")
+            << texts(10, [&](int n) { return "Q10|" + otherFingerprint(n) + "|exit"; });
+        QTest::newRow("two thousand of other ports and fingerprints")
+            << texts(2000, [&](int n) { return "Q10|" + otherFingerprint(n) + "|" + QByteArray::number(41287 + n % 500); });
+    }
+    void junkFromAPeersAddressLeavesItsAnnouncement() {
+        QFETCH(QByteArrayList, junk);
+        MulticastFixture f;
+        for (const QByteArray& text : junk) {
+            finish(f.receive(text, "192.168.1.30", 2));
+            f.clock.advance(1ms);
+        }
+        finish(f.receive(kPeerAnnouncement, "192.168.1.30", 2));
+        QVERIFY(!f.app.verified.empty());
+        QCOMPARE(f.app.verified.back(), std::make_tuple(QStringLiteral("192.168.1.30"), 41286, kPeerFingerprint));
+        QCOMPARE(f.app.seen.last(), kPeerFingerprint);
     }
 
     // Datagrams leave a bounded number of lines per sender and minute, then a summary: from
@@ -541,26 +579,23 @@ private Q_SLOTS:
         QCOMPARE(f.app.networkLog.last(), QStringLiteral("[UDP] … 40 more lines from 192.168.1.30 suppressed"));
     }
 
-    void aFloodFromOneSenderIsCut() {
-        SourceThrottle throttle;
-        const MonotonicTime start{};
-        const quint32 sender = ip("192.168.1.30");
-        int admitted = 0;
-        for (int port = 1; port <= 25; ++port)
-            admitted += throttle.admit(sender, "Q10|x|" + QByteArray::number(port), start + Millis(port)) ? 1 : 0;
-        QCOMPARE(admitted, SourceThrottle::kPerWindow);
-        QVERIFY(throttle.admit(sender, "Q10|x|99", start + SourceThrottle::kWindow + Millis(1)));
-    }
-
-    void theThrottleRemembersABoundedNumberOfSenders() {
-        SourceThrottle throttle;
+    // What the repeat filter remembers stays bounded however many distinct texts arrive, and
+    // from however many senders; what it pushed out counts again.
+    void theRepeatMemoryIsBounded() {
+        RepeatFilter filter;
         const MonotonicTime start{};
         const quint32 first = ip("10.0.0.0");
-        for (quint32 n = 0; n < 1000; ++n) QVERIFY(throttle.admit(first + n, "Q10|x|1", start + Millis(n)));
-        QCOMPARE(throttle.trackedSources(), qsizetype(SourceThrottle::kMaxSources));
-        // The newest senders are still remembered, the oldest were pushed out.
-        QVERIFY(!throttle.admit(first + 999, "Q10|x|1", start + Millis(1000)));
-        QVERIFY(throttle.admit(first, "Q10|x|1", start + Millis(1000)));
+        const int flood = 3 * RepeatFilter::kMemory;
+        for (int n = 0; n < flood; ++n)
+            QVERIFY(filter.admit(first + quint32(n % 300), "Q10|x|" + QByteArray::number(n), start + Millis(n) / 100));
+        QCOMPARE(filter.remembered(), qsizetype(RepeatFilter::kMemory));
+        const MonotonicTime end = start + Millis(flood) / 100;
+        const quint32 last = first + quint32((flood - 1) % 300);
+        QVERIFY(!filter.admit(last, "Q10|x|" + QByteArray::number(flood - 1), end));
+        QVERIFY(filter.admit(first, "Q10|x|0", end));
+        QVERIFY(filter.admit(first + 1, "Q10|x|" + QByteArray::number(flood - 1), end));
+        QVERIFY(filter.admit(last, "Q10|x|" + QByteArray::number(flood - 1), end + RepeatFilter::kRepeatWindow));
+        QCOMPARE(filter.remembered(), qsizetype(1));
     }
 };
 
