@@ -83,7 +83,7 @@ QCoro::Task<> PairingRequester::requestPairing(Device device, bool confirm, Canc
 
     auto pending = pendingEntry(device, findPaired(pairedDevices_.state(), device.fingerprint));
     const QString name = displayName(pending);
-    RegisterDto info = peerClient_.ownRegisterDto(device.fingerprint, device.ip);
+    RegisterDto info = peerClient_.ownRegisterDto(device.fingerprint);
     info.allowPlayback = pending.allowPlayback;
     info.allowVolume = pending.allowVolume;
     info.allowOpenUrl = pending.allowOpenUrl;

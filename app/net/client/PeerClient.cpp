@@ -55,9 +55,17 @@ QCoro::Task<std::optional<Device>> PeerClient::hello(std::optional<QString> expe
     if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
     const QString endpoint = ip + QLatin1Char(':') + QString::number(port);
     log(QStringLiteral("[TCP] Sending /HELLO to ") + endpoint);
-    auto request = PeerRequest::post(peerUrl(QString(apiRoutePath(ApiRoute::hello)), ip, port),
-                                     toJson(ownRegisterDto(expectedFingerprint, ip)));
+    auto request = PeerRequest::post(peerUrl(QString(apiRoutePath(ApiRoute::hello)), ip, port));
     request.pinnedFingerprint = expectedFingerprint;
+    if (expectedFingerprint) {
+        request.json = toJson(ownRegisterDto(*expectedFingerprint));
+    } else {
+        // Whoever answers there: it is told the rights of the device its certificate proves it
+        // to be, not those of a device that once had its address.
+        request.jsonFor = [this, alive = alive_](const QString& presented) {
+            return *alive ? toJson(ownRegisterDto(presented)) : boost::json::value(boost::json::object());
+        };
+    }
     const CancelToken cancel;
     const auto alive = alive_;
     QString failure;
@@ -96,10 +104,10 @@ bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& cla
     return false;
 }
 
-RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const {
+RegisterDto PeerClient::ownRegisterDto(const QString& peerFingerprint) const {
     const auto& server = local_.server.state();
     const auto& settings = local_.settings.state();
-    const auto entry = pairedEntryFor(peerFingerprint, peerIp);
+    const auto entry = findPaired(local_.pairedDevices.state(), peerFingerprint);
     return RegisterDto{
         .alias = server ? server->alias : settings.deviceName,
         .deviceModel = deviceInfo_.deviceModel,
@@ -113,15 +121,6 @@ RegisterDto PeerClient::ownRegisterDto(const std::optional<QString>& peerFingerp
         .allowOpenFile = !entry || entry->allowOpenFile,
         .allowFullScreen = !entry || entry->allowFullScreen,
     };
-}
-
-std::optional<PairedDevice> PeerClient::pairedEntryFor(const std::optional<QString>& fingerprint,
-                                                      const QString& ip) const {
-    const auto& entries = local_.pairedDevices.state();
-    if (fingerprint) return findPaired(entries, *fingerprint);
-    for (const auto& entry : entries)
-        if (entry.ip == ip) return entry;
-    return std::nullopt;
 }
 
 }  // namespace plovaxen

@@ -62,13 +62,10 @@ public:
     QCoro::Task<std::optional<Device>> hello(std::optional<QString> expectedFingerprint, QString ip,
                                              int port) override;
 
-    // This instance as it presents itself to the peer: the running server's name and port
-    // (the settings' while none runs) and the rights the peer's entry grants it (all of them
-    // for a peer without an entry).
-    RegisterDto ownRegisterDto(const std::optional<QString>& peerFingerprint, const QString& peerIp) const;
-
-    // The paired entry with exactly this fingerprint when one is given, else the one at `ip`.
-    std::optional<PairedDevice> pairedEntryFor(const std::optional<QString>& fingerprint, const QString& ip) const;
+    // This instance as it presents itself to the peer with this fingerprint: the running
+    // server's name and port (the settings' while none runs) and the rights the peer's entry
+    // grants it (all of them for a peer without an entry).
+    RegisterDto ownRegisterDto(const QString& peerFingerprint) const;
 
     // Whether the fingerprint a peer claims is the one its connection presented; logs when not.
     bool checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const;

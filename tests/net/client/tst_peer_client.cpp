@@ -194,30 +194,43 @@ private Q_SLOTS:
     }
 
     // A hello introduces this instance with what it grants that peer: everything to a peer
-    // without an entry, the entry's rights to a paired one.
+    // without an entry, the entry's rights to a paired one. A hello that names no fingerprint (an
+    // announcement's check: anyone may announce anything) tells whoever answers the rights of
+    // the device its certificate proves it to be, wherever that device was last seen.
     void helloAnnouncesWhatThisInstanceGrants_data() {
-        QTest::addColumn<bool>("paired");
+        QTest::addColumn<QString>("pairedAt");  // the paired entry's address; empty: no entry
+        QTest::addColumn<bool>("pairedIsPeer");  // the entry is the peer's, else another device's
+        QTest::addColumn<bool>("named");         // the hello names the peer's fingerprint
         QTest::addColumn<bool>("serverRuns");
-        QTest::newRow("unpaired peer") << false << true;
-        QTest::newRow("paired peer") << true << true;
-        QTest::newRow("server not running") << false << false;
+        QTest::addColumn<bool>("grantsAll");
+        QTest::newRow("unpaired peer") << QString() << false << true << true << true;
+        QTest::newRow("paired peer") << "10.1.1.1" << true << true << true << false;
+        QTest::newRow("server not running") << QString() << false << true << false << true;
+        QTest::newRow("paired peer met elsewhere, none named") << "10.1.1.1" << true << false << true << false;
+        QTest::newRow("another device at a paired address, none named") << "here" << false << false << true << true;
     }
 
     void helloAnnouncesWhatThisInstanceGrants() {
-        QFETCH(bool, paired);
+        QFETCH(QString, pairedAt);
+        QFETCH(bool, pairedIsPeer);
+        QFETCH(bool, named);
         QFETCH(bool, serverRuns);
+        QFETCH(bool, grantsAll);
         ClientRig rig(own());
         plovaxen::testing::waitForTask(rig.settings->setDeviceName(QStringLiteral("Settings Name")));
         plovaxen::testing::waitForTask(rig.settings->setPort(42001));
         if (!serverRuns) rig.server.set(std::nullopt);
-        if (paired) {
-            plovaxen::testing::waitForTask(rig.pairedDevices.upsert(PairedDevice{.id = "e1", .fingerprint = peer().fingerprint, .ip = "10.1.1.1",
-                                         .port = 41286, .alias = "Den PC", .pairId = "p1", .allowVolume = false,
-                                         .allowFullScreen = false}));
-        }
         ScriptedTlsPeer fixture(peer());
+        if (!pairedAt.isEmpty()) {
+            const QString fingerprint = pairedIsPeer ? peer().fingerprint : stranger().fingerprint;
+            plovaxen::testing::waitForTask(rig.pairedDevices.upsert(PairedDevice{
+                .id = "e1", .fingerprint = fingerprint, .ip = pairedAt == "here" ? fixture.host() : pairedAt,
+                .port = fixture.port(), .alias = "Den PC", .pairId = "p1", .allowVolume = false,
+                .allowFullScreen = false}));
+        }
         fixture.reply("POST", kHello, 200, registrationBody(peerRegistration(peer().fingerprint)));
-        auto hello = startTask(rig.peerClient.hello(peer().fingerprint, fixture.host(), fixture.port()));
+        auto hello = startTask(rig.peerClient.hello(named ? std::optional(peer().fingerprint) : std::nullopt,
+                                                    fixture.host(), fixture.port()));
         QTRY_VERIFY(hello->done);
         const auto requests = fixture.requestsTo(kHello);
         QCOMPARE(requests.size(), 1);
@@ -229,8 +242,8 @@ private Q_SLOTS:
             .fingerprint = own().fingerprint,
             .port = serverRuns ? 41286 : 42001,
             .version = "Q10",
-            .allowVolume = !paired,
-            .allowFullScreen = !paired,
+            .allowVolume = grantsAll,
+            .allowFullScreen = grantsAll,
         };
         QCOMPARE(sent, expected);
     }

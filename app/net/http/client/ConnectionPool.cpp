@@ -122,7 +122,7 @@ void ConnectionPool::startOn(Slot& slot, const std::shared_ptr<PendingExchange>&
     slot.exchange = exchange;
     slot.reused = reused;
     slot.connection->startExchange({
-        .requestBytes = exchange->wire.bytes,
+        .requestBytes = exchange->bytesFor ? exchange->bytesFor(slot.connection->fingerprint()) : exchange->wire.bytes,
         .headRequest = exchange->wire.head,
         .bodyLimit = exchange->bodyLimit,
         .sendTimeout = settings_.sendTimeout,

@@ -30,6 +30,12 @@ QCoro::Task<PeerResponse> PeerHttpClient::send(PeerRequest request, CancelToken 
     auto exchange = std::make_shared<PendingExchange>(std::move(wire), request.bodyLimit,
                                                       request.receiveTimeout ? request.receiveTimeout : options_.receiveTimeout,
                                                       request.pinnedFingerprint);
+    if (request.jsonFor) {
+        exchange->bytesFor = [request = std::move(request)](const QString& presentedFingerprint) mutable {
+            request.json = request.jsonFor(presentedFingerprint);
+            return writeHttpRequest(request).bytes;
+        };
+    }
     pool_->submit(exchange, cancel);
     auto response = co_await *exchange;
     if (response.status < 200 || response.status > 299) {

@@ -8,6 +8,7 @@
 
 #include <boost/json/value.hpp>
 
+#include <functional>
 #include <optional>
 
 namespace plovaxen {
@@ -30,6 +31,11 @@ struct PeerRequest {
     // peer that changed its identity at that address within the pinning window never gets a
     // request that was meant for the one before.
     std::optional<QString> pinnedFingerprint;
+    // For a request that pins no certificate: its JSON body made for the certificate the
+    // connection carrying it presented, once that is known and before any byte of the request
+    // leaves (what this instance tells a peer may depend on who the peer proves to be). Takes
+    // the place of `json`.
+    std::function<boost::json::value(const QString& presentedFingerprint)> jsonFor;
 
     static PeerRequest get(QUrl url) { return {.method = "GET", .url = std::move(url)}; }
     static PeerRequest post(QUrl url, std::optional<boost::json::value> json = std::nullopt) {

@@ -6,6 +6,7 @@
 #include "net/http/client/PeerResponse.h"
 
 #include <coroutine>
+#include <functional>
 #include <optional>
 
 namespace plovaxen {
@@ -41,6 +42,9 @@ public:
     const std::optional<Millis> receiveTimeout;
     // See PeerRequest::pinnedFingerprint.
     const std::optional<QString> pinnedFingerprint;
+    // See PeerRequest::jsonFor: the request's bytes for the certificate the connection presented,
+    // in the place of `wire.bytes`.
+    std::function<QByteArray(const QString& presentedFingerprint)> bytesFor;
     CancelToken::Subscription cancelSubscription;
     // Set once a reused connection failed before any reply byte: the one retry goes to a new one.
     bool retriedOnFreshConnection = false;
