@@ -14,18 +14,22 @@
 
 namespace plovaxen {
 
-PeerClient::PeerClient(PeerHttpClient& probeClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
-                       QString ownFingerprint, DeviceInfo deviceInfo, LocalInstance local)
+PeerClient::PeerClient(Clock& clock, PeerHttpClient& probeClient, FingerprintCache& cache,
+                       NetworkLogNotifier& networkLog, QString ownFingerprint, DeviceInfo deviceInfo,
+                       LocalInstance local)
     : probeClient_(probeClient),
       cache_(cache),
       networkLog_(networkLog),
       ownFingerprint_(std::move(ownFingerprint)),
       deviceInfo_(std::move(deviceInfo)),
-      local_(local) {}
+      local_(local),
+      lines_(clock, [&networkLog](const QString& summary) { networkLog.append(QStringLiteral("[TCP] ") + summary); }) {}
 
 PeerClient::~PeerClient() { *alive_ = false; }
 
-void PeerClient::log(const QString& line) const { networkLog_.append(line); }
+void PeerClient::log(const QString& ip, const QString& line) {
+    if (lines_.admit(ip)) networkLog_.append(line);
+}
 
 QCoro::Task<std::optional<Device>> PeerClient::probeDevice(bool announce, QString ip, int port,
                                                            std::optional<QString> expectedFingerprint) {
@@ -54,7 +58,7 @@ QCoro::Task<std::optional<Device>> PeerClient::hello(std::optional<QString> expe
                                                      int port) {
     if (expectedFingerprint) cache_.expect(*expectedFingerprint, ip, port);
     const QString endpoint = ip + QLatin1Char(':') + QString::number(port);
-    log(QStringLiteral("[TCP] Sending /HELLO to ") + endpoint);
+    log(ip, QStringLiteral("[TCP] Sending /HELLO to ") + endpoint);
     auto request = PeerRequest::post(peerUrl(QString(apiRoutePath(ApiRoute::hello)), ip, port));
     request.pinnedFingerprint = expectedFingerprint;
     if (expectedFingerprint) {
@@ -78,15 +82,15 @@ QCoro::Task<std::optional<Device>> PeerClient::hello(std::optional<QString> expe
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (*alive) log(QStringLiteral("[TCP] Failed /HELLO to ") + endpoint + QStringLiteral(": ") + escapeForLog(failure));
+    if (*alive) log(ip, QStringLiteral("[TCP] Failed /HELLO to ") + endpoint + QStringLiteral(": ") + escapeForLog(failure));
     co_return std::nullopt;
 }
 
 std::optional<Device> PeerClient::deviceFromReply(const PeerResponse& response, const QString& ip, int port,
-                                                  const std::optional<QString>& expectedFingerprint) const {
+                                                  const std::optional<QString>& expectedFingerprint) {
     const auto dto = fromJson<RegisterDto>(response.json());
     if (expectedFingerprint && expectedFingerprint->toLower() != dto.fingerprint.toLower()) {
-        log(QStringLiteral("[TCP] Device fingerprint mismatch from %1: expected %2, got %3")
+        log(ip, QStringLiteral("[TCP] Device fingerprint mismatch from %1: expected %2, got %3")
                 .arg(ip, escapeForLog(*expectedFingerprint), escapeForLog(dto.fingerprint)));
         return std::nullopt;
     }
@@ -97,9 +101,9 @@ std::optional<Device> PeerClient::deviceFromReply(const PeerResponse& response, 
     return device;
 }
 
-bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const {
+bool PeerClient::checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) {
     if (!presented.isEmpty() && presented.toLower() == claimed.toLower()) return true;
-    log(QStringLiteral("[TCP] Certificate fingerprint mismatch from %1: expected DTO %2, observed TLS %3")
+    log(ip, QStringLiteral("[TCP] Certificate fingerprint mismatch from %1: expected DTO %2, observed TLS %3")
             .arg(ip, escapeForLog(claimed), presented.isEmpty() ? QStringLiteral("none") : presented));
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/logging/SourceLogLimiter.h"
 #include "core/records/Device.h"
 #include "core/records/DeviceInfo.h"
 #include "core/records/PairedDevice.h"
@@ -51,9 +52,13 @@ public:
 // Probes and hellos over the probe client (2 s time-outs). With an expected fingerprint the
 // connection is pinned to it before the request is sent; in every case the fingerprint the
 // peer claims must be the one of the certificate its connection presented.
+//
+// Announcements from anyone start hellos, and a flood of them names endpoint after endpoint:
+// the network-log lines about one address are limited to 20 a minute (SourceLogLimiter), so
+// junk cannot push what matters out of the log.
 class PeerClient final : public PeerProber {
 public:
-    PeerClient(PeerHttpClient& probeClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
+    PeerClient(Clock& clock, PeerHttpClient& probeClient, FingerprintCache& cache, NetworkLogNotifier& networkLog,
                QString ownFingerprint, DeviceInfo deviceInfo, LocalInstance local);
     ~PeerClient() override;
 
@@ -68,16 +73,17 @@ public:
     RegisterDto ownRegisterDto(const QString& peerFingerprint) const;
 
     // Whether the fingerprint a peer claims is the one its connection presented; logs when not.
-    bool checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented) const;
+    bool checkPresentedFingerprint(const QString& ip, const QString& claimed, const QString& presented);
 
     // The peer a reply describes, checked as above; none when it does not hold.
     std::optional<Device> deviceFromReply(const PeerResponse& response, const QString& ip, int port,
-                                          const std::optional<QString>& expectedFingerprint) const;
+                                          const std::optional<QString>& expectedFingerprint);
 
     const QString& ownFingerprint() const { return ownFingerprint_; }
 
 private:
-    void log(const QString& line) const;
+    // A line about the peer at `ip`, as its address's allowance lets it.
+    void log(const QString& ip, const QString& line);
 
     PeerHttpClient& probeClient_;
     FingerprintCache& cache_;
@@ -85,6 +91,7 @@ private:
     QString ownFingerprint_;
     DeviceInfo deviceInfo_;
     LocalInstance local_;
+    SourceLogLimiter lines_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 std::shared_ptr<PeerClient> createPeerClient(AppContainer& container) {
     auto& clients = container.read<PeerHttpClientsProvider>();
-    return std::make_shared<PeerClient>(clients.probeClient(), container.read<FingerprintCacheProvider>(),
+    return std::make_shared<PeerClient>(container.read<ClockProvider>(), clients.probeClient(), container.read<FingerprintCacheProvider>(),
                                         container.read<NetworkLogProvider>(),
                                         container.read<SecurityContextProvider>().state().certificateHash,
                                         container.read<DeviceInfoProvider>().state(),

@@ -53,7 +53,7 @@ public:
     explicit ClientRig(const TestIdentity& identity)
         : identity_(identity),
           clients(clock, identity.tls(), cache),
-          peerClient(clients.probeClient(), cache, networkLog, identity.fingerprint,
+          peerClient(clock, clients.probeClient(), cache, networkLog, identity.fingerprint,
                      DeviceInfo{DeviceType::windows, QStringLiteral("Rig Model")},
                      LocalInstance{server, *settings, pairedDevices}),
           nearby(clock, peerClient, networkLog, server, pairedDevices),

@@ -168,6 +168,22 @@ private Q_SLOTS:
         QVERIFY2(rig.logLines().last().contains("within 2000 ms"), qPrintable(rig.logLines().last()));
     }
 
+    // Announcements from anyone start hellos: a flood naming endpoint after endpoint of one
+    // address leaves 20 lines a minute of it in the network log, then one line that counts the rest.
+    void helloLinesOfOneAddressAreLimited() {
+        ClientRig rig(own());
+        ScriptedTlsPeer fixture(peer());
+        fixture.reply("POST", kHello, 500, registrationBody(peerRegistration(peer().fingerprint)));
+        for (int i = 0; i < 15; ++i) {
+            auto hello = startTask(rig.peerClient.hello(std::nullopt, fixture.host(), fixture.port()));
+            QTRY_VERIFY(hello->done);
+        }
+        QCOMPARE(rig.logLines().size(), 20);
+        rig.clock.advance(60s);
+        QTRY_COMPARE(rig.logLines().last(),
+                     QStringLiteral("[TCP] … 10 more lines from %1 suppressed").arg(fixture.host()));
+    }
+
     void probeAsksWithOwnFingerprintAndAnnouncesThePort_data() {
         QTest::addColumn<bool>("announce");
         QTest::addColumn<bool>("serverRuns");
