@@ -32,11 +32,6 @@ namespace {
 
 using namespace plovaxen::testing;
 
-int fail(const QString& message) {
-    std::fprintf(stderr, "bench_announcement_burst: %s\n", qPrintable(message));
-    return 1;
-}
-
 // The UDP counters of this network namespace (/proc/net/snmp): datagrams taken in, and those
 // dropped because the receiving socket's buffer was full.
 struct UdpCounters {

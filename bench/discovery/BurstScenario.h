@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 namespace plovaxen::bench {
@@ -68,6 +69,12 @@ inline QString burstLoadName(BurstLoad load) {
     case BurstLoad::elsewhere: return QStringLiteral("elsewhere");
     }
     return {};
+}
+
+// Says why the bench cannot go on, on standard error; gives the exit code.
+inline int fail(const QString& message) {
+    std::fprintf(stderr, "bench_announcement_burst: %s\n", qPrintable(message));
+    return 1;
 }
 
 }  // namespace plovaxen::bench

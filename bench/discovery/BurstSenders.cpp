@@ -25,11 +25,6 @@ namespace {
 
 using namespace plovaxen::testing;
 
-int fail(const QString& message) {
-    std::fprintf(stderr, "bench_announcement_burst: %s\n", qPrintable(message));
-    return 1;
-}
-
 // A real peer: answers info and hello with its own description, as an instance does, and says
 // when a request comes.
 std::unique_ptr<HttpsServer> startPeer(const QHostAddress& address, quint16 port, const TestIdentity& identity,

@@ -29,11 +29,6 @@ using namespace plovaxen::bench;
 
 namespace {
 
-int fail(const QString& message) {
-    std::fprintf(stderr, "bench_announcement_burst: %s\n", qPrintable(message));
-    return 1;
-}
-
 // The figures a process printed after its set-up and burst lines.
 QByteArray figuresOf(const QByteArray& output) {
     QByteArray figures;
