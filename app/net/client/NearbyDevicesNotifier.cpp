@@ -312,14 +312,14 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString
         ++inFlight->waiters;
         co_await inFlight->done;
         if (!*alive) co_return std::nullopt;
-        co_return cachedCheck(inFlight->result, fingerprint);
+        co_return answerFor(inFlight->result, fingerprint, Answer::cached);
     }
     const auto now = clock_.now();
     if (!force) {
         const auto known = state().deviceAt(ip);
         const auto started = lookupStarts_.constFind(key);
         if (known && known->port == port && started != lookupStarts_.constEnd() && now - *started < kHelloReuse)
-            co_return cachedCheck(known, fingerprint);
+            co_return answerFor(known, fingerprint, Answer::cached);
     }
     const auto lookup = std::make_shared<Lookup>();
     lookups_.insert(key, lookup);
@@ -349,20 +349,13 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::verifyEndpoint(QString
 }
 
 std::optional<Device> NearbyDevicesNotifier::answerFor(const std::optional<Device>& device,
-                                                       const std::optional<QString>& expected) {
+                                                       const std::optional<QString>& expected, Answer answer) {
     if (!device || !expected || device->fingerprint.compare(*expected, Qt::CaseInsensitive) == 0) return device;
     if (mismatchLines_.admit(device->ip))
-        log(QStringLiteral("[TCP] Device fingerprint mismatch from %1: expected %2, got %3")
-                .arg(device->ip, escapeForLog(*expected), escapeForLog(device->fingerprint)));
-    return std::nullopt;
-}
-
-std::optional<Device> NearbyDevicesNotifier::cachedCheck(const std::optional<Device>& device,
-                                                         const std::optional<QString>& expected) {
-    if (!device || !expected || device->fingerprint.compare(*expected, Qt::CaseInsensitive) == 0) return device;
-    if (mismatchLines_.admit(device->ip))
-        log(QStringLiteral("[TCP] Ignored cached device fingerprint mismatch from %1: expected %2, got %3")
-                .arg(device->ip, escapeForLog(*expected), escapeForLog(device->fingerprint)));
+        log(QStringLiteral("[TCP] %1 from %2: expected %3, got %4")
+                .arg(answer == Answer::cached ? QStringLiteral("Ignored cached device fingerprint mismatch")
+                                              : QStringLiteral("Device fingerprint mismatch"),
+                     device->ip, escapeForLog(*expected), escapeForLog(device->fingerprint)));
     return std::nullopt;
 }
 

@@ -134,11 +134,12 @@ private:
     QSet<QString> listedFingerprints() const;
     // Never throws: a failure is logged.
     void refreshPaired(const Device& device);
+    // Where an answer comes from: the check just made, or one made earlier or joined.
+    enum class Answer { checked, cached };
     // What an announcer that named `expected` learns from a check that named no fingerprint: the
     // peer that answered when it is the one named (or none was named), else none.
-    std::optional<Device> answerFor(const std::optional<Device>& device, const std::optional<QString>& expected);
-    // The same for a device known from an earlier or a joined check.
-    std::optional<Device> cachedCheck(const std::optional<Device>& device, const std::optional<QString>& expected);
+    std::optional<Device> answerFor(const std::optional<Device>& device, const std::optional<QString>& expected,
+                                    Answer answer = Answer::checked);
     void rememberLookupStart(const QString& key, MonotonicTime at);
     void log(const QString& line) const;
 
