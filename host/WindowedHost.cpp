@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSessionManager>
 
 #include <type_traits>
 
@@ -26,6 +27,10 @@ extern "C" Q_DECL_EXPORT int plovaxen_run_with_window(int argc, char** argv, con
     QApplication::setQuitOnLastWindowClosed(false);
     // Unless the display goes away: Qt then ends the process itself, and the peers are told first.
     watchForDisplayLoss(leaveAbruptly);
+    // Starting at login is the autostart entry's (hidden, with /startup): a desktop that restores
+    // the last session must not start a copy of its own, whose window would show at login.
+    QObject::connect(&app, &QGuiApplication::saveStateRequest,
+                     [](QSessionManager& session) { session.setRestartHint(QSessionManager::RestartNever); });
 
     QPointer<HostWindow> window = new HostWindow;
     window->create();
