@@ -26,8 +26,9 @@ namespace plovaxen::testing {
 //
 // It accepts the client's registration and sends it a SaveYourself of its local state at once
 // (no shutdown, no interaction), as a desktop's session manager does; the rest, when the test
-// asks: the SaveYourself of a logout, and Die. A client that asks to interact may at once. It keeps what the client answers: the properties it sets, its SaveYourselfDone, and
-// whether it closed its connection (a CloseConnection message, or its end of the socket closed).
+// asks: the SaveYourself of a logout, and Die. A client that asks to interact may at once. It
+// keeps what the client answers: the properties it sets, its SaveYourselfDone, and whether it
+// closed its connection (a CloseConnection message, or its end of the socket closed).
 class XsmpSessionManager final : public QObject {
     Q_OBJECT
 
