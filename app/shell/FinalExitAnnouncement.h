@@ -25,7 +25,7 @@ public:
     // clean-up claims it, and the host's display-loss hook sends it (leaveAbruptly).
     static FinalExitAnnouncement& ofProcess();
 
-    explicit FinalExitAnnouncement(SocketOpener openSocket = openPlainAnnouncementSocket);
+    explicit FinalExitAnnouncement(SocketOpener openSocket = openAnnouncementSocket);
 
     // Keeps the announcement ready from `container`'s multicast service, made afresh whenever
     // the network state or a multicast setting changes, until the subscription ends; then

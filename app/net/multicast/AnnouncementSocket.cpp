@@ -2,9 +2,6 @@
 
 #include "net/multicast/MulticastSocketOptions.h"
 
-#include <QHostAddress>
-#include <QUdpSocket>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -17,36 +14,9 @@
 namespace plovaxen {
 namespace {
 
-class UdpAnnouncementSocket final : public AnnouncementSocket {
+class SystemAnnouncementSocket final : public AnnouncementSocket {
 public:
-    UdpAnnouncementSocket() {
-        if (!socket_.bind(QHostAddress::AnyIPv4, 0))
-            throw std::runtime_error("Cannot open the announcement socket: " + socket_.errorString().toStdString());
-        keepMulticastOnLink(socket_);
-    }
-
-    qint64 send(const QByteArray& payload, quint32 group, quint16 port, std::optional<quint32> via) override {
-        try {
-            setOutgoingMulticastInterface(socket_, via);
-        } catch (const std::exception& error) {
-            error_ = QString::fromUtf8(error.what());
-            return -1;
-        }
-        const qint64 sent = socket_.writeDatagram(payload, QHostAddress(group), port);
-        if (sent < 0) error_ = socket_.errorString();
-        return sent;
-    }
-
-    QString errorString() const override { return error_; }
-
-private:
-    QUdpSocket socket_;
-    QString error_;
-};
-
-class PlainAnnouncementSocket final : public AnnouncementSocket {
-public:
-    PlainAnnouncementSocket() : descriptor_(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+    SystemAnnouncementSocket() : descriptor_(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
         if (descriptor_ < 0)
             throw std::runtime_error(std::string("Cannot open the announcement socket: ") + std::strerror(errno));
         sockaddr_in any{};
@@ -61,9 +31,9 @@ public:
             throw;
         }
     }
-    ~PlainAnnouncementSocket() override { ::close(descriptor_); }
-    PlainAnnouncementSocket(const PlainAnnouncementSocket&) = delete;
-    PlainAnnouncementSocket& operator=(const PlainAnnouncementSocket&) = delete;
+    ~SystemAnnouncementSocket() override { ::close(descriptor_); }
+    SystemAnnouncementSocket(const SystemAnnouncementSocket&) = delete;
+    SystemAnnouncementSocket& operator=(const SystemAnnouncementSocket&) = delete;
 
     qint64 send(const QByteArray& payload, quint32 group, quint16 port, std::optional<quint32> via) override {
         try {
@@ -91,8 +61,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AnnouncementSocket> openUdpAnnouncementSocket() { return std::make_unique<UdpAnnouncementSocket>(); }
-
-std::unique_ptr<AnnouncementSocket> openPlainAnnouncementSocket() { return std::make_unique<PlainAnnouncementSocket>(); }
+std::unique_ptr<AnnouncementSocket> openAnnouncementSocket() { return std::make_unique<SystemAnnouncementSocket>(); }
 
 }  // namespace plovaxen

@@ -19,13 +19,11 @@ public:
     virtual QString errorString() const = 0;
 };
 
-// A UDP socket on an ephemeral port of every IPv4 address, with multicast loopback off and a
-// hop limit of 1. Throws std::runtime_error when it cannot be opened.
-std::unique_ptr<AnnouncementSocket> openUdpAnnouncementSocket();
-
-// The same as a socket of the system's own, with no Qt object behind it: it needs no event loop,
-// may be used on any thread, and never waits (a datagram that cannot go at once fails). For a
-// process that is being ended under the application and must still say that it leaves.
-std::unique_ptr<AnnouncementSocket> openPlainAnnouncementSocket();
+// A UDP socket of the system's own on an ephemeral port of every IPv4 address, with multicast
+// loopback off and a hop limit of 1. No Qt object is behind it: it needs no event loop, may be
+// used on any thread, and never waits (a datagram that cannot go at once fails), so a process
+// that is being ended under the application can still say that it leaves. Throws
+// std::runtime_error when it cannot be opened.
+std::unique_ptr<AnnouncementSocket> openAnnouncementSocket();
 
 }  // namespace plovaxen

@@ -14,7 +14,7 @@ namespace plovaxen {
 MulticastPlatform systemMulticastPlatform() {
     MulticastPlatform platform;
     platform.listInterfaces = platformMulticastInterfaces;
-    platform.openAnnouncementSocket = openUdpAnnouncementSocket;
+    platform.openAnnouncementSocket = openAnnouncementSocket;
     return platform;
 }
 

@@ -39,10 +39,6 @@ void setOutgoingMulticastInterface(int descriptor, std::optional<quint32> addres
     setIpOption(descriptor, IP_MULTICAST_IF, value, "Cannot choose the multicast interface");
 }
 
-void setOutgoingMulticastInterface(QUdpSocket& socket, std::optional<quint32> address) {
-    setOutgoingMulticastInterface(descriptorOf(socket), address);
-}
-
 void joinMulticastGroup(QUdpSocket& socket, quint32 group, const MulticastInterface& interface) {
     ip_mreqn request{};
     request.imr_multiaddr.s_addr = htonl(group);

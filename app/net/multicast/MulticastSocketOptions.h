@@ -19,7 +19,6 @@ void keepMulticastOnLink(QUdpSocket& socket);
 void keepMulticastOnLink(int descriptor);
 // Datagrams to a group leave by the interface with address `address`; none: by the route the
 // system picks.
-void setOutgoingMulticastInterface(QUdpSocket& socket, std::optional<quint32> address);
 void setOutgoingMulticastInterface(int descriptor, std::optional<quint32> address);
 // Joins `group` on `interface`.
 void joinMulticastGroup(QUdpSocket& socket, quint32 group, const MulticastInterface& interface);

@@ -244,7 +244,7 @@ private Q_SLOTS:
 
     // A socket of the system's own sends on a thread without any event loop, by the interface
     // asked for or by the system's route, and names what it cannot do. Over the loopback only.
-    void plainSocketsSendOnAnyThread_data() {
+    void announcementSocketsSendOnAnyThread_data() {
         QTest::addColumn<std::optional<quint32>>("via");
         QTest::addColumn<QString>("error");
         QTest::newRow("by an interface") << std::optional<quint32>(ip("127.0.0.1")) << QString();
@@ -253,7 +253,7 @@ private Q_SLOTS:
             << std::optional<quint32>(ip("192.0.2.1"))
             << "Cannot choose the multicast interface: Cannot assign requested address";
     }
-    void plainSocketsSendOnAnyThread() {
+    void announcementSocketsSendOnAnyThread() {
         QFETCH(std::optional<quint32>, via);
         QFETCH(QString, error);
         QUdpSocket receiver;
@@ -261,7 +261,7 @@ private Q_SLOTS:
         qint64 sent = 0;
         QString reason;
         std::thread sender([&] {
-            const std::unique_ptr<AnnouncementSocket> socket = openPlainAnnouncementSocket();
+            const std::unique_ptr<AnnouncementSocket> socket = openAnnouncementSocket();
             sent = socket->send("Q10|fp|exit", ip("127.0.0.1"), receiver.localPort(), via);
             reason = socket->errorString();
         });
