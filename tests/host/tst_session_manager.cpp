@@ -1,12 +1,11 @@
 #include "HeadlessProgramEnvironment.h"
+#include "PrivateNetwork.h"
 #include "TestMain.h"
 #include "XsmpSessionManager.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sched.h>
 
 using namespace plovaxen::testing;
 
@@ -30,8 +29,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("No X server to run the program with its window on");
         // The namespace has nothing but its loopback: nothing the program sends leaves it. The X
         // server outside stays reachable through its socket file.
-        if (::unshare(CLONE_NEWNET) != 0) QSKIP("Cannot make a network namespace to run the program in");
-        QCOMPARE(QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "up"}), 0);
+        PRIVATE_NETWORK_REQUIRE();
     }
 
     // Die alone, and Die after the SaveYourself of a logout (everything saved before the shutdown).

@@ -1,5 +1,6 @@
 #include "HeadlessProgramEnvironment.h"
 #include "HelloFlood.h"
+#include "PrivateNetwork.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sched.h>
 
 using namespace plovaxen;
 using namespace plovaxen::testing;
@@ -31,8 +31,7 @@ class TestStoreUnderHellos : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         // The namespace has nothing but its loopback: nothing the program sends leaves it.
-        if (::unshare(CLONE_NEWNET) != 0) QSKIP("Cannot make a network namespace to run the program in");
-        QCOMPARE(QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "up"}), 0);
+        PRIVATE_NETWORK_REQUIRE();
     }
 
     void answeredNamesAreStored_data() {
